@@ -1,0 +1,170 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+struct Engine::PendingDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double atTime = 0;
+};
+
+std::vector<Engine::PendingDestroy>& Engine::destroyQueue() {
+    static std::vector<PendingDestroy> q;
+    return q;
+}
+
+std::vector<std::function<void()>>& Engine::hooks(Phase p) {
+    static std::array<std::vector<std::function<void()>>, static_cast<size_t>(Phase::Count)> all;
+    return all[static_cast<size_t>(p)];
+}
+
+void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks(phase).push_back(std::move(hook)); }
+
+void Engine::ClearPhaseHooks() {
+    for (size_t i = 0; i < static_cast<size_t>(Phase::Count); ++i) hooks(static_cast<Phase>(i)).clear();
+}
+
+namespace {
+void RunHooks(std::vector<std::function<void()>>& list) {
+    for (size_t i = 0; i < list.size(); ++i) list[i]();
+}
+}  // namespace
+
+void Engine::Frame(float realSeconds) {
+    if (realSeconds < 0) realSeconds = 0;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = realSeconds;
+    Time::deltaTime = realSeconds * Time::timeScale;
+    Time::unscaledTime += realSeconds;
+    Time::realtimeSinceStartup = Time::unscaledTime;
+
+    // Physics steps for the game time that passed.
+    fixedAccumulator_ += Time::deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 10) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        ++steps;
+        RunHooks(hooks(Phase::FixedStep));
+        RoutineScheduler::OnFixedStep();
+    }
+    if (steps == 10) fixedAccumulator_ = 0;  // a long stall does not replay every step
+    Time::time += Time::deltaTime;
+
+    RunHooks(hooks(Phase::Input));
+    RunStarts();
+    RunUpdates();
+    RunHooks(hooks(Phase::LateUpdate));
+    RoutineScheduler::OnFrameWaits();
+    RunHooks(hooks(Phase::Tweens));
+    RunHooks(hooks(Phase::Render));
+    RoutineScheduler::OnEndOfFrame();
+    ProcessDestroys();
+    SceneManager::OnFrameEnd();
+    RunHooks(hooks(Phase::FrameEnd));
+}
+
+Engine::BuildScope::BuildScope() { ++buildDepth_; }
+Engine::BuildScope::~BuildScope() {
+    if (--buildDepth_ == 0) FlushBuild();
+}
+
+void Engine::FlushBuild() {
+    auto pending = std::move(pendingAwake_);
+    pendingAwake_.clear();
+    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    for (auto& r : refs)
+        if (Component* c = r.get(); c && c->gameObject.activeInHierarchy()) Awaken(c);
+}
+
+void Engine::Register(Component* c) {
+    if (buildDepth_ > 0) {
+        pendingAwake_.push_back(c);
+        return;
+    }
+    if (c->gameObject.activeInHierarchy()) Awaken(c);
+}
+
+void Engine::Awaken(Component* c) {
+    if (c->awoken_ || c->destroying_) return;
+    c->awoken_ = true;
+    components_.push_back(c);
+    Ref<Component> alive(c);
+    c->Awake();
+    if (alive && c->enabled_ && c->gameObject.activeInHierarchy() && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::Unregister(Component* c) {
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+    auto p = std::find(pendingAwake_.begin(), pendingAwake_.end(), c);
+    if (p != pendingAwake_.end()) pendingAwake_.erase(p);
+}
+
+void Engine::RunStarts() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::RunUpdates() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
+        c->Update();
+    }
+}
+
+void Engine::QueueDestroy(GameObject* g, double atTime) { destroyQueue().push_back({g, nullptr, atTime}); }
+void Engine::QueueDestroy(Component* c) { destroyQueue().push_back({nullptr, c, Time::time}); }
+
+void Engine::ProcessDestroys() {
+    auto& q = destroyQueue();
+    if (!q.empty()) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : q) (p.atTime <= Time::time + 1e-9 ? due : later).push_back(p);
+        q = std::move(later);
+        for (auto& p : due) {
+            if (GameObject* g = p.object.get()) {
+                g->NotifyDestroyTree();
+                g->DetachFromParent().reset();
+            } else if (Component* c = p.component.get()) {
+                c->gameObject.RemoveComponent(c);
+            }
+        }
+    }
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+int Engine::LiveComponentCount() {
+    return static_cast<int>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+}
+
+void Engine::Reset() {
+    SceneManager::UnloadAll();
+    destroyQueue().clear();
+    RoutineScheduler::Reset();
+    components_.clear();
+    pendingAwake_.clear();
+    fixedAccumulator_ = 0;
+    Time::deltaTime = Time::unscaledDeltaTime = 0;
+    Time::timeScale = 1;
+    Time::time = Time::unscaledTime = Time::realtimeSinceStartup = Time::fixedTime = 0;
+    Time::frameCount = 0;
+}

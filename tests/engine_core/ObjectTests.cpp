@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+namespace {
+std::vector<std::string> calls;
+struct Life : Component {
+    TC_COMPONENT(Life)
+    int wired = 0;
+    void Awake() override { calls.push_back("awake " + std::to_string(wired)); }
+    void OnEnable() override { calls.push_back("enable"); }
+    void Start() override { calls.push_back("start"); }
+    void OnDisable() override { calls.push_back("disable"); }
+    void OnDestroy() override { calls.push_back("destroy"); }
+};
+
+class Objects : public ::testing::Test {
+protected:
+    void SetUp() override { calls.clear(); }
+    void TearDown() override { Engine::Reset(); }
+};
+}  // namespace
+
+TEST_F(Objects, LifecycleOrderWithBuildScopeAndDeferredDestroy) {
+    Life* life;
+    {
+        Engine::BuildScope scope;
+        life = GameObject::Create("x")->AddComponent<Life>();
+        life->wired = 7;
+        EXPECT_TRUE(calls.empty());
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"awake 7", "enable"}));
+    Engine::Frame(0.016f);
+    Destroy(&life->gameObject);
+    EXPECT_EQ(calls.back(), "start");
+    Engine::Frame(0.016f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"awake 7", "enable", "start", "disable", "destroy"}));
+}
+
+TEST_F(Objects, TimedDestroyWaitsGameTime) {
+    auto* g = GameObject::Create("g");
+    Ref<GameObject> ref(g);
+    Destroy(g, 0.5f);
+    for (int i = 0; i < 20; ++i) Engine::Frame(0.02f);
+    EXPECT_TRUE(ref);
+    for (int i = 0; i < 10; ++i) Engine::Frame(0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Objects, ReparentKeepsOrResetsWorldPosition) {
+    auto* parent = GameObject::Create("p");
+    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.localScale = {2, 2, 1};
+    parent->transform.localEulerAngles = {0, 0, 90};
+    auto* child = GameObject::Create("c");
+    child->transform.localPosition = {1, 2, 0};
+    child->transform.SetParent(&parent->transform, true);
+    EXPECT_NEAR(child->transform.position().x, 1, 1e-4);
+    EXPECT_NEAR(child->transform.position().y, 2, 1e-4);
+    auto* other = GameObject::Create("o");
+    other->transform.localPosition = {1, 0, 0};
+    other->transform.SetParent(&parent->transform, false);
+    // (1,0) scaled by 2, turned 90 degrees, moved by 10.
+    EXPECT_NEAR(other->transform.position().x, 10, 1e-4);
+    EXPECT_NEAR(other->transform.position().y, 2, 1e-4);
+}
+
+TEST_F(Objects, SiblingOrderAndPaths) {
+    auto* root = GameObject::Create("Canvas");
+    auto* a = GameObject::Create("Item", &root->transform);
+    auto* b = GameObject::Create("Item", &root->transform);
+    auto* c = GameObject::Create("Other", &root->transform);
+    EXPECT_EQ(b->Path(), "Canvas/Item#1");
+    c->transform.SetAsFirstSibling();
+    EXPECT_EQ(c->transform.GetSiblingIndex(), 0);
+    EXPECT_EQ(a->transform.GetSiblingIndex(), 1);
+    b->transform.SetSiblingIndex(0);
+    EXPECT_EQ(root->transform.GetChild(0), &b->transform);
+    EXPECT_EQ(a->Path(), "Canvas/Item#1");
+}
+
+TEST_F(Objects, SurvivorsOutliveSceneChanges) {
+    SceneManager::Register(0, "first", [] {
+        GameObject::Create("Keeper");
+        GameObject::Create("Local");
+    });
+    SceneManager::Register(1, "second", [] { GameObject::Create("Fresh"); });
+    SceneManager::LoadSceneImmediate(0);
+    SceneManager::DontDestroyOnLoad(GameObject::Find("Keeper"));
+    AsyncOperation* op = SceneManager::LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 5; ++i) Engine::Frame(0.016f);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_NE(GameObject::Find("Local"), nullptr);
+    op->allowSceneActivation = true;
+    Engine::Frame(0.016f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(GameObject::Find("Local"), nullptr);
+    EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+    EXPECT_NE(GameObject::Find("Fresh"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex, 1);
+}
