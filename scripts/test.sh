@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets everything up, builds with the address and undefined-behaviour sanitizers and runs every test.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$here/build-test"
+"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTILECAFE_SANITIZE=ON -DTILECAFE_WERROR=ON
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,139 @@
+#include "engine/content/Content.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+namespace {
+struct Cached {
+    void* asset = nullptr;
+    void (*deleter)(void*) = nullptr;
+    ~Cached() {
+        if (asset && deleter) deleter(asset);
+    }
+};
+struct Cache {
+    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Cached>> assets;
+    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json;
+    std::map<std::string, std::unique_ptr<std::string>, std::less<>> text;
+    std::map<std::string, bool, std::less<>> missing;
+};
+Cache& TheCache() {
+    static Cache c;
+    return c;
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+std::optional<std::string> ReadContent(std::string_view relative) {
+    if (!Files::IsSafeRelativePath(relative)) {
+        Log::Error("content: refused unsafe name '" + std::string(relative) + "'");
+        return std::nullopt;
+    }
+    if (!Files::Exists(Files::Root::Content, relative)) return std::nullopt;
+    return Files::ReadAll(Files::Root::Content, relative);
+}
+
+void LogMissingOnce(std::string_view path) {
+    auto& missing = TheCache().missing;
+    if (missing.count(path)) return;
+    missing.emplace(std::string(path), true);
+    Log::Error("content: missing asset '" + std::string(path) + "'");
+}
+}  // namespace
+
+std::optional<std::string> Content::Join(std::string_view folder, std::string_view name) {
+    if (!Files::IsSafeName(name)) {
+        Log::Error("content: refused unsafe name '" + std::string(name) + "' in '" + std::string(folder) + "'");
+        return std::nullopt;
+    }
+    return std::string(folder) + std::string(name);
+}
+
+const nlohmann::json* Content::LoadJson(std::string_view path) {
+    auto& cache = TheCache().json;
+    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    std::string file = EndsWith(path, ".json") ? std::string(path) : std::string(path) + ".json";
+    auto text = ReadContent(file);
+    if (!text) {
+        LogMissingOnce(path);
+        return nullptr;
+    }
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) {
+        Fail(path, "not valid JSON");
+        return nullptr;
+    }
+    auto owned = std::make_unique<nlohmann::json>(std::move(parsed));
+    auto* raw = owned.get();
+    cache.emplace(std::string(path), std::move(owned));
+    return raw;
+}
+
+const std::string* Content::LoadText(std::string_view path) {
+    auto& cache = TheCache().text;
+    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    for (const char* ext : {".xml", ".txt", ".json", ""}) {
+        std::string file = std::string(path) + ext;
+        if (auto text = ReadContent(file)) {
+            auto owned = std::make_unique<std::string>(std::move(*text));
+            auto* raw = owned.get();
+            cache.emplace(std::string(path), std::move(owned));
+            return raw;
+        }
+    }
+    LogMissingOnce(path);
+    return nullptr;
+}
+
+const std::string* Content::LoadText(std::string_view folder, std::string_view name) {
+    auto path = Join(folder, name);
+    return path ? LoadText(*path) : nullptr;
+}
+
+std::vector<std::string> Content::List(std::string_view folder) {
+    std::string f(folder);
+    while (!f.empty() && f.back() == '/') f.pop_back();
+    std::vector<std::string> out;
+    if (!f.empty() && !Files::IsSafeRelativePath(f)) return out;
+    for (auto& entry : Files::ListFolder(Files::ContentPath() + "/" + f)) {
+        auto dot = entry.rfind('.');
+        out.push_back(dot == std::string::npos ? entry : entry.substr(0, dot));
+    }
+    return out;
+}
+
+void Content::Override(std::string_view path, nlohmann::json json) {
+    auto& c = TheCache();
+    c.json[std::string(path)] = std::make_unique<nlohmann::json>(std::move(json));
+    for (auto it = c.assets.begin(); it != c.assets.end();)
+        it = it->first.second == path ? c.assets.erase(it) : std::next(it);
+}
+
+void Content::ClearCache() {
+    auto& c = TheCache();
+    c.assets.clear();
+    c.json.clear();
+    c.text.clear();
+    c.missing.clear();
+}
+
+void* Content::Find(std::type_index type, std::string_view path) {
+    auto& assets = TheCache().assets;
+    auto it = assets.find({type, std::string(path)});
+    return it == assets.end() ? nullptr : it->second->asset;
+}
+
+void Content::Store(std::type_index type, std::string_view path, void* asset, void (*deleter)(void*)) {
+    auto entry = std::make_unique<Cached>();
+    entry->asset = asset;
+    entry->deleter = deleter;
+    TheCache().assets[{type, std::string(path)}] = std::move(entry);
+}
+
+void Content::Fail(std::string_view path, std::string_view why) {
+    Log::Error("content: asset '" + std::string(path) + "' unreadable: " + std::string(why));
+}

@@ -1,0 +1,3 @@
+target_sources(tilecafe_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Content.cpp
+)

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+namespace {
+struct Item {
+    std::string title;
+    int price = 0;
+};
+void from_json(const nlohmann::json& j, Item& item) {
+    item.title = j.at("title").get<std::string>();
+    item.price = j.value("price", 0);
+}
+
+class ContentFolder : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("tc-content-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "MarketItems");
+        Write("MarketItems/Base Table.json", R"({"title":"Table","price":40})");
+        Write("MarketItems/Broken.json", R"({"title":)");
+        Write("Scripts/Hello.xml", "<root/>");
+        Files::SetContentPath(dir.string());
+        Content::ClearCache();
+        Log::ClearHistory();
+        Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        Log::SetQuiet(false);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+};
+}  // namespace
+
+TEST_F(ContentFolder, OneInstancePerAssetAndChangesLastTheRun) {
+    Item* a = Content::Load<Item>("MarketItems/", "Base Table");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->price, 40);
+    a->price = 99;
+    Write("MarketItems/Base Table.json", R"({"title":"Table","price":1})");
+    Item* b = Content::Load<Item>("MarketItems/Base Table");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b->price, 99);
+}
+
+TEST_F(ContentFolder, UnsafeNamesAreRefusedAndMissingLoggedOnce) {
+    for (const char* bad : {"../secret", "a/b", "/etc/passwd", "..", ""}) {
+        EXPECT_EQ(Content::Load<Item>("MarketItems/", bad), nullptr) << bad;
+    }
+    EXPECT_EQ(Content::LoadText("Scripts/", std::string("Hello\0x", 7)), nullptr);
+    EXPECT_GE(Log::CountContaining("refused"), 6);
+    EXPECT_EQ(Content::Load<Item>("MarketItems/", "Nope"), nullptr);
+    EXPECT_EQ(Content::Load<Item>("MarketItems/", "Nope"), nullptr);
+    EXPECT_EQ(Log::CountContaining("missing asset 'MarketItems/Nope'"), 1);
+}
+
+TEST_F(ContentFolder, MalformedAssetReadsAsNoneAndTextFindsItsExtension) {
+    EXPECT_EQ(Content::Load<Item>("MarketItems/", "Broken"), nullptr);
+    const std::string* text = Content::LoadText("Scripts/", "Hello");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, "<root/>");
+}
