@@ -1,0 +1,106 @@
+#include "engine/platform/Clock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+bool simulated = false;
+int64_t simulatedSeconds = 0;
+double simulatedFraction = 0;  // seconds below one, carried between frames
+int64_t systemOffset = 0;
+
+int64_t SystemSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+int64_t CurrentSeconds() { return simulated ? simulatedSeconds : SystemSeconds() + systemOffset; }
+
+bool ReadNumber(std::string_view text, size_t at, size_t digits, int& out) {
+    out = 0;
+    for (size_t n = 0; n < digits; ++n) {
+        char c = text[at + n];
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Layout "YYYY-MM-DD?HH:MM:SS" with the given separator between date and time.
+std::optional<DateTime> ParseFields(std::string_view text, char separator, bool utc) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != separator || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    int year, month, day, hour, minute, second;
+    if (!ReadNumber(text, 0, 4, year) || !ReadNumber(text, 5, 2, month) || !ReadNumber(text, 8, 2, day) ||
+        !ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) || !ReadNumber(text, 17, 2, second))
+        return std::nullopt;
+    return utc ? DateTime::FromUtc(year, month, day, hour, minute, second)
+               : DateTime::FromLocal(year, month, day, hour, minute, second);
+}
+}  // namespace
+
+DateTime Clock::Now() { return DateTime(CurrentSeconds(), false); }
+DateTime Clock::UtcNow() { return DateTime(CurrentSeconds(), true); }
+
+void Clock::UseSystemClock() {
+    simulated = false;
+    systemOffset = 0;
+    simulatedFraction = 0;
+}
+
+void Clock::SetSimulated(DateTime localStart) {
+    simulated = true;
+    simulatedSeconds = localStart.UnixSeconds();
+    simulatedFraction = 0;
+}
+
+bool Clock::IsSimulated() { return simulated; }
+
+void Clock::Advance(double seconds) {
+    if (!simulated || !(seconds > 0) || !std::isfinite(seconds)) return;
+    simulatedFraction += seconds;
+    // Sixty frames of 1/60 s must make exactly one second, whatever the rounding of the sum.
+    double whole = std::floor(simulatedFraction + 1e-9);
+    simulatedSeconds += static_cast<int64_t>(whole);
+    simulatedFraction -= whole;
+}
+
+void Clock::Set(DateTime local) {
+    if (simulated) {
+        simulatedSeconds = local.UnixSeconds();
+        simulatedFraction = 0;
+    } else {
+        systemOffset = local.UnixSeconds() - SystemSeconds();
+    }
+}
+
+void Clock::AdvanceBy(int hours, int minutes, int seconds) {
+    int64_t delta = int64_t{hours} * 3600 + int64_t{minutes} * 60 + seconds;
+    if (simulated)
+        simulatedSeconds += delta;
+    else
+        systemOffset += delta;
+}
+
+std::string Clock::Format(DateTime moment) {
+    std::time_t value = static_cast<std::time_t>(moment.UnixSeconds());
+    std::tm t{};
+    if (moment.IsUtc())
+        gmtime_r(&value, &t);
+    else
+        localtime_r(&value, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+std::optional<DateTime> Clock::Parse(std::string_view text) { return ParseFields(text, ' ', false); }
+
+std::optional<DateTime> Clock::ParseIso(std::string_view text) {
+    if (text.size() == 20 && text.back() == 'Z') {
+        auto utc = ParseFields(text.substr(0, 19), 'T', true);
+        if (!utc) return std::nullopt;
+        return utc->ToLocal();
+    }
+    return ParseFields(text, 'T', false);
+}

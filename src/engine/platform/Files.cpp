@@ -1,0 +1,236 @@
+#include "engine/platform/Files.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string persistentPath;
+std::string contentPath = "content";
+
+std::string DefaultPersistentPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/tilecafe";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tilecafe";
+    return ".tilecafe";
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteFully(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; failure here only weakens the guarantee on power loss.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+void Files::SetPersistentPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    persistentPath = std::move(path);
+}
+
+const std::string& Files::PersistentPath() {
+    if (persistentPath.empty()) persistentPath = DefaultPersistentPath();
+    return persistentPath;
+}
+
+void Files::SetContentPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    contentPath = std::move(path);
+}
+
+const std::string& Files::ContentPath() { return contentPath; }
+
+bool Files::IsSafeName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool Files::IsSafeRelativePath(std::string_view path) {
+    if (path.empty()) return false;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        std::string_view segment = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (!IsSafeName(segment)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+std::optional<std::string> Files::Resolve(Root root, std::string_view relative) {
+    if (!IsSafeRelativePath(relative)) {
+        // The name itself may be hostile; log only its length.
+        Log::Error("Files: refused an unsafe path (" + std::to_string(relative.size()) + " bytes)");
+        return std::nullopt;
+    }
+    const std::string& base = root == Root::Persistent ? PersistentPath() : ContentPath();
+    return base + "/" + std::string(relative);
+}
+
+bool Files::Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Files::FolderExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Files::CreateFolder(const std::string& path) {
+    if (path.empty()) return false;
+    if (FolderExists(path)) return true;
+    for (size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
+        std::string part = path.substr(0, pos);
+        if (!part.empty() && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            Log::Error("Files: cannot create folder " + part + ": " + ErrnoText());
+            return false;
+        }
+        if (pos == std::string::npos) break;
+    }
+    if (!FolderExists(path)) {
+        Log::Error("Files: " + path + " is not a folder");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Files::ReadAll(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Error("Files: read failed for " + path + ": " + ErrnoText());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+bool Files::WriteAll(const std::string& path, std::string_view data) {
+    static std::atomic<unsigned> counter{0};
+    std::string folder = FolderOf(path);
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Hidden temporary beside the target so the rename stays on one file system.
+    std::string temp = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Files: cannot write " + path + ": " + ErrnoText());
+        return false;
+    }
+    bool ok = WriteFully(fd, data) && ::fsync(fd) == 0;
+    std::string failure = ok ? "" : ErrnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = ErrnoText();
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failure = ErrnoText();
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        Log::Error("Files: cannot write " + path + ": " + failure);
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+bool Files::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) == 0) return true;
+    if (errno != ENOENT) Log::Warning("Files: cannot delete " + path + ": " + ErrnoText());
+    return false;
+}
+
+std::vector<std::string> Files::ListFolder(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Files::Exists(Root root, std::string_view relative) {
+    auto path = Resolve(root, relative);
+    return path && Exists(*path);
+}
+
+std::optional<std::string> Files::ReadAll(Root root, std::string_view relative) {
+    auto path = Resolve(root, relative);
+    if (!path) return std::nullopt;
+    return ReadAll(*path);
+}
+
+bool Files::WriteAll(Root root, std::string_view relative, std::string_view data) {
+    if (root == Root::Content) {
+        Log::Error("Files: the content folder is read-only");
+        return false;
+    }
+    auto path = Resolve(root, relative);
+    if (!path) return false;
+    if (!CreateFolder(FolderOf(*path))) return false;
+    return WriteAll(*path, data);
+}
+
+bool Files::Delete(Root root, std::string_view relative) {
+    if (root == Root::Content) {
+        Log::Error("Files: the content folder is read-only");
+        return false;
+    }
+    auto path = Resolve(root, relative);
+    return path && Delete(*path);
+}

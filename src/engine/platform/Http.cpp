@@ -1,0 +1,294 @@
+#include "engine/platform/Http.h"
+
+#include "engine/core/Log.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+constexpr size_t kMaxResponseBytes = 16 * 1024 * 1024;
+constexpr double kDefaultTimeoutSeconds = 30;
+
+struct Request {
+    Http::RequestId id = 0;
+    bool post = false;
+    std::string url, body, contentType;
+    Http::Headers headers;
+    long timeoutMs = 0;
+};
+
+struct Finished {
+    Http::RequestId id;
+    HttpResult result;
+};
+
+// One transfer in flight on the worker.
+struct Transfer {
+    Http::RequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;  // libcurl reads the POST body from here during the transfer
+    std::string received;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+struct Worker {
+    std::mutex mutex;
+    std::deque<Request> incoming;
+    std::deque<Finished> finished;
+    std::atomic<bool> hasFinished{false};
+    bool stopping = false;
+    CURLM* multi = nullptr;
+    std::thread thread;
+
+    ~Worker() { Stop(); }
+
+    void Stop() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        curl_multi_cleanup(multi);
+        multi = nullptr;
+        std::lock_guard lock(mutex);
+        incoming.clear();
+        stopping = false;
+    }
+
+    void Push(Finished done) {
+        std::lock_guard lock(mutex);
+        finished.push_back(std::move(done));
+        hasFinished = true;
+    }
+};
+
+Worker worker;
+// Frame-thread side: callbacks by request; the worker only ever sees ids.
+std::unordered_map<Http::RequestId, Http::Callback> callbacks;
+Http::RequestId nextId = 1;
+bool shuttingDown = false;
+
+size_t Receive(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    if (transfer->received.size() + bytes > kMaxResponseBytes) {
+        transfer->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    transfer->received.append(data, bytes);
+    return bytes;
+}
+
+Transfer* Begin(Request& request) {
+    auto* transfer = new Transfer;
+    transfer->id = request.id;
+    transfer->easy = curl_easy_init();
+    CURL* e = transfer->easy;
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "TileCafe/1.0");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, transfer);
+    if (request.post) {
+        transfer->body = std::move(request.body);
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, transfer->body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+        if (!request.contentType.empty())
+            transfer->headerList =
+                curl_slist_append(transfer->headerList, ("Content-Type: " + request.contentType).c_str());
+    }
+    for (const auto& [name, value] : request.headers)
+        transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+    if (transfer->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, transfer->headerList);
+    return transfer;
+}
+
+HttpResult Outcome(Transfer& transfer, CURLcode code) {
+    HttpResult result;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+    result.body = std::move(transfer.received);
+    if (code != CURLE_OK) {
+        result.status = 0;
+        result.body.clear();
+        result.error = transfer.tooLarge ? "response too large"
+                       : transfer.errorText[0] ? transfer.errorText
+                                               : curl_easy_strerror(code);
+    } else if (status < 200 || status > 299) {
+        result.error = "HTTP " + std::to_string(status);
+    } else {
+        result.ok = true;
+    }
+    return result;
+}
+
+void End(CURLM* multi, Transfer* transfer) {
+    curl_multi_remove_handle(multi, transfer->easy);
+    curl_easy_cleanup(transfer->easy);
+    curl_slist_free_all(transfer->headerList);
+    delete transfer;
+}
+
+void Run() {
+    std::vector<Transfer*> active;
+    while (true) {
+        std::deque<Request> fresh;
+        {
+            std::lock_guard lock(worker.mutex);
+            if (worker.stopping) break;
+            fresh.swap(worker.incoming);
+        }
+        for (Request& request : fresh) {
+            Transfer* transfer = Begin(request);
+            curl_multi_add_handle(worker.multi, transfer->easy);
+            active.push_back(transfer);
+        }
+        int running = 0;
+        curl_multi_perform(worker.multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(worker.multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            worker.Push({transfer->id, Outcome(*transfer, message->data.result)});
+            std::erase(active, transfer);
+            End(worker.multi, transfer);
+        }
+        curl_multi_poll(worker.multi, nullptr, 0, 1000, nullptr);
+    }
+    for (Transfer* transfer : active) End(worker.multi, transfer);
+}
+
+bool ValidHeaderText(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool ValidHeaderName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (c <= ' ' || c >= 127 || c == ':') return false;
+    return true;
+}
+
+// Scheme and host only: a query string or user part may carry a key.
+std::string Describe(const std::string& url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return "(not a URL)";
+    size_t hostStart = scheme + 3;
+    size_t end = url.find_first_of("/?#\r\n", hostStart);
+    size_t at = url.rfind('@', end == std::string::npos ? url.size() : end);
+    if (at != std::string::npos && at >= hostStart) hostStart = at + 1;
+    return url.substr(0, scheme + 3) + url.substr(hostStart, end == std::string::npos ? end : end - hostStart);
+}
+
+Http::RequestId Enqueue(Request request, Http::Callback callback) {
+    request.id = nextId++;
+    callbacks.emplace(request.id, std::move(callback));
+    std::string problem;
+    if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
+        problem = "only http and https URLs are fetched";
+    else if (!ValidHeaderText(request.url) || !ValidHeaderText(request.contentType))
+        problem = "invalid characters in the request";
+    for (const auto& [name, value] : request.headers)
+        if (!ValidHeaderName(name) || !ValidHeaderText(value)) problem = "invalid header " + (ValidHeaderText(name) ? name : "");
+    if (shuttingDown) problem = "shutting down";
+    if (!problem.empty()) {
+        Log::Error("Http: request to " + Describe(request.url) + " refused: " + problem);
+        worker.Push({request.id, HttpResult{false, 0, {}, problem}});
+        return request.id;
+    }
+    double seconds = request.timeoutMs > 0 ? request.timeoutMs / 1000.0 : kDefaultTimeoutSeconds;
+    request.timeoutMs = static_cast<long>(std::lround(seconds * 1000));
+    if (!worker.thread.joinable()) {
+        static std::once_flag global;
+        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        worker.multi = curl_multi_init();
+        worker.thread = std::thread(Run);
+    }
+    Http::RequestId id = request.id;
+    {
+        std::lock_guard lock(worker.mutex);
+        worker.incoming.push_back(std::move(request));
+    }
+    curl_multi_wakeup(worker.multi);
+    return id;
+}
+
+long TimeoutMs(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return 0;
+    return static_cast<long>(std::lround(std::min(seconds, 3600.0) * 1000));
+}
+}  // namespace
+
+Http::RequestId Http::Get(const std::string& url, double timeoutSeconds, Callback callback) {
+    Request request;
+    request.url = url;
+    request.timeoutMs = TimeoutMs(timeoutSeconds);
+    return Enqueue(std::move(request), std::move(callback));
+}
+
+Http::RequestId Http::Post(const std::string& url, std::string body, const std::string& contentType,
+                           const Headers& headers, double timeoutSeconds, Callback callback) {
+    Request request;
+    request.post = true;
+    request.url = url;
+    request.body = std::move(body);
+    request.contentType = contentType;
+    request.headers = headers;
+    request.timeoutMs = TimeoutMs(timeoutSeconds);
+    return Enqueue(std::move(request), std::move(callback));
+}
+
+void Http::Poll() {
+    if (!worker.hasFinished.load()) return;
+    std::deque<Finished> ready;
+    {
+        std::lock_guard lock(worker.mutex);
+        ready.swap(worker.finished);
+        worker.hasFinished = false;
+    }
+    for (Finished& done : ready) {
+        auto found = callbacks.find(done.id);
+        if (found == callbacks.end()) continue;  // cancelled
+        Callback callback = std::move(found->second);
+        callbacks.erase(found);
+        if (callback) callback(done.result);
+    }
+}
+
+void Http::Cancel(RequestId id) { callbacks.erase(id); }
+
+int Http::PendingCount() { return static_cast<int>(callbacks.size()); }
+
+void Http::Shutdown() {
+    shuttingDown = true;
+    worker.Stop();
+    Poll();
+    auto abandoned = std::move(callbacks);
+    callbacks.clear();
+    for (auto& [id, callback] : abandoned)
+        if (callback) callback(HttpResult{false, 0, {}, "abandoned at shutdown"});
+    shuttingDown = false;
+}

@@ -1,0 +1,116 @@
+#include "TempFolder.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace {
+using namespace std::string_literals;
+
+struct NameCase {
+    std::string text;
+    bool safeName, safeRelativePath;
+};
+
+const NameCase kNames[] = {
+    {"/", false, false},
+    {"..", false, false},
+    {".", false, false},
+    {"a/../b", false, false},
+    {"../outside.txt", false, false},
+    {"a\0b"s, false, false},
+    {"/etc/passwd", false, false},
+    {"", false, false},
+    {"a\\b", false, false},
+    {"a//b", false, false},
+    {"a/", false, false},
+    {"Base Table.json", true, true},
+    {"a..b", true, true},
+    {"Clients/TextAssets/Anna", false, true},
+};
+
+TEST(Files, SafetyChecksTellNamesFromPaths) {
+    for (const NameCase& c : kNames) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Files::IsSafeName(c.text), c.safeName);
+        EXPECT_EQ(Files::IsSafeRelativePath(c.text), c.safeRelativePath);
+    }
+}
+
+TEST(Files, UnsafePathsAreRefusedAndNeverReachTheirTarget) {
+    TempFolder temp;
+    Files::SetPersistentPath(temp / "data");
+    ASSERT_TRUE(Files::CreateFolder(temp / "data"));
+    ASSERT_TRUE(Files::WriteAll(temp / "outside.txt", "private"));
+
+    for (const NameCase& c : kNames) {
+        if (c.safeRelativePath) continue;
+        SCOPED_TRACE(c.text);
+        Log::ClearHistory();
+        EXPECT_FALSE(Files::ReadAll(Files::Root::Persistent, c.text).has_value());
+        EXPECT_FALSE(Files::Exists(Files::Root::Persistent, c.text));
+        EXPECT_FALSE(Files::WriteAll(Files::Root::Persistent, c.text, "overwritten"));
+        EXPECT_FALSE(Files::Delete(Files::Root::Persistent, c.text));
+        EXPECT_EQ(Log::CountContaining("unsafe"), 4);
+    }
+    EXPECT_EQ(Files::ReadAll(temp / "outside.txt"), "private");
+    EXPECT_EQ(Files::ListFolder(temp / "data"), std::vector<std::string>{});
+    EXPECT_EQ(Files::ListFolder(temp.path), (std::vector<std::string>{"data", "outside.txt"}));
+}
+
+TEST(Files, WritesReplaceWholeFilesAndLeaveNoTemporaries) {
+    TempFolder temp;
+    Files::SetPersistentPath(temp / "data");
+    const std::string binary = "line\n\0\xff tail"s;
+    ASSERT_TRUE(Files::WriteAll(Files::Root::Persistent, "Resources/Clients/Data.json", "a much longer first text"));
+    ASSERT_TRUE(Files::WriteAll(Files::Root::Persistent, "Resources/Clients/Data.json", binary));
+
+    EXPECT_EQ(Files::ReadAll(Files::Root::Persistent, "Resources/Clients/Data.json"), binary);
+    EXPECT_EQ(Files::ListFolder(temp / "data/Resources/Clients"), std::vector<std::string>{"Data.json"});
+    EXPECT_FALSE(Files::WriteAll(Files::Root::Content, "x.json", "content is read-only"));
+    EXPECT_TRUE(Files::Delete(Files::Root::Persistent, "Resources/Clients/Data.json"));
+    EXPECT_FALSE(Files::Exists(Files::Root::Persistent, "Resources/Clients/Data.json"));
+    EXPECT_FALSE(Files::ReadAll(temp / "missing.json").has_value());
+}
+
+TEST(Files, AnUnwritableFolderFailsWritesWithALog) {
+    TempFolder temp;
+    // A regular file where a folder should be: unwritable even for root.
+    ASSERT_TRUE(Files::WriteAll(temp / "blocker", "x"));
+    Files::SetPersistentPath(temp / "blocker/data");
+    Log::ClearHistory();
+
+    EXPECT_FALSE(Files::CreateFolder(Files::PersistentPath()));
+    EXPECT_FALSE(Files::WriteAll(Files::Root::Persistent, "save.json", "{}"));
+    EXPECT_FALSE(Files::WriteAll(temp / "blocker/save.json", "{}"));
+    EXPECT_GE(Log::CountContaining("[error] Files:"), 3);
+    EXPECT_EQ(Files::ReadAll(temp / "blocker"), "x");
+}
+
+TEST(Files, AKilledWriteLeavesTheOldOrTheNewContent) {
+    TempFolder temp;
+    const std::string path = temp / "big.json";
+    const std::string versions[2] = {std::string(3 << 20, 'a'), std::string(2 << 20, 'b')};
+    ASSERT_TRUE(Files::WriteAll(path, versions[0]));
+
+    for (size_t round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // Later rounds kill later, so some kills land inside a write rather than between two.
+        auto done = KillMidway(
+            [&](const auto& report) {
+                for (int n = 1;; ++n) {
+                    if (!Files::WriteAll(path, versions[n % 2])) _exit(2);
+                    report(n);
+                }
+            },
+            1 + round);
+        ASSERT_GE(done.size(), 1 + round);
+        auto content = Files::ReadAll(path);
+        ASSERT_TRUE(content.has_value());
+        EXPECT_TRUE(*content == versions[0] || *content == versions[1]) << "size " << content->size();
+    }
+}
+}  // namespace

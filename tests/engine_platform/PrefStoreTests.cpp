@@ -1,0 +1,199 @@
+#include "TempFolder.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/PrefStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+using namespace std::string_literals;
+
+class PrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { PrefStore::Close(); }
+    void TearDown() override { PrefStore::Close(); }
+    std::string DatabasePath() const { return temp / "prefs.sqlite"; }
+    TempFolder temp;
+};
+
+// The same behaviour in memory (before Open) and on disk.
+class PrefStoreKinds : public PrefStoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PrefStoreTest::SetUp();
+        if (GetParam()) {
+            ASSERT_TRUE(PrefStore::Open(DatabasePath()));
+        }
+    }
+};
+
+TEST_P(PrefStoreKinds, KindsDefaultsPresenceAndDeletion) {
+    EXPECT_EQ(PrefStore::IsOpen(), GetParam());
+    EXPECT_FALSE(PrefStore::HasKey("Day"));
+    EXPECT_EQ(PrefStore::GetInt("Day", 1), 1);
+
+    PrefStore::SetInt("Day", 4);
+    PrefStore::SetFloat("volumeMusic", 0.25f);
+    PrefStore::SetString("ActiveQuest", "Anna");
+    EXPECT_EQ(PrefStore::GetInt("Day", 1), 4);
+    EXPECT_EQ(PrefStore::GetFloat("volumeMusic", 0.3f), 0.25f);
+    EXPECT_EQ(PrefStore::GetString("ActiveQuest", "none"), "Anna");
+    EXPECT_FALSE(PrefStore::HasKey("day")) << "keys are case-sensitive";
+
+    // Asking for another kind than the key holds yields the reader's default.
+    EXPECT_EQ(PrefStore::GetFloat("Day", -1.f), -1.f);
+    EXPECT_EQ(PrefStore::GetString("Day", "d"), "d");
+    EXPECT_EQ(PrefStore::GetInt("ActiveQuest", 7), 7);
+
+    // A write of another kind replaces the key.
+    PrefStore::SetString("Day", "five");
+    EXPECT_EQ(PrefStore::GetInt("Day", 1), 1);
+    EXPECT_EQ(PrefStore::GetString("Day"), "five");
+    EXPECT_EQ(PrefStore::Find("Day")->kind, PrefStore::Kind::String);
+
+    PrefStore::DeleteKey("ActiveQuest");
+    EXPECT_FALSE(PrefStore::HasKey("ActiveQuest"));
+    EXPECT_EQ(PrefStore::GetString("ActiveQuest", "none"), "none");
+    PrefStore::DeleteKey("never there");
+
+    PrefStore::DeleteAll();
+    EXPECT_TRUE(PrefStore::Dump().empty());
+    EXPECT_EQ(PrefStore::GetFloat("volumeMusic", 0.3f), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryAndFile, PrefStoreKinds, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+
+TEST_F(PrefStoreTest, ReopenedStoreHoldsExactlyWhatWasWritten) {
+    ASSERT_TRUE(PrefStore::Open(DatabasePath()));
+    PrefStore::SetInt("Coins", std::numeric_limits<int>::max());
+    PrefStore::SetInt("Gems", std::numeric_limits<int>::min());
+    PrefStore::SetFloat("AffectionAdBoost", 0.1f);
+    PrefStore::SetFloat("Far", -std::numeric_limits<float>::infinity());
+    PrefStore::SetString("loginDay", "2026-12-23 09:00:00");
+    PrefStore::SetString("", "empty key");
+    PrefStore::SetString("Odd", "caf\xc3\xa9 \0 nul"s);
+    PrefStore::SetString("Empty", "");
+    PrefStore::SetInt("Swapped", 3);
+    PrefStore::SetFloat("Swapped", 2.5f);
+    PrefStore::SetInt("Deleted", 1);
+    PrefStore::DeleteKey("Deleted");
+    auto before = PrefStore::Dump();
+    PrefStore::Close();
+    EXPECT_TRUE(PrefStore::Dump().empty());
+
+    ASSERT_TRUE(PrefStore::Open(DatabasePath()));
+    auto after = PrefStore::Dump();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t n = 0; n < after.size(); ++n) {
+        SCOPED_TRACE(after[n].key);
+        EXPECT_EQ(after[n].key, before[n].key);
+        EXPECT_EQ(after[n].kind, before[n].kind);
+        EXPECT_EQ(after[n].intValue, before[n].intValue);
+        EXPECT_EQ(after[n].floatValue, before[n].floatValue);
+        EXPECT_EQ(after[n].stringValue, before[n].stringValue);
+    }
+    EXPECT_EQ(PrefStore::GetFloat("AffectionAdBoost"), 0.1f);
+    EXPECT_EQ(PrefStore::GetString("Odd"), "caf\xc3\xa9 \0 nul"s);
+    EXPECT_EQ(PrefStore::GetInt("Swapped", -1), -1);
+    EXPECT_FALSE(PrefStore::HasKey("Deleted"));
+
+    PrefStore::DeleteAll();
+    PrefStore::Close();
+    ASSERT_TRUE(PrefStore::Open(DatabasePath()));
+    EXPECT_TRUE(PrefStore::Dump().empty());
+}
+
+TEST_F(PrefStoreTest, AKilledWriterKeepsEveryWriteThatReturned) {
+    const std::string path = DatabasePath();
+    auto reported = KillMidway(
+        [&](const auto& report) {
+            if (!PrefStore::Open(path)) _exit(2);
+            for (int n = 0;; ++n) {
+                PrefStore::SetInt("k" + std::to_string(n), n);
+                PrefStore::SetInt("Counter", n);
+                report(n);
+            }
+        },
+        1500);
+    ASSERT_GE(reported.size(), 1500u);
+
+    ASSERT_TRUE(PrefStore::Open(path));
+    for (int n : reported) ASSERT_EQ(PrefStore::GetInt("k" + std::to_string(n), -1), n);
+    EXPECT_GE(PrefStore::GetInt("Counter", -1), reported.back());
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(const std::string& path);
+};
+
+void WriteGarbage(const std::string& path) {
+    std::string text;
+    for (int n = 0; n < 200; ++n) text += "not a database at all ";
+    ASSERT_TRUE(Files::WriteAll(path, text));
+}
+
+// A real store whose pages after the header were overwritten.
+void ScrambleStore(const std::string& path) {
+    ASSERT_TRUE(PrefStore::Open(path));
+    for (int n = 0; n < 3000; ++n) PrefStore::SetString("key" + std::to_string(n), std::string(40, 'v'));
+    PrefStore::Close();
+    auto bytes = Files::ReadAll(path);
+    ASSERT_TRUE(bytes && bytes->size() > 16384);
+    for (size_t at = 4096; at < bytes->size(); at += 7) (*bytes)[at] = static_cast<char>(at * 31);
+    ASSERT_TRUE(Files::WriteAll(path, *bytes));
+}
+
+void TruncateStore(const std::string& path) {
+    ASSERT_TRUE(PrefStore::Open(path));
+    for (int n = 0; n < 3000; ++n) PrefStore::SetString("key" + std::to_string(n), std::string(40, 'v'));
+    PrefStore::Close();
+    auto bytes = Files::ReadAll(path);
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(Files::WriteAll(path, bytes->substr(0, bytes->size() / 2)));
+}
+
+const Damage kDamages[] = {{"garbage", WriteGarbage}, {"scrambled", ScrambleStore}, {"truncated", TruncateStore}};
+
+TEST_F(PrefStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        TempFolder folder;
+        const std::string path = folder / "prefs.sqlite";
+        damage.apply(path);
+        auto damagedBytes = Files::ReadAll(path);
+        Log::ClearHistory();
+
+        ASSERT_TRUE(PrefStore::Open(path));
+        EXPECT_TRUE(PrefStore::Dump().empty());
+        EXPECT_GE(Log::CountContaining("[error] PrefStore: the store " + path + " was damaged"), 1);
+        std::string aside;
+        for (const auto& name : Files::ListFolder(folder.path))
+            if (name.rfind("prefs.sqlite.damaged-", 0) == 0 && name.find("-wal") == std::string::npos) aside = name;
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(Files::ReadAll(folder / aside), damagedBytes);
+
+        PrefStore::SetInt("Day", 2);
+        PrefStore::Close();
+        ASSERT_TRUE(PrefStore::Open(path));
+        EXPECT_EQ(PrefStore::GetInt("Day"), 2);
+        PrefStore::Close();
+    }
+}
+
+TEST_F(PrefStoreTest, AnUnwritableDataFolderKeepsTheStoreInMemory) {
+    ASSERT_TRUE(Files::WriteAll(temp / "blocker", "x"));
+    Log::ClearHistory();
+
+    EXPECT_FALSE(PrefStore::Open(temp / "blocker/data/prefs.sqlite"));
+    EXPECT_FALSE(PrefStore::IsOpen());
+    EXPECT_GE(Log::CountContaining("kept in memory"), 1);
+    PrefStore::SetInt("Coins", 12);
+    EXPECT_EQ(PrefStore::GetInt("Coins"), 12);
+}
+}  // namespace
