@@ -1,0 +1,139 @@
+#include "engine/audio/SoundBank.h"
+
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+// A track's working buffers are megabytes; glibc keeps freed blocks of that size in its arenas unless
+// asked to hand them back, which would leave every track ever rendered in the process's footprint.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
+SoundBank::SoundBank(const SoundCatalog& catalog) : catalog(catalog) {}
+
+SoundBank::~SoundBank() {
+    {
+        std::lock_guard lock(jobMutex);
+        stopping = true;
+        jobs.clear();
+    }
+    jobSignal.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
+const PcmBuffer* SoundBank::Effect(std::string_view name) {
+    const SoundDefinition* def = catalog.FindEffect(name);
+    if (!def) return nullptr;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = effects.find(def->name); it != effects.end()) return it->second.get();
+    }
+    // Rendered outside the lock; should the worker finish the same effect meanwhile, the first one kept wins.
+    auto pcm = std::make_unique<PcmBuffer>(synth.Render(*def));
+    std::lock_guard lock(mutex);
+    auto [it, added] = effects.try_emplace(def->name, std::move(pcm));
+    return it->second.get();
+}
+
+const PcmBuffer* SoundBank::CachedEffect(std::string_view name) const {
+    const SoundDefinition* def = catalog.FindEffect(name);
+    if (!def) return nullptr;
+    std::lock_guard lock(mutex);
+    auto it = effects.find(def->name);
+    return it == effects.end() ? nullptr : it->second.get();
+}
+
+void SoundBank::RequestEffect(const std::string& name, std::function<void(const PcmBuffer&)> ready) {
+    Post(
+        [this, name, ready = std::move(ready)] {
+            if (const PcmBuffer* pcm = Effect(name); pcm && ready) ready(*pcm);
+        },
+        true);
+}
+
+void SoundBank::PrepareEffects() {
+    for (const auto& name : catalog.EffectNames())
+        Post([this, name] { Effect(name); }, false);
+}
+
+const PcmBuffer* SoundBank::Music(std::string_view name) const {
+    std::lock_guard lock(mutex);
+    auto it = music.find(name);
+    return it == music.end() ? nullptr : it->second.get();
+}
+
+void SoundBank::RequestMusic(const std::string& name, MusicReady ready) {
+    if (!catalog.FindMusic(name)) return;
+    Post(
+        [this, name, ready = std::move(ready)] {
+            if (!Music(name)) {
+                auto rendered = std::make_unique<PcmBuffer>(synth.Render(*catalog.FindMusic(name)));
+                std::lock_guard lock(mutex);
+                music[name] = std::move(rendered);
+            }
+            ReturnFreedMemory();
+            if (ready) ready(name);
+        },
+        true);
+}
+
+void SoundBank::KeepOnlyMusic(std::string_view a, std::string_view b, const std::function<bool(const PcmBuffer&)>& inUse) {
+    bool freed = false;
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = music.begin(); it != music.end();) {
+            if (it->first == a || it->first == b || (inUse && inUse(*it->second))) {
+                ++it;
+            } else {
+                it = music.erase(it);
+                freed = true;
+            }
+        }
+    }
+    if (freed) Post(ReturnFreedMemory, true);
+}
+
+size_t SoundBank::ResidentBytes() const {
+    std::lock_guard lock(mutex);
+    size_t bytes = 0;
+    for (const auto& [name, pcm] : effects) bytes += pcm->Bytes();
+    for (const auto& [name, pcm] : music) bytes += pcm->Bytes();
+    return bytes;
+}
+
+size_t SoundBank::ResidentMusicTracks() const {
+    std::lock_guard lock(mutex);
+    return music.size();
+}
+
+void SoundBank::Post(std::function<void()> job, bool urgent) {
+    {
+        std::lock_guard lock(jobMutex);
+        if (stopping) return;
+        if (urgent) jobs.push_front(std::move(job));
+        else jobs.push_back(std::move(job));
+        if (!worker.joinable()) worker = std::thread([this] { WorkerLoop(); });
+    }
+    jobSignal.notify_one();
+}
+
+void SoundBank::WorkerLoop() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(jobMutex);
+            jobSignal.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        job();
+    }
+}

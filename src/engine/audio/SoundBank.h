@@ -1,0 +1,63 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/audio/PcmBuffer.h"
+#include "engine/audio/SoundCatalog.h"
+#include "engine/audio/Synth.h"
+
+// Synthesised sound data, made on demand. Effects are rendered on first use (or ahead of time on the
+// worker) and kept for the run; music tracks are rendered on the worker and freed when no longer wanted.
+// One worker thread, started by the first background job.
+class SoundBank {
+public:
+    // Runs on the worker once the track is resident. It looks the data up again (under its own lock) rather
+    // than being handed it, since KeepOnlyMusic may free it in between.
+    using MusicReady = std::function<void(const std::string& name)>;
+
+    explicit SoundBank(const SoundCatalog& catalog);
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
+
+    // The effect's data, rendered now if it is not ready yet; null for names not in the catalogue.
+    const PcmBuffer* Effect(std::string_view name);
+    // The effect's data if it is already rendered.
+    const PcmBuffer* CachedEffect(std::string_view name) const;
+    // Renders the effect on the worker ahead of other work, then calls ready there with its data (effects
+    // are never freed, so the pointer stays good).
+    void RequestEffect(const std::string& name, std::function<void(const PcmBuffer&)> ready);
+    // Renders every effect on the worker, behind any music that is waiting.
+    void PrepareEffects();
+    // A rendered track or null.
+    const PcmBuffer* Music(std::string_view name) const;
+    // Renders the track on the worker (ahead of effects), then calls ready there. Unknown names are ignored.
+    void RequestMusic(const std::string& name, MusicReady ready);
+    // Frees rendered tracks other than the named ones and those for which inUse says true.
+    void KeepOnlyMusic(std::string_view a, std::string_view b, const std::function<bool(const PcmBuffer&)>& inUse);
+    size_t ResidentBytes() const;
+    size_t ResidentMusicTracks() const;
+
+private:
+    void Post(std::function<void()> job, bool urgent);
+    void WorkerLoop();
+
+    const SoundCatalog& catalog;
+    Synth synth;
+    mutable std::mutex mutex;
+    std::map<std::string, std::unique_ptr<PcmBuffer>, std::less<>> effects;
+    std::map<std::string, std::unique_ptr<PcmBuffer>, std::less<>> music;
+
+    std::mutex jobMutex;
+    std::condition_variable jobSignal;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+    std::thread worker;
+};
