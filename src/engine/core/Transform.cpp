@@ -12,6 +12,8 @@ Affine2D Affine2D::Inverse() const {
     return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
 }
 
+Transform::~Transform() = default;
+
 Transform* Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;

@@ -25,6 +25,7 @@ struct Affine2D {
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject(owner) {}
+    ~Transform();
     GameObject& gameObject;
 
     Vector3 localPosition;
