@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +25,22 @@ std::vector<Engine::PendingDestroy>& Engine::destroyQueue() {
 std::vector<std::function<void()>>& Engine::hooks(Phase p) {
     static std::array<std::vector<std::function<void()>>, static_cast<size_t>(Phase::Count)> all;
     return all[static_cast<size_t>(p)];
+}
+
+namespace {
+std::vector<std::pair<std::string, std::function<void()>>>& ResetHooks() {
+    static std::vector<std::pair<std::string, std::function<void()>>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Engine::SetResetHook(const char* owner, std::function<void()> hook) {
+    for (auto& [name, fn] : ResetHooks())
+        if (name == owner) {
+            fn = std::move(hook);
+            return;
+        }
+    ResetHooks().emplace_back(owner, std::move(hook));
 }
 
 void Engine::AddPhaseHook(Phase phase, std::function<void()> hook) { hooks(phase).push_back(std::move(hook)); }
@@ -158,6 +176,7 @@ int Engine::LiveComponentCount() {
 
 void Engine::Reset() {
     SceneManager::UnloadAll();
+    for (auto& [name, fn] : ResetHooks()) fn();
     destroyQueue().clear();
     RoutineScheduler::Reset();
     components_.clear();

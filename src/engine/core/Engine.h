@@ -32,6 +32,9 @@ public:
     };
     static bool Building() { return buildDepth_ > 0; }
 
+    // Work that Reset must also undo (queued touches, running value tweens...), by owner name.
+    static void SetResetHook(const char* owner, std::function<void()> hook);
+
     static int LiveComponentCount();
     // Destroys everything, resets time; for tests and shutdown.
     static void Reset();

@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+class TapArea;
+
+enum class PointerKind { Down, Move, Up };
+
+// The touch queue and its routing. The window and the automation driver push pointer events; the
+// engine routes them in its input phase: a press goes to the topmost UI element that takes touches
+// (and so to the nearest pointer handler on it or above it), and only when no UI element is under
+// it to the topmost enabled tap area of the world. One pointer: a new press ends the one before.
+class Input {
+public:
+    using PointerKind = ::PointerKind;
+
+    // Hooks touch routing into the input phase and layout into the late-update phase. Calling it
+    // again replaces the earlier hooks (safe after Engine::ClearPhaseHooks).
+    static void Install();
+    // `screen` is in canvas pixels of the 1080x1920 reference screen, origin lower left.
+    static void PushPointer(PointerKind kind, Vector2 screen);
+    // Routes every queued event now (the input phase calls this).
+    static void Process();
+    // Forgets the queue, the touch in progress, the counters and the onAnyPress handlers.
+    static void Reset();
+
+    static bool IsPointerDown() { return down_; }
+    static Vector2 PointerPosition() { return position_; }
+
+    // What took the last press: the UI handler's object, the tap area's object, or null (nothing
+    // under it, or a UI element without a handler swallowed it).
+    static inline Ref<GameObject> lastPressTarget;
+    // Its path taken at the press (still there when a click destroys the target), or "".
+    static inline std::string lastPressTargetPath;
+    // The UI element (graphic) the last press hit, handler or not; null when it reached the world.
+    static inline Ref<GameObject> lastPressGraphic;
+    // Presses routed in this frame's input phase.
+    static inline int pressCountThisFrame = 0;
+    // Raised for every press, whatever it hits.
+    static inline Event<> onAnyPress;
+
+    // The topmost UI element that takes touches at `screen`, or null.
+    static GameObject* RaycastUI(Vector2 screen);
+    // The topmost enabled tap area at `screen` (world point through the main camera), or null.
+    static TapArea* TapAreaAt(Vector2 screen);
+    // Screen to world through the main camera; without one, the default 10-unit-tall view.
+    static Vector2 ScreenToWorld(Vector2 screen);
+
+    // Moves a press must travel (canvas pixels) before it becomes a drag.
+    static constexpr float dragThreshold = 10;
+
+private:
+    static void Press(Vector2 screen);
+    static void Move(Vector2 screen);
+    static void Release(Vector2 screen);
+    static inline bool down_ = false;
+    static inline Vector2 position_{0, 0};
+};
