@@ -1,0 +1,334 @@
+// The tilecafe binary: arguments, window or headless, the frame loop.
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
+#include "engine/automation/AppFlags.h"
+#include "engine/automation/Automation.h"
+#include "engine/automation/AutomationSocket.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/Window.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Input.h"
+#include "scenes/Scenes.h"
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+const SteadyClock::time_point processStart = SteadyClock::now();
+
+constexpr const char* kUsage = R"(usage: tilecafe [options]
+
+  --help                 this text
+  --headless             no window and no audio device; frames advance only through the driver
+                         (with --automation), else the game runs --frames frames and exits 0
+  --automation           the JSON-lines driver on standard input/output (logs go to standard error)
+  --automation-port N    the same driver on 127.0.0.1:N (windowed, or headless while no stdin driver)
+  --data-dir DIR         persistent data folder (default $XDG_DATA_HOME/tilecafe)
+  --content-dir DIR      shipped content (default: the build's content folder, else ./content
+                         beside the binary)
+  --seed N               seeds the game's random generator
+  --clock ISO            simulated device clock starting at that local time, e.g. 2026-12-23T09:00:00;
+                         it then advances with (simulated) real time
+  --fps N                frames per second (default 60); headless, one frame is 1/N real seconds
+  --frames N             headless without --automation: frames to run before exiting (default 120)
+  --scene N              start scene build index (default 0)
+  --debug                a debug run: the cheat panel is reachable
+  --width W, --height H  window size (default 540x960)
+
+Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened.
+Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error.
+)";
+
+struct Args {
+    bool headless = false;
+    bool automation = false;
+    int automationPort = -1;
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<uint64_t> seed;
+    std::string clock;
+    float fps = 60;
+    long frames = 120;
+    int scene = 0;
+    bool debug = false;
+    int width = 540;
+    int height = 960;
+};
+
+bool ParseLong(std::string_view text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::string s(text);
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// Returns the exit code to leave with, or nothing to go on.
+std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto next = [&](std::string& out) {
+            if (inlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](long long lo, long long hi, long long& out) {
+            std::string text;
+            return next(text) && ParseLong(text, lo, hi, out);
+        };
+        long long n = 0;
+        bool good = true;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--headless") {
+            args.headless = true;
+        } else if (arg == "--automation") {
+            args.automation = true;
+        } else if (arg == "--debug") {
+            args.debug = true;
+        } else if (arg == "--automation-port") {
+            good = number(0, 65535, n);
+            args.automationPort = static_cast<int>(n);
+        } else if (arg == "--data-dir") {
+            good = next(args.dataDir) && !args.dataDir.empty();
+        } else if (arg == "--content-dir") {
+            good = next(args.contentDir) && !args.contentDir.empty();
+        } else if (arg == "--seed") {
+            good = number(0, std::numeric_limits<long long>::max(), n);
+            args.seed = static_cast<uint64_t>(n);
+        } else if (arg == "--clock") {
+            good = next(args.clock) && Clock::ParseIso(args.clock).has_value();
+        } else if (arg == "--fps") {
+            good = number(1, 1000, n);
+            args.fps = static_cast<float>(n);
+        } else if (arg == "--frames") {
+            good = number(0, 100'000'000, n);
+            args.frames = static_cast<long>(n);
+        } else if (arg == "--scene") {
+            good = number(-1000, 1000, n);
+            args.scene = static_cast<int>(n);
+        } else if (arg == "--width") {
+            good = number(64, 8192, n);
+            args.width = static_cast<int>(n);
+        } else if (arg == "--height") {
+            good = number(64, 8192, n);
+            args.height = static_cast<int>(n);
+        } else {
+            std::fprintf(stderr, "tilecafe: unknown argument %s (see --help)\n", argv[i]);
+            return 1;
+        }
+        if (!good) {
+            std::fprintf(stderr, "tilecafe: bad or missing value for %s (see --help)\n", arg.c_str());
+            return 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DefaultContentDir() {
+#ifdef TILECAFE_CONTENT_DIR
+    if (Files::FolderExists(TILECAFE_CONTENT_DIR)) return TILECAFE_CONTENT_DIR;
+#endif
+    if (char* base = SDL_GetBasePath()) {
+        std::string dir = std::string(base) + "content";
+        SDL_free(base);
+        return dir;
+    }
+    return "content";
+}
+
+double MillisSinceStart() {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - processStart).count();
+}
+
+bool ReportStartup() {
+    const char* v = std::getenv("TILECAFE_REPORT_STARTUP");
+    return v && *v && std::string_view(v) != "0";
+}
+
+// With TILECAFE_REPORT_STARTUP, how long start-up took up to each step.
+void Mark(const char* step) {
+    if (ReportStartup()) std::fprintf(stderr, "startup: %s after %.1f ms\n", step, MillisSinceStart());
+}
+
+// Prints the start-up time once, after the first whole frame, when asked to.
+void FirstFrameDone() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (ReportStartup()) std::fprintf(stderr, "startup: first frame after %.1f ms\n", MillisSinceStart());
+}
+
+bool WriteFully(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+int RunHeadless(const Args& args, int answerFd) {
+    Automation driver(Automation::Options{args.fps, [](float dt) {
+                                              Automation::StepHeadless(dt);
+                                              FirstFrameDone();
+                                          }});
+    if (args.automation) {
+        return driver.RunStream(std::cin, [answerFd](std::string_view answer) {
+            std::string line(answer);
+            line += '\n';
+            if (!WriteFully(answerFd, line)) Log::ErrorOnce("automation: cannot write answers");
+        });
+    }
+    if (args.automationPort >= 0) {
+        AutomationSocket socket;
+        if (!socket.Listen(args.automationPort)) return 1;
+        while (!driver.QuitRequested()) {
+            socket.Poll(driver);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+    float dt = 1.0f / args.fps;
+    for (long i = 0; i < args.frames; ++i) {
+        Automation::StepHeadless(dt);
+        FirstFrameDone();
+    }
+    return 0;
+}
+
+int RunWindowed(const Args& args, Window& window) {
+    AutomationSocket socket;
+    if (args.automationPort >= 0 && !socket.Listen(args.automationPort)) return 1;
+
+    // One whole frame: window events, the simulated clock, HTTP results, the engine, the picture.
+    auto runFrame = [&](float dt) {
+        window.PumpEvents();
+        if (Clock::IsSimulated()) Clock::Advance(dt);
+        Http::Poll();
+        Engine::Frame(dt);  // the renderer draws and presents in the render phase
+        FirstFrameDone();
+    };
+    Automation driver(Automation::Options{args.fps, runFrame});
+
+    const auto frameBudget = std::chrono::duration<double>(1.0 / args.fps);
+    auto last = SteadyClock::now();
+    while (!window.quitRequested && !driver.QuitRequested()) {
+        socket.Poll(driver);  // driver commands may run frames of their own
+        if (driver.QuitRequested()) break;
+        auto now = SteadyClock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        runFrame(std::min(dt, 0.1f));  // a long stall does not replay as one huge step
+        // Without vsync (or when it is not honoured) keep to the frame rate.
+        auto spent = SteadyClock::now() - now;
+        if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (auto exitCode = ParseArgs(argc, argv, args)) return *exitCode;
+    AppFlags::debug = args.debug;
+    AppFlags::headless = args.headless;
+    if (args.automation && !args.headless) Log::Warning("--automation reads standard input only with --headless; use --automation-port");
+    // Answers get standard output to themselves: anything else printed there (a library's chatter)
+    // goes to standard error instead.
+    int answerFd = -1;
+    if (args.automation && args.headless) {
+        std::signal(SIGPIPE, SIG_IGN);  // a driver that went away ends the run at end of input instead
+        answerFd = ::dup(STDOUT_FILENO);
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+
+    if (!args.dataDir.empty()) Files::SetPersistentPath(args.dataDir);
+    Files::SetContentPath(args.contentDir.empty() ? DefaultContentDir() : args.contentDir);
+    if (!Files::CreateFolder(Files::PersistentPath()))
+        Log::Error("cannot create the data folder " + Files::PersistentPath() + "; progress will not be kept");
+    if (!PrefStore::Open()) Log::Error("saved progress is kept in memory only this run");
+    Settings::Load();
+    if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
+    if (args.seed) Random::InitState(*args.seed);
+
+    Window window;
+    if (!args.headless) {
+        Window::Options options;
+        options.width = args.width;
+        options.height = args.height;
+        if (!window.Open(options)) {
+            std::fprintf(stderr, "tilecafe: no window could be opened (try --headless)\n");
+            PrefStore::Close();
+            return 2;
+        }
+        Mark("window open");
+    }
+    if (!args.headless) Renderer::Attach(window);
+    Sprites::Load(Files::ContentPath());
+    Mark("sprite catalogue read");
+    if (!Audio::Init(Files::ContentPath(), args.headless ? AudioOutput::Recording : AudioOutput::Device))
+        Log::Warning("some sounds could not be read; the rest play");
+    Haptics::Init(args.headless ? HapticsOutput::Recording : HapticsOutput::Controller);
+    Mark("audio ready");
+    Input::Install();
+    Tweens::Install();
+    RegisterScenes();
+    int start = SceneManager::IsRegistered(args.scene) ? args.scene : 0;
+    if (start != args.scene) Log::Error("no scene with build index " + std::to_string(args.scene) + "; starting at 0");
+    SceneManager::LoadSceneImmediate(start);
+    Mark("start scene built");
+    if (!args.headless) Audio::PrepareInBackground();
+
+    int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);
+
+    Engine::Reset();
+    Http::Shutdown();
+    Audio::Shutdown();
+    Haptics::Shutdown();
+    Renderer::Detach();
+    Renderer::Shutdown();
+    window.Close();
+    PrefStore::Close();
+    return code;
+}

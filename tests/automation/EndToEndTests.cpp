@@ -1,0 +1,175 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "TempFolder.h"
+#include "engine/platform/Files.h"
+
+#ifdef TILECAFE_BINARY
+using nlohmann::json;
+
+namespace {
+// The real binary, driven through its standard input and output.
+class GameProcess {
+public:
+    explicit GameProcess(const std::string& dataDir) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--data-dir", dataDir.c_str(),
+                  "--seed", "7", "--clock", "2026-12-23T09:00:00", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        toGame_ = in[1];
+        fromGame_ = out[0];
+        signal(SIGPIPE, SIG_IGN);
+    }
+    ~GameProcess() {
+        if (toGame_ >= 0) ::close(toGame_);
+        if (fromGame_ >= 0) ::close(fromGame_);
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    void SendLine(const std::string& line) {
+        std::string text = line + "\n";
+        ASSERT_EQ(::write(toGame_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // The next answer line; empty on end of output or after a minute of silence.
+    std::string ReadLine() {
+        while (true) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fromGame_, POLLIN, 0};
+            if (::poll(&p, 1, 60000) <= 0) return {};
+            char chunk[65536];
+            ssize_t n = ::read(fromGame_, chunk, sizeof chunk);
+            if (n <= 0) return {};
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    json Send(const json& command) { return Ask(command.dump()); }
+    json Ask(const std::string& line) {
+        SendLine(line);
+        std::string answer = ReadLine();
+        EXPECT_FALSE(answer.empty()) << "no answer to " << line;
+        return answer.empty() ? json{{"ok", false}, {"error", "no answer"}} : json::parse(answer);
+    }
+    // Exit status once the process ended (-1 if it did not within ten seconds).
+    int WaitExit() {
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toGame_ = -1, fromGame_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+};
+
+// Distinct colours among a grid of sample points: a blank or one-colour picture has one.
+int DistinctColours(const std::string& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return 0;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < s->h; y += s->h / 32 + 1)
+        for (int x = 0; x < s->w; x += s->w / 32 + 1)
+            colours.insert(*reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4));
+    SDL_FreeSurface(s);
+    return static_cast<int>(colours.size());
+}
+}  // namespace
+
+TEST(EndToEnd, TheBinaryAnswersTheDriverProtocolOverPipes) {
+    TempFolder data;
+    GameProcess game(data.path);
+
+    json scene = game.Send({{"cmd", "scene"}});
+    EXPECT_EQ(scene["ok"], true);
+    EXPECT_EQ(scene["index"], 0);
+    EXPECT_EQ(scene["name"], "Demo");
+
+    json tree = game.Send({{"cmd", "tree"}, {"depth", 1}});
+    std::set<std::string> roots;
+    for (const json& r : tree["roots"]) roots.insert(r["name"].get<std::string>());
+    EXPECT_TRUE(roots.count("Canvas")) << tree.dump();
+
+    EXPECT_EQ(game.Send({{"cmd", "frames"}, {"n", 10}})["frame"], 10);
+    json title = game.Send({{"cmd", "inspect"}, {"path", "Canvas/Title"}});
+    EXPECT_EQ(title["components"]["Text"]["text"], "Tile Café");
+
+    json tap = game.Send({{"cmd", "tap"}, {"path", "Canvas/PlayButton"}});
+    EXPECT_EQ(tap["hit"], "Canvas/PlayButton");
+    bool coins = false;
+    json audio = game.Send({{"cmd", "audio"}});
+    for (const json& e : audio["events"]) coins |= e["name"] == "Coins";
+    EXPECT_TRUE(coins);
+    EXPECT_FALSE(game.Send({{"cmd", "haptics"}})["events"].empty());
+    EXPECT_EQ(game.Send({{"cmd", "inspect"}, {"path", "Canvas"}})["components"]["DemoScene"]["coins"], 1);
+
+    EXPECT_EQ(game.Send({{"cmd", "prefs.set"}, {"key", "Coins"}, {"int", 42}})["ok"], true);
+    EXPECT_EQ(game.Send({{"cmd", "prefs.get"}, {"key", "Coins"}})["value"], 42);
+    EXPECT_EQ(game.Send({{"cmd", "prefs.dump"}})["prefs"]["Coins"], json({{"kind", "int"}, {"value", 42}}));
+
+    EXPECT_EQ(game.Send({{"cmd", "file.write"}, {"path", "persistent:notes.txt"}, {"text", "hello"}})["ok"], true);
+    EXPECT_EQ(game.Send({{"cmd", "file.read"}, {"path", "persistent:notes.txt"}})["text"], "hello");
+    EXPECT_EQ(game.Send({{"cmd", "file.write"}, {"path", "persistent:../x"}, {"text", "no"}})["ok"], false);
+
+    std::string shot = data / "shot.png";
+    json s = game.Send({{"cmd", "screenshot"}, {"out", shot}, {"width", 270}, {"height", 480}});
+    EXPECT_EQ(s["ok"], true) << s.dump();
+    EXPECT_GT(DistinctColours(shot), 8);
+
+    EXPECT_EQ(game.Ask("{\"cmd\":")["ok"], false);
+    EXPECT_EQ(game.Send({{"cmd", "fly"}})["ok"], false);
+    EXPECT_EQ(game.Send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.WaitExit(), 0);
+    EXPECT_FALSE(Files::Exists(data.path + "/../x"));
+}
+
+TEST(EndToEnd, SavedPrefsSurviveARestart) {
+    TempFolder data;
+    {
+        GameProcess game(data.path);
+        game.Send({{"cmd", "prefs.set"}, {"key", "Level"}, {"string", "three"}});
+        game.Send({{"cmd", "quit"}});
+        EXPECT_EQ(game.WaitExit(), 0);
+    }
+    GameProcess again(data.path);
+    EXPECT_EQ(again.Send({{"cmd", "prefs.get"}, {"key", "Level"}})["value"], "three");
+    again.Send({{"cmd", "quit"}});
+    EXPECT_EQ(again.WaitExit(), 0);
+}
+#endif
