@@ -1,0 +1,149 @@
+// Frame cost of the software renderer at the window's default size: 400 sprites and 60 texts,
+// with the sprites moving and a few texts changing every frame, as a busy tile-match board would.
+// Three runs: no sprite turned, 5% turned (a few tiles shaking), 20% turned. Turned sprites go
+// through SDL's triangle path, which costs several times a plain copy on the software renderer.
+// Usage: bench_RenderBench [content-dir] [frames]   (run from the build folder: content is there)
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FramePainter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+long PeakRssKb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+double Percentile(const std::vector<double>& sorted, double p) {
+    size_t i = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size()))) - 1);
+    return sorted[i];
+}
+
+struct Result {
+    double first = 0, median = 0, p99 = 0, max = 0;
+};
+
+// `turnedShare`: share of the tiles that turn a little every frame.
+Result Run(int frames, float turnedShare, bool print) {
+    const auto& faces = Sprites::GetSet("TileFaces");
+    const Sprite* body = Sprites::Get("TileBody");
+    const Sprite* backdrop = Sprites::Get("TileBackdrop");
+
+    GameObject::Create("Main Camera")->AddComponent<Camera>();
+    if (backdrop) GameObject::Create("Backdrop")->AddComponent<SpriteRenderer>()->sprite = backdrop;
+    // 200 tiles, each a body and a face: 400 sprite renderers (plus the backdrop).
+    std::vector<Transform*> tiles;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* tile = GameObject::Create("Tile");
+        tile->transform.localPosition = {-2.4f + (i % 8) * 0.68f, -4 + (i / 8) * 0.33f, 0};
+        auto* b = tile->AddComponent<SpriteRenderer>();
+        b->sprite = body;
+        b->sortingOrder = i * 2;
+        GameObject* face = GameObject::Create("Face", &tile->transform);
+        auto* f = face->AddComponent<SpriteRenderer>();
+        f->sprite = faces[static_cast<size_t>(i) % faces.size()];
+        f->sortingOrder = i * 2 + 1;
+        tiles.push_back(&tile->transform);
+    }
+    Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    std::vector<Text*> texts;
+    const char* words[] = {"Coins", "Level 12", "Serve the waffles!", "Day 3", "Best score", "Tap to continue"};
+    for (int i = 0; i < 60; ++i) {
+        GameObject* g = GameObject::Create("Label", &canvas->transform);
+        g->transform.size = {320, 60};
+        g->transform.SetPosition({180.f + (i % 3) * 360, 1880.f - (i / 3) * 90, 0});
+        auto* t = g->AddComponent<Text>();
+        t->text = words[i % 6];
+        t->fontSize = 36 + (i % 4) * 4;
+        t->outline = i % 5 == 0;
+        t->color = Color::Hex("#5A3A20");
+        texts.push_back(t);
+    }
+
+    const int width = 540, height = 960;
+    Result r;
+    auto t0 = std::chrono::steady_clock::now();
+    Renderer::RenderOffscreen(width, height);
+    r.first = Ms(t0, std::chrono::steady_clock::now());
+    int turnedEvery = turnedShare > 0 ? static_cast<int>(std::lround(1 / turnedShare)) : 0;
+    std::vector<double> times;
+    for (int f = 0; f < frames; ++f) {
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            Transform* t = tiles[i];
+            t->localPosition.x += 0.002f * std::sin(f * 0.1f + static_cast<float>(i));
+            if (turnedEvery > 0 && i % static_cast<size_t>(turnedEvery) == 0)
+                t->localEulerAngles.z = 10 * std::sin(f * 0.05f + static_cast<float>(i));
+        }
+        // A score counter and four timers change every frame.
+        for (int k = 0; k < 5; ++k) texts[static_cast<size_t>(k)]->text = std::to_string(1000 + f * (k + 1));
+        Engine::Frame(1 / 60.f);
+        auto a = std::chrono::steady_clock::now();
+        Renderer::RenderOffscreen(width, height);
+        times.push_back(Ms(a, std::chrono::steady_clock::now()));
+    }
+    std::sort(times.begin(), times.end());
+    r.median = Percentile(times, 0.5);
+    r.p99 = Percentile(times, 0.99);
+    r.max = times.back();
+    FramePainter* p = Renderer::offscreenPainter();
+    if (print) {
+        std::printf("software renderer %dx%d, %d sprites + %d texts, %d frames\n", width, height, p->stats().sprites,
+                    p->stats().texts, frames);
+        std::printf("draw calls %d, atlas %zu KiB in %d pages, text cache %zu entries %zu KiB\n", p->stats().drawCalls,
+                    p->atlas().textureBytes() / 1024, p->atlas().pageCount(), p->texts().entries(),
+                    p->texts().bytes() / 1024);
+    }
+    Engine::Reset();
+    Renderer::Shutdown();
+    return r;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string content = argc > 1 ? argv[1] : "content";
+    int frames = argc > 2 ? std::atoi(argv[2]) : 300;
+    Files::SetContentPath(content);
+    Log::SetQuiet(true);
+    if (Sprites::Load(content) == 0 || Sprites::GetSet("TileFaces").empty() || !Sprites::Get("TileBody")) {
+        std::fprintf(stderr, "the catalogue under %s/sprites lacks TileFaces/TileBody\n", content.c_str());
+        return 1;
+    }
+    bool first = true;
+    for (float share : {0.f, 0.05f, 0.2f}) {
+        Result r = Run(frames, share, first);
+        if (first) std::printf("first frame (rasterising everything): %.1f ms\n", r.first);
+        first = false;
+        std::printf("%2.0f%% of tiles turning: frame median %.2f ms, p99 %.2f ms, max %.2f ms\n", share * 100, r.median,
+                    r.p99, r.max);
+    }
+    std::printf("peak RSS %ld KiB\n", PeakRssKb());
+    return 0;
+}

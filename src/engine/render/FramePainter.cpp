@@ -1,0 +1,541 @@
+#include "engine/render/FramePainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+
+namespace {
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.f)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+bool AxisAligned(const Affine2D& m) {
+    float s = std::max(std::fabs(m.a), std::fabs(m.d));
+    return std::fabs(m.b) <= 1e-5f * s && std::fabs(m.c) <= 1e-5f * s;
+}
+
+Affine2D Translate(Vector2 p) { return {1, 0, 0, 1, p.x, p.y}; }
+Affine2D RotateScale(float degrees, float scale) {
+    float r = degrees * Mathf::Deg2Rad, cs = std::cos(r) * scale, sn = std::sin(r) * scale;
+    return {cs, sn, -sn, cs, 0, 0};
+}
+
+struct WorldItem {
+    int layer = 0, order = 0;
+    const SpriteRenderer* sprite = nullptr;
+    const ParticleSystem* particles = nullptr;
+    Affine2D matrix;
+};
+
+void CollectWorld(GameObject& g, const Affine2D& parent, std::vector<WorldItem>& items, std::vector<Canvas*>& canvases,
+                  std::vector<Affine2D>& canvasParents) {
+    Affine2D m = parent * g.transform.LocalMatrix();
+    for (auto& c : g.components()) {
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+            // A canvas and everything under it belong to the UI pass.
+            if (canvas->enabled()) {
+                canvases.push_back(canvas);
+                canvasParents.push_back(parent);
+            }
+            return;
+        }
+    }
+    for (auto& c : g.components()) {
+        if (!c->enabled()) continue;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
+            items.push_back({s->sortingLayer(), s->sortingOrder, s, nullptr, m});
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) {
+            items.push_back({p->sortingLayer(), p->sortingOrder, nullptr, p, m});
+        }
+    }
+    for (auto& child : g.transform.children())
+        if (child->activeSelf()) CollectWorld(*child, m, items, canvases, canvasParents);
+}
+}  // namespace
+
+FramePainter::FramePainter(SDL_Renderer* renderer, int outputWidth, int outputHeight, bool useWorker)
+    : renderer_(renderer), useWorker_(useWorker) {
+    viewport_ = Letterbox(outputWidth, outputHeight);
+    scale_ = static_cast<float>(viewport_.h) / Screen::height;
+    atlas_ = std::make_unique<SpriteAtlas>(renderer_, std::min(scale_, 2.f), useWorker_);
+    text_ = std::make_unique<TextRenderer>(renderer_, scale_);
+}
+
+SDL_Rect FramePainter::Letterbox(int w, int h) {
+    // The largest 9:16 box that fits, centred.
+    if (static_cast<long>(w) * Screen::height > static_cast<long>(h) * Screen::width) {
+        int vw = static_cast<int>(std::lround(static_cast<double>(h) * Screen::width / Screen::height));
+        return {(w - vw) / 2, 0, vw, h};
+    }
+    int vh = static_cast<int>(std::lround(static_cast<double>(w) * Screen::height / Screen::width));
+    return {0, (h - vh) / 2, w, vh};
+}
+
+void FramePainter::Resize(int outputWidth, int outputHeight) {
+    viewport_ = Letterbox(outputWidth, outputHeight);
+    scale_ = static_cast<float>(viewport_.h) / Screen::height;
+    float rasterScale = std::min(scale_, 2.f);
+    float ratio = rasterScale / atlas_->rasterScale();
+    if (ratio < 0.8f || ratio > 1.25f) {
+        atlas_ = std::make_unique<SpriteAtlas>(renderer_, rasterScale, useWorker_);
+        text_ = std::make_unique<TextRenderer>(renderer_, scale_);
+    }
+}
+
+void FramePainter::ApplyClip(const Clip& c) {
+    if (c.on == applied_.on && (!c.on || SDL_RectEquals(&c.rect, &applied_.rect))) return;
+    SDL_RenderSetClipRect(renderer_, c.on ? &c.rect : nullptr);
+    applied_ = c;
+}
+
+void FramePainter::Paint() {
+    stats_ = {};
+    atlas_->BeginFrame();
+    applied_ = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor : Camera::defaultBackground();
+    SDL_Color b = ToSdl(bg);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    SDL_RenderFillRect(renderer_, &viewport_);
+    ++stats_.drawCalls;
+
+    // Reference screen (origin lower left) to output pixels (origin upper left).
+    Affine2D outMap{scale_, 0, 0, -scale_, static_cast<float>(viewport_.x), viewport_.y + Screen::height * scale_};
+    float ppu = cam ? cam->PixelsPerUnit() : Screen::height / 10.f;
+    Vector3 cp = cam ? cam->transform.position() : Vector3{};
+    Affine2D camMap{ppu, 0, 0, ppu, Screen::width / 2.f - cp.x * ppu, Screen::height / 2.f - cp.y * ppu};
+
+    std::vector<WorldItem> items;
+    std::vector<Canvas*> canvases;
+    std::vector<Affine2D> canvasParents;
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        if (!scene) continue;
+        for (auto& root : scene->roots())
+            if (root->activeSelf()) CollectWorld(*root, Affine2D{}, items, canvases, canvasParents);
+    }
+
+    // The view shows only the reference screen; nothing spills into the letterbox bars.
+    Clip screen{true, viewport_};
+    ApplyClip(screen);
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+    Affine2D worldToOut = outMap * camMap;
+    for (auto& item : items) {
+        Affine2D m = worldToOut * item.matrix;
+        if (item.sprite) {
+            const SpriteRenderer& r = *item.sprite;
+            Vector2 lo = r.LocalMin(), size = r.drawSize();
+            DrawSprite(r.sprite, {lo.x, lo.y, size.x, size.y}, r.drawMode == SpriteRenderer::DrawMode::Sliced,
+                       r.sprite ? 1.f / r.sprite->pixelsPerUnit : 0.01f, r.flipX, r.flipY, m, r.color);
+            ++stats_.sprites;
+        } else {
+            float unit = item.particles->sprite ? 1.f / item.particles->sprite->pixelsPerUnit : 0.01f;
+            DrawParticles(*item.particles, m, 1, unit);
+        }
+    }
+
+    std::vector<size_t> order(canvases.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return canvases[a]->sortingOrder < canvases[b]->sortingOrder; });
+    for (size_t i : order) PaintCanvas(canvases[i]->gameObject, outMap * canvasParents[i], 1, screen);
+
+    ApplyClip({});
+    text_->EndFrame();
+}
+
+void FramePainter::PaintCanvas(GameObject& g, const Affine2D& parent, float parentAlpha, Clip clip) {
+    Affine2D m = parent * g.transform.LocalMatrix();
+    float alpha = parentAlpha;
+    const Mask* mask = nullptr;
+    for (auto& c : g.components()) {
+        if (!c->enabled()) continue;
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()))
+            alpha = (group->ignoreParentGroups ? 1 : parentAlpha) * group->alpha;
+        else if (auto* mk = dynamic_cast<Mask*>(c.get()))
+            mask = mk;
+    }
+    Clip childClip = clip;
+    if (mask) {
+        Rect r = g.transform.LocalRect();
+        Vector2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height}),
+                        m.Apply({r.x + r.width, r.y})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (auto& p : c) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        SDL_Rect own{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+        own.w = static_cast<int>(std::lround(x1)) - own.x;
+        own.h = static_cast<int>(std::lround(y1)) - own.y;
+        SDL_Rect cut{0, 0, 0, 0};
+        if (!clip.on) cut = own;
+        else if (!SDL_IntersectRect(&clip.rect, &own, &cut)) cut = {0, 0, 0, 0};
+        childClip = {true, cut};
+    }
+    bool drawSelf = !mask || mask->showMaskGraphic;
+    bool visible = !clip.on || (clip.rect.w > 0 && clip.rect.h > 0);
+    if (drawSelf && visible && alpha > 0) {
+        bool clipped = false;
+        for (auto& c : g.components()) {
+            if (!c->enabled()) continue;
+            Component* comp = c.get();
+            if (auto* image = dynamic_cast<Image*>(comp)) {
+                if (!clipped) ApplyClip(clip), clipped = true;
+                DrawImage(*image, m, alpha);
+            } else if (auto* text = dynamic_cast<Text*>(comp)) {
+                if (!clipped) ApplyClip(clip), clipped = true;
+                DrawText(*text, m, alpha);
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                if (!clipped) ApplyClip(clip), clipped = true;
+                DrawParticles(*ps, m, alpha, ps->sprite ? 100.f / ps->sprite->pixelsPerUnit : 1.f);
+            }
+        }
+    }
+    if (childClip.on && (childClip.rect.w <= 0 || childClip.rect.h <= 0)) return;
+    for (auto& child : g.transform.children())
+        if (child->activeSelf()) PaintCanvas(*child, m, alpha, childClip);
+}
+
+void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, int nx, const float* ly, int ny,
+                            const float* tx, const float* ty, const Affine2D& m, Color color) {
+    if (color.a <= 0) return;
+    SDL_Color c = ToSdl(color);
+    SDL_Texture* tex = region ? region->texture : nullptr;
+    if (AxisAligned(m)) {
+        // Edges are rounded once and shared by neighbouring cells, so slices meet without seams.
+        int ox[4], oy[4];
+        for (int i = 0; i < nx; ++i) ox[i] = static_cast<int>(std::lround(m.a * lx[i] + m.tx));
+        for (int j = 0; j < ny; ++j) oy[j] = static_cast<int>(std::lround(m.d * ly[j] + m.ty));
+        if (tex) {
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex, c.a);
+            // Opaque art (backgrounds) is copied, not blended: a full-screen blend is most of a software frame.
+            SDL_SetTextureBlendMode(tex, region->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        }
+        for (int j = 0; j + 1 < ny; ++j) {
+            for (int i = 0; i + 1 < nx; ++i) {
+                SDL_Rect dst{std::min(ox[i], ox[i + 1]), std::min(oy[j], oy[j + 1]), std::abs(ox[i + 1] - ox[i]),
+                             std::abs(oy[j + 1] - oy[j])};
+                if (dst.w == 0 || dst.h == 0) continue;
+                ++stats_.drawCalls;
+                if (!tex) {
+                    SDL_RenderFillRect(renderer_, &dst);
+                    continue;
+                }
+                int sx0 = static_cast<int>(std::lround(tx[i])), sx1 = static_cast<int>(std::lround(tx[i + 1]));
+                int sy0 = static_cast<int>(std::lround(ty[j])), sy1 = static_cast<int>(std::lround(ty[j + 1]));
+                SDL_Rect src{std::min(sx0, sx1), std::min(sy0, sy1), std::abs(sx1 - sx0), std::abs(sy1 - sy0)};
+                if (src.w == 0 || src.h == 0) continue;
+                int flip = SDL_FLIP_NONE;
+                if ((ox[i + 1] < ox[i]) != (sx1 < sx0)) flip |= SDL_FLIP_HORIZONTAL;
+                // Local y runs up and texels run down: the usual case maps a falling screen edge to a falling texel edge.
+                if ((oy[j + 1] < oy[j]) != (sy1 < sy0)) flip |= SDL_FLIP_VERTICAL;
+                if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, tex, &src, &dst);
+                else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            }
+        }
+        return;
+    }
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    vertices_.clear();
+    indices_.clear();
+    float iw = region ? 1.f / region->textureWidth : 0, ih = region ? 1.f / region->textureHeight : 0;
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            Vector2 p = m.Apply({lx[i], ly[j]});
+            SDL_Vertex v{{p.x, p.y}, c, {tex ? tx[i] * iw : 0, tex ? ty[j] * ih : 0}};
+            vertices_.push_back(v);
+        }
+    }
+    // SDL's software renderer takes two triangles that make an axis-aligned box for a plain copy and
+    // loses a quarter turn on the way; a centre vertex per cell keeps such quads triangles.
+    float r = std::max(std::fabs(m.b), std::fabs(m.c));
+    bool quarterTurn = std::fabs(m.a) <= 1e-5f * r && std::fabs(m.d) <= 1e-5f * r;
+    for (int j = 0; j + 1 < ny; ++j) {
+        for (int i = 0; i + 1 < nx; ++i) {
+            int a = j * nx + i, b = a + 1, d = a + nx, e = d + 1;
+            if (!quarterTurn) {
+                indices_.insert(indices_.end(), {a, b, e, a, e, d});
+                continue;
+            }
+            SDL_Vertex mid = vertices_[static_cast<size_t>(a)];
+            const SDL_Vertex& far = vertices_[static_cast<size_t>(e)];
+            mid.position = {(mid.position.x + far.position.x) / 2, (mid.position.y + far.position.y) / 2};
+            mid.tex_coord = {(mid.tex_coord.x + far.tex_coord.x) / 2, (mid.tex_coord.y + far.tex_coord.y) / 2};
+            int c = static_cast<int>(vertices_.size());
+            vertices_.push_back(mid);
+            indices_.insert(indices_.end(), {a, b, c, b, e, c, e, d, c, d, a, c});
+        }
+    }
+    ++stats_.drawCalls;
+    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<Vector2>& uv, Rect local,
+                           const Affine2D& m, Color color) {
+    if (color.a <= 0 || uv.size() < 3) return;
+    SDL_Color c = ToSdl(color);
+    SDL_Texture* tex = region ? region->texture : nullptr;
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    vertices_.clear();
+    indices_.clear();
+    for (auto& q : uv) {
+        Vector2 p = m.Apply({local.x + q.x * local.width, local.y + q.y * local.height});
+        SDL_FPoint t{0, 0};
+        if (region) {
+            t.x = (region->rect.x + q.x * region->rect.w) / region->textureWidth;
+            t.y = (region->rect.y + (1 - q.y) * region->rect.h) / region->textureHeight;
+        }
+        vertices_.push_back({{p.x, p.y}, c, t});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(uv.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+    ++stats_.drawCalls;
+    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void FramePainter::DrawSprite(const Sprite* sprite, Rect local, bool sliced, float borderScale, bool flipX, bool flipY,
+                              const Affine2D& m, Color color) {
+    if (!sprite) return;
+    const SpriteAtlas::Region* region = atlas_->Find(sprite);
+    if (!region) return;
+    const SDL_Rect& r = region->rect;
+    float x0 = local.x, x1 = local.x + local.width, y0 = local.y, y1 = local.y + local.height;
+    float tl = r.x, tr = static_cast<float>(r.x + r.w), tt = r.y, tb = static_cast<float>(r.y + r.h);
+    float lx[4], ly[4], tx[4], ty[4];
+    int n = 2;
+    if (sliced && sprite->sliced()) {
+        float bl = sprite->border[0] * borderScale, bt = sprite->border[1] * borderScale;
+        float br = sprite->border[2] * borderScale, bb = sprite->border[3] * borderScale;
+        // A box smaller than its borders shrinks the borders in proportion.
+        if (bl + br > local.width && bl + br > 0) {
+            float k = local.width / (bl + br);
+            bl *= k;
+            br *= k;
+        }
+        if (bt + bb > local.height && bt + bb > 0) {
+            float k = local.height / (bt + bb);
+            bt *= k;
+            bb *= k;
+        }
+        float k = region->scale;
+        n = 4;
+        float lxs[4] = {x0, x0 + bl, x1 - br, x1}, lys[4] = {y0, y0 + bb, y1 - bt, y1};
+        float txs[4] = {tl, tl + sprite->border[0] * k, tr - sprite->border[2] * k, tr};
+        float tys[4] = {tb, tb - sprite->border[3] * k, tt + sprite->border[1] * k, tt};
+        std::copy(lxs, lxs + 4, lx);
+        std::copy(lys, lys + 4, ly);
+        std::copy(txs, txs + 4, tx);
+        std::copy(tys, tys + 4, ty);
+    } else {
+        lx[0] = x0, lx[1] = x1, ly[0] = y0, ly[1] = y1;
+        tx[0] = tl, tx[1] = tr, ty[0] = tb, ty[1] = tt;
+    }
+    // Flips mirror about the object's origin.
+    if (flipX) {
+        std::reverse(lx, lx + n);
+        std::reverse(tx, tx + n);
+        for (int i = 0; i < n; ++i) lx[i] = -lx[i];
+    }
+    if (flipY) {
+        std::reverse(ly, ly + n);
+        std::reverse(ty, ty + n);
+        for (int i = 0; i < n; ++i) ly[i] = -ly[i];
+    }
+    DrawGrid(region, lx, n, ly, n, tx, ty, m, color);
+}
+
+void FramePainter::DrawImage(const Image& image, const Affine2D& m, float alpha) {
+    ++stats_.images;
+    Rect rect = image.transform.LocalRect();
+    Color color = Faded(image.color, alpha);
+    const Sprite* sprite = image.sprite;
+    const SpriteAtlas::Region* region = nullptr;
+    if (sprite) {
+        region = atlas_->Find(sprite);
+        if (!region) return;
+    }
+    if (sprite && image.preserveAspect && image.type != Image::Type::Sliced && sprite->width > 0 && sprite->height > 0) {
+        float aspect = static_cast<float>(sprite->width) / sprite->height;
+        float w = rect.width, h = rect.height;
+        if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
+        else h = w / aspect;
+        rect = {rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h};
+    }
+    float x0 = rect.x, x1 = rect.x + rect.width, y0 = rect.y, y1 = rect.y + rect.height;
+    float tl = 0, tr = 0, tt = 0, tb = 0;
+    if (region) {
+        tl = region->rect.x;
+        tr = static_cast<float>(region->rect.x + region->rect.w);
+        tt = region->rect.y;
+        tb = static_cast<float>(region->rect.y + region->rect.h);
+    }
+    switch (image.type) {
+        case Image::Type::Simple: {
+            float lx[2] = {x0, x1}, ly[2] = {y0, y1}, tx[2] = {tl, tr}, ty[2] = {tb, tt};
+            DrawGrid(region, lx, 2, ly, 2, tx, ty, m, color);
+            return;
+        }
+        case Image::Type::Sliced: {
+            if (sprite) {
+                DrawSprite(sprite, rect, true, 100.f / sprite->pixelsPerUnit, false, false, m, color);
+            } else {
+                float lx[2] = {x0, x1}, ly[2] = {y0, y1}, tx[2] = {0, 0}, ty[2] = {0, 0};
+                DrawGrid(nullptr, lx, 2, ly, 2, tx, ty, m, color);
+            }
+            return;
+        }
+        case Image::Type::Filled:
+            break;
+    }
+    float amount = Mathf::Clamp01(image.fillAmount);
+    if (amount <= 0) return;
+    if (image.fillMethod == Image::FillMethod::Horizontal) {
+        float lx[2] = {x0, x1}, ly[2] = {y0, y1}, tx[2] = {tl, tr}, ty[2] = {tb, tt};
+        if (image.fillOrigin == 1) {
+            lx[0] = x1 - (x1 - x0) * amount;
+            tx[0] = tr - (tr - tl) * amount;
+        } else {
+            lx[1] = x0 + (x1 - x0) * amount;
+            tx[1] = tl + (tr - tl) * amount;
+        }
+        DrawGrid(region, lx, 2, ly, 2, tx, ty, m, color);
+        return;
+    }
+    if (image.fillMethod == Image::FillMethod::Vertical) {
+        float lx[2] = {x0, x1}, ly[2] = {y0, y1}, tx[2] = {tl, tr}, ty[2] = {tb, tt};
+        if (image.fillOrigin == 1) {
+            ly[0] = y1 - (y1 - y0) * amount;
+            ty[0] = tt + (tb - tt) * amount;
+        } else {
+            ly[1] = y0 + (y1 - y0) * amount;
+            ty[1] = tb - (tb - tt) * amount;
+        }
+        DrawGrid(region, lx, 2, ly, 2, tx, ty, m, color);
+        return;
+    }
+    if (amount >= 1) {
+        float lx[2] = {x0, x1}, ly[2] = {y0, y1}, tx[2] = {tl, tr}, ty[2] = {tb, tt};
+        DrawGrid(region, lx, 2, ly, 2, tx, ty, m, color);
+        return;
+    }
+    DrawFan(region, RadialFillPolygon(image.fillOrigin, amount, image.fillClockwise), rect, m, color);
+}
+
+std::vector<Vector2> FramePainter::RadialFillPolygon(int origin, float amount, bool clockwise) {
+    // In the unit square of the rectangle, so a wide image fills by the same corners a square one does.
+    static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    float start = kStart[std::clamp(origin, 0, 3)];
+    float sweep = Mathf::Clamp01(amount) * 360.f;
+    float sign = clockwise ? -1.f : 1.f;
+    auto edgePoint = [](float degrees) {
+        float r = degrees * Mathf::Deg2Rad, dx = std::cos(r), dy = std::sin(r);
+        float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+        return Vector2{0.5f + dx * t, 0.5f + dy * t};
+    };
+    std::vector<Vector2> poly{{0.5f, 0.5f}, edgePoint(start)};
+    struct Corner {
+        float along;
+        Vector2 p;
+    };
+    std::vector<Corner> corners;
+    for (Vector2 p : {Vector2{1, 1}, Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}}) {
+        float a = std::atan2(p.y - 0.5f, p.x - 0.5f) * Mathf::Rad2Deg;
+        float along = Mathf::Repeat((a - start) * sign, 360.f);
+        if (along > 0 && along < sweep) corners.push_back({along, p});
+    }
+    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.along < b.along; });
+    for (auto& c : corners) poly.push_back(c.p);
+    poly.push_back(edgePoint(start + sign * sweep));
+    return poly;
+}
+
+void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
+    ++stats_.texts;
+    Rect rect = text.transform.LocalRect();
+    const TextRenderer::Drawn* d = text_->Get(text, {rect.width, rect.height});
+    if (!d) return;
+    float k = text_->outputScale();
+    float bw = d->width / k, bh = d->height / k;
+    int anchor = static_cast<int>(text.alignment), h = anchor % 3, v = anchor / 3;
+    float bx = h == 0 ? rect.x : h == 1 ? rect.x + (rect.width - bw) / 2 : rect.x + rect.width - bw;
+    float by = v == 0 ? rect.y + rect.height - bh : v == 1 ? rect.y + (rect.height - bh) / 2 : rect.y;
+    Color color = d->tinted ? Faded(text.color, alpha) : Color(1, 1, 1, text.color.a * alpha);
+    if (color.a <= 0) return;
+    if (AxisAligned(m) && std::fabs(m.a - k) < 1e-3f * k && std::fabs(m.d + k) < 1e-3f * k) {
+        // Unscaled: texel for pixel, so the glyphs stay sharp.
+        SDL_Color c = ToSdl(color);
+        SDL_SetTextureColorMod(d->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(d->texture, c.a);
+        SDL_Rect dst{static_cast<int>(std::lround(m.a * bx + m.tx)), static_cast<int>(std::lround(m.d * (by + bh) + m.ty)),
+                     d->width, d->height};
+        ++stats_.drawCalls;
+        SDL_RenderCopy(renderer_, d->texture, nullptr, &dst);
+        return;
+    }
+    SpriteAtlas::Region region{d->texture, {0, 0, d->width, d->height}, d->width, d->height, 1};
+    float lx[2] = {bx, bx + bw}, ly[2] = {by, by + bh}, tx[2] = {0, static_cast<float>(d->width)},
+          ty[2] = {static_cast<float>(d->height), 0};
+    DrawGrid(&region, lx, 2, ly, 2, tx, ty, m, color);
+}
+
+void FramePainter::DrawParticles(const ParticleSystem& ps, const Affine2D& m, float alpha, float unitsPerSpritePixel) {
+    if (ps.particles().empty()) return;
+    const Sprite* sprite = ps.sprite;
+    const SpriteAtlas::Region* region = sprite ? atlas_->Find(sprite) : nullptr;
+    if (sprite && !region) return;
+    float w, h;
+    Vector2 pivot{0.5f, 0.5f};
+    if (sprite) {
+        w = sprite->width * unitsPerSpritePixel;
+        h = sprite->height * unitsPerSpritePixel;
+        pivot = sprite->pivot;
+        if (ps.size > 0) {
+            h *= ps.size / w;
+            w = ps.size;
+        }
+    } else {
+        w = h = ps.size > 0 ? ps.size : 10 * unitsPerSpritePixel;
+    }
+    float tl = 0, tr = 0, tt = 0, tb = 0;
+    if (region) {
+        tl = region->rect.x;
+        tr = static_cast<float>(region->rect.x + region->rect.w);
+        tt = region->rect.y;
+        tb = static_cast<float>(region->rect.y + region->rect.h);
+    }
+    float lx[2] = {-pivot.x * w, (1 - pivot.x) * w}, ly[2] = {-pivot.y * h, (1 - pivot.y) * h};
+    float tx[2] = {tl, tr}, ty[2] = {tb, tt};
+    for (auto& p : ps.particles()) {
+        float s = ps.ScaleOf(p);
+        if (s <= 0) continue;
+        Affine2D pm = m * Translate(p.position) * RotateScale(p.rotation, s);
+        DrawGrid(region, lx, 2, ly, 2, tx, ty, pm, Faded(ps.ColorOf(p), alpha));
+        ++stats_.particles;
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/TextRenderer.h"
+
+class GameObject;
+class Image;
+class ParticleSystem;
+class SpriteRenderer;
+class Text;
+struct Sprite;
+
+// Draws the loaded scenes onto one SDL renderer: the camera background, the world's sprite
+// renderers and particles sorted by layer and order, then the canvases by sortingOrder, each
+// depth-first in tree order with fade-group alpha and mask clipping. The 1080x1920 reference
+// screen is letterboxed into the output at its 9:16 aspect.
+class FramePainter {
+public:
+    struct Stats {
+        int sprites = 0, images = 0, texts = 0, particles = 0, drawCalls = 0;
+    };
+
+    // `useWorker`: rasterise sprites that miss the frame budget on a background thread.
+    FramePainter(SDL_Renderer* renderer, int outputWidth, int outputHeight, bool useWorker);
+
+    // Clears and draws; does not present.
+    void Paint();
+    // Follows a new output size (window resize); keeps the caches unless the scale moved a lot.
+    void Resize(int outputWidth, int outputHeight);
+
+    static SDL_Rect Letterbox(int outputWidth, int outputHeight);
+    // Outline of a radial fill in the unit square of the rectangle (u right, v up): the centre,
+    // then the boundary from the origin side round by `amount` of a turn.
+    static std::vector<Vector2> RadialFillPolygon(int fillOrigin, float amount, bool clockwise);
+    SDL_Rect viewport() const { return viewport_; }
+    float scale() const { return scale_; }
+    const Stats& stats() const { return stats_; }
+    SpriteAtlas& atlas() { return *atlas_; }
+    TextRenderer& texts() { return *text_; }
+
+private:
+    struct Clip {
+        bool on = false;
+        SDL_Rect rect{0, 0, 0, 0};
+    };
+    void PaintWorld(Affine2D worldToOut);
+    void PaintCanvas(GameObject& g, const Affine2D& outMap, float parentAlpha, Clip clip);
+    void ApplyClip(const Clip& c);
+
+    void DrawSpriteRenderer(const SpriteRenderer& r, const Affine2D& worldToOut);
+    void DrawImage(const Image& image, const Affine2D& m, float alpha);
+    void DrawText(const Text& text, const Affine2D& m, float alpha);
+    void DrawParticles(const ParticleSystem& ps, const Affine2D& m, float alpha, float unitsPerSpritePixel);
+    // A grid of quads (1x1 for a plain picture, 3x3 for nine slices). `lx`/`ly` are ascending local
+    // edges, `tx`/`ty` the matching texel edges (descending where the picture is mirrored); flat
+    // colour when `region` is null.
+    void DrawGrid(const SpriteAtlas::Region* region, const float* lx, int nx, const float* ly, int ny, const float* tx,
+                  const float* ty, const Affine2D& m, Color color);
+    void DrawFan(const SpriteAtlas::Region* region, const std::vector<Vector2>& uv, Rect local, const Affine2D& m,
+                 Color color);
+    void DrawSprite(const Sprite* sprite, Rect local, bool sliced, float borderScale, bool flipX, bool flipY,
+                    const Affine2D& m, Color color);
+
+    SDL_Renderer* renderer_;
+    SDL_Rect viewport_{};
+    float scale_ = 1;
+    std::unique_ptr<SpriteAtlas> atlas_;
+    std::unique_ptr<TextRenderer> text_;
+    bool useWorker_;
+    Stats stats_;
+    Clip applied_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
