@@ -241,6 +241,7 @@ int RunWindowed(const Args& args, Window& window) {
     AutomationSocket socket;
     if (args.automationPort >= 0 && !socket.Listen(args.automationPort)) return 1;
 
+    bool audioOpened = false;
     // One whole frame: window events, the simulated clock, HTTP results, the engine, the picture.
     auto runFrame = [&](float dt) {
         window.PumpEvents();
@@ -248,6 +249,11 @@ int RunWindowed(const Args& args, Window& window) {
         Http::Poll();
         Engine::Frame(dt);  // the renderer draws and presents in the render phase
         FirstFrameDone();
+        if (!audioOpened) {
+            audioOpened = true;
+            if (!Audio::OpenDevice()) Log::Warning("no sound device; playing silently");
+            Audio::PrepareInBackground();
+        }
     };
     Automation driver(Automation::Options{args.fps, runFrame});
 
@@ -307,7 +313,9 @@ int main(int argc, char** argv) {
     if (!args.headless) Renderer::Attach(window);
     Sprites::Load(Files::ContentPath());
     Mark("sprite catalogue read");
-    if (!Audio::Init(Files::ContentPath(), args.headless ? AudioOutput::Recording : AudioOutput::Device))
+    // The device opens after the first frame (it can take a tenth of a second); plays before then are
+    // recorded, and the current track carries over.
+    if (!Audio::Init(Files::ContentPath(), AudioOutput::Recording))
         Log::Warning("some sounds could not be read; the rest play");
     Haptics::Init(args.headless ? HapticsOutput::Recording : HapticsOutput::Controller);
     Mark("audio ready");
@@ -318,7 +326,6 @@ int main(int argc, char** argv) {
     if (start != args.scene) Log::Error("no scene with build index " + std::to_string(args.scene) + "; starting at 0");
     SceneManager::LoadSceneImmediate(start);
     Mark("start scene built");
-    if (!args.headless) Audio::PrepareInBackground();
 
     int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);
 

@@ -58,6 +58,25 @@ bool Audio::Init(const std::filesystem::path& contentDir, AudioOutput output) {
     return ok;
 }
 
+bool Audio::OpenDevice() {
+    std::unique_ptr<AudioBackend> device = MixerAudioBackend::Open();
+    if (!device) return false;
+    std::string music;
+    float volume = 1;
+    bool playing = false;
+    {
+        std::lock_guard lock(audioMutex);
+        if (!audio) return false;
+        if (audio->backend->NeedsPcm()) return true;
+        music = audio->backend->CurrentMusic();
+        volume = audio->backend->MusicVolume();
+        playing = audio->backend->IsMusicPlaying();
+        audio->backend = std::move(device);
+    }
+    if (playing && !music.empty()) PlayMusic(music, volume, true);
+    return true;
+}
+
 void Audio::Shutdown() {
     std::unique_ptr<AudioState> old;
     {

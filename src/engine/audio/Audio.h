@@ -21,6 +21,9 @@ class Audio {
 public:
     // False when the content could not be read fully; whatever loaded still plays.
     static bool Init(const std::filesystem::path& contentDir, AudioOutput output);
+    // Moves a recording-only Audio onto the device (opening one can take a tenth of a second, so the
+    // game does it after its first frame). The current track carries over. False when none opens.
+    static bool OpenDevice();
     static void Shutdown();
     static bool IsInitialised();
     // True when sound goes to a device (false headless, and when the device would not open).
