@@ -1,0 +1,118 @@
+#include "shell/PausePanel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiInspect.h"
+#include "shell/AudioManager.h"
+#include "shell/Tweening.h"
+#include "shell/VibrationManager.h"
+
+namespace {
+constexpr float kMuteBelow = 0.05f;
+
+nlohmann::json ToJson(Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+void PausePanel::Awake() { hiddenPos = transform.position(); }
+
+GameObject* PausePanel::OffMark(Button* button) {
+    if (!button || button->transform.childCount() < 2) return nullptr;
+    return &button->transform.GetChild(1)->gameObject;
+}
+
+void PausePanel::SetOffMark(Button* button, bool shown) {
+    if (GameObject* mark = OffMark(button)) mark->SetActive(shown);
+}
+
+void PausePanel::Start() {
+    if (soundSlider) {
+        soundSlider->onValueChanged.RemoveAllListeners();
+        soundSlider->onValueChanged.AddListener(this, &PausePanel::AdjustFXVolume);
+    }
+    if (musicSlider) {
+        musicSlider->onValueChanged.RemoveAllListeners();
+        musicSlider->onValueChanged.AddListener(this, &PausePanel::AdjustMusicVolume);
+    }
+    if (soundButton) {
+        soundButton->onClick.RemoveAllListeners();
+        soundButton->onClick.AddListener(this, &PausePanel::SwitchFX);
+    }
+    if (musicButton) {
+        musicButton->onClick.RemoveAllListeners();
+        musicButton->onClick.AddListener(this, &PausePanel::SwitchMusic);
+    }
+    if (vibrationButton) {
+        vibrationButton->onClick.RemoveAllListeners();
+        vibrationButton->onClick.AddListener(this, &PausePanel::SwitchVibration);
+    }
+    VibrationManager* haptics = VibrationManager::vibrationManager.get();
+    SetOffMark(vibrationButton, haptics && !haptics->GetVibState());
+    if (AudioManager* audio = AudioManager::audioManager.get()) {
+        AdjustFXVolume(audio->GetFxVolumeNormalized());
+        AdjustMusicVolume(audio->GetMusicVolumeNormalized());
+    }
+}
+
+void PausePanel::AdjustFXVolume(float fx) {
+    if (soundSlider) soundSlider->SetValueWithoutNotify(fx);
+    SetOffMark(soundButton, fx < kMuteBelow);
+    if (AudioManager* audio = AudioManager::audioManager.get()) audio->AdjustFXVolume(fx < kMuteBelow ? 0 : fx);
+}
+
+void PausePanel::AdjustMusicVolume(float music) {
+    if (musicSlider) musicSlider->SetValueWithoutNotify(music);
+    SetOffMark(musicButton, music < kMuteBelow);
+    if (AudioManager* audio = AudioManager::audioManager.get()) audio->AdjustMusicVolume(music < kMuteBelow ? 0 : music);
+}
+
+void PausePanel::SwitchFX() {
+    GameObject* mark = OffMark(soundButton);
+    AdjustFXVolume(mark && mark->activeSelf() ? 1.f : 0.f);
+}
+
+void PausePanel::SwitchMusic() {
+    GameObject* mark = OffMark(musicButton);
+    AdjustMusicVolume(mark && mark->activeSelf() ? 1.f : 0.f);
+}
+
+void PausePanel::SwitchVibration() {
+    VibrationManager* haptics = VibrationManager::vibrationManager.get();
+    if (!haptics) return;
+    bool on = !haptics->GetVibState();
+    haptics->SetVibState(on ? 1 : 0);
+    SetOffMark(vibrationButton, !on);
+}
+
+void PausePanel::PauseOn() {
+    OnPause.Invoke(true);
+    Time::timeScale = 0;
+}
+
+void PausePanel::PauseOff() {
+    OnPause.Invoke(false);
+    Time::timeScale = 1;
+}
+
+void PausePanel::ShowPanel() {
+    PauseOn();
+    Tweening::LocalMove(transform, {0, 0, 0}, 1, true);
+}
+
+void PausePanel::HidePanel() {
+    PauseOff();
+    Tweening::Move(transform, hiddenPos, 1, true);
+}
+
+void PausePanel::Inspect(nlohmann::json& out) const {
+    out["hiddenPos"] = ToJson(hiddenPos);
+    out["musicSlider"] = UiInspect::PathOf(musicSlider.get());
+    out["soundSlider"] = UiInspect::PathOf(soundSlider.get());
+    out["musicButton"] = UiInspect::PathOf(musicButton.get());
+    out["soundButton"] = UiInspect::PathOf(soundButton.get());
+    out["vibrationButton"] = UiInspect::PathOf(vibrationButton.get());
+    out["OnPause"] = OnPause.Count();
+}

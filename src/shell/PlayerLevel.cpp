@@ -1,0 +1,71 @@
+#include "shell/PlayerLevel.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsManager.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/UiInspect.h"
+#include "shell/PlayerLevelPanel.h"
+#include "shell/PrefKeys.h"
+
+int PlayerLevel::GetNeededExp(int level) {
+    // In 32-bit floats with each term truncated, as the curve was tuned.
+    const float l = static_cast<float>(level);
+    const float a = 2 * l;
+    const float b = 2 * (l - 1);
+    const float c = std::trunc(std::pow(2.f, l / 2.f) + 9 * l);
+    const float d = std::trunc(std::pow(2.f, (l - 1) / 2.f) + 6 * (l - 1));
+    return static_cast<int>(a + b + c - d);
+}
+
+void PlayerLevel::Start() {
+    OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
+    if (lastClientLeaved) lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
+
+    if (PrefStore::HasKey(PrefKeys::Exp)) {
+        level = PrefStore::GetInt(PrefKeys::Level, 1);
+    } else {
+        PrefStore::SetInt(PrefKeys::Exp, 0);
+        PrefStore::SetInt(PrefKeys::Level, 1);
+    }
+    if (levelPanel) levelPanel->SetLevel(level);
+    neededExp = GetNeededExp(level);
+    exp = 0;
+    ChangeExp(PrefStore::GetInt(PrefKeys::Exp, 0));
+}
+
+void PlayerLevel::ChangeExp(int added) {
+    exp += added;
+    SaveExp();
+    if (levelPanel) levelPanel->SetFillAmount(exp, neededExp);
+    if (exp >= neededExp) LevelUp();
+}
+
+void PlayerLevel::LevelUp() {
+    exp = 0;
+    ChangeExp(0);
+    level += 1;
+    PrefStore::SetInt(PrefKeys::Level, level);
+    NewLevel.Invoke(level);
+    neededExp = GetNeededExp(level);
+    if (levelPanel) {
+        levelPanel->PlayLevelUpAnim(level);
+        levelPanel->SetFillAmount(exp, neededExp);
+    }
+    AnalyticsManager::SendLevelUp(level);
+}
+
+void PlayerLevel::DayFinished() {
+    OnExpChanged.Remove(this, &PlayerLevel::ChangeExp);
+    if (lastClientLeaved) lastClientLeaved->Remove(this, &PlayerLevel::DayFinished);
+}
+
+void PlayerLevel::SaveExp() { PrefStore::SetInt(PrefKeys::Exp, exp); }
+
+void PlayerLevel::Inspect(nlohmann::json& out) const {
+    out["exp"] = exp;
+    out["level"] = level;
+    out["neededExp"] = neededExp;
+    out["levelPanel"] = UiInspect::PathOf(levelPanel.get());
+}

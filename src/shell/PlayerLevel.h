@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class PlayerLevelPanel;
+
+// Experience and level of the player: one point per paying client, a level-up when the need of
+// the level is met (points above it are dropped).
+class PlayerLevel : public Component {
+    TC_COMPONENT(PlayerLevel)
+public:
+    int exp = 0;
+    int level = 1;
+    int neededExp = 0;
+    Ref<PlayerLevelPanel> levelPanel;
+
+    static inline Event<int> OnExpChanged;
+    static inline Event<int> NewLevel;
+    // The cafe's "last client of the day left" event, connected by the cafe when it is built; the
+    // shell cannot name the cafe's classes.
+    static inline Event<>* lastClientLeaved = nullptr;
+
+    void ChangeExp(int added);
+    void DayFinished();
+    void SaveExp();
+    static int GetNeededExp(int level);
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Start() override;
+
+private:
+    void LevelUp();
+};

@@ -1,0 +1,49 @@
+#include "shell/StartScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInspect.h"
+#include "shell/PrefKeys.h"
+#include "shell/SceneLoader.h"
+
+void StartScene::Start() {
+    AnalyticsManager::SendCustomEvent("[window] starter_screen_shown", "", true);
+    if (PrefStore::HasKey(PrefKeys::Day)) {
+        if (dayCounter) dayCounter->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 1));
+        if (levelCounter) levelCounter->text = std::to_string(PrefStore::GetInt(PrefKeys::Level, 0));
+        return;
+    }
+    if (dayCounter) dayCounter->text = "";
+    if (levelCounter) levelCounter->text = "1";
+    // A new player: whatever a half-played tutorial left behind goes.
+    PrefStore::DeleteAll();
+    if (dayCounter) {
+        if (Transform* frame = dayCounter->transform.parent(); frame && frame->childCount() > 1)
+            frame->GetChild(1)->localPosition = {0, 0, 0};
+    }
+    if (uiGroup) {
+        uiGroup->alpha = 0;
+        uiGroup->interactable = false;
+        uiGroup->blocksRaycasts = false;
+    }
+}
+
+int StartScene::PlayTarget() {
+    if (!PrefStore::HasKey(PrefKeys::Day)) return 4;
+    return 2 + PrefStore::GetInt(PrefKeys::MahjongCompleted, 0);
+}
+
+void StartScene::Play() {
+    if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(PlayTarget());
+}
+
+void StartScene::Inspect(nlohmann::json& out) const {
+    out["dayCounter"] = UiInspect::PathOf(dayCounter.get());
+    out["levelCounter"] = UiInspect::PathOf(levelCounter.get());
+    out["uiGroup"] = UiInspect::PathOf(uiGroup.get());
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class CanvasGroup;
+class Text;
+
+// The start screen: day and level, and the play action that routes to the right scene.
+class StartScene : public Component {
+    TC_COMPONENT(StartScene)
+public:
+    Ref<Text> dayCounter;
+    Ref<Text> levelCounter;
+    Ref<CanvasGroup> uiGroup;
+
+    void Play();
+    // Build index that Play opens for the saved progress.
+    static int PlayTarget();
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Start() override;
+};

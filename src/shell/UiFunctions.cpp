@@ -1,0 +1,30 @@
+#include "shell/UiFunctions.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInspect.h"
+#include "shell/SceneLoader.h"
+
+namespace {
+void Open(int buildIndex) {
+    if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(buildIndex);
+    else SceneManager::LoadScene(buildIndex);
+}
+}  // namespace
+
+void UiFunctions::Start() {
+    if (dayCount) dayCount->text = "Day " + std::to_string(PrefStore::GetInt("Day", 1));
+}
+
+void UiFunctions::ReloadScene() {
+    if (Scene* scene = SceneManager::GetActiveScene()) SceneManager::LoadSceneAsync(scene->buildIndex);
+}
+
+void UiFunctions::LoadMahjong() { Open(2); }
+void UiFunctions::LoadCafe() { Open(3); }
+
+void UiFunctions::Inspect(nlohmann::json& out) const { out["dayCount"] = UiInspect::PathOf(dayCount.get()); }

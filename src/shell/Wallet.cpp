@@ -1,0 +1,131 @@
+#include "shell/Wallet.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsManager.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInspect.h"
+#include "shell/Bonus.h"
+#include "shell/PrefKeys.h"
+
+void Wallet::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void Wallet::Start() { InitializeResourсes(); }
+
+void Wallet::InitializeResourсes() {
+    if (PrefStore::HasKey(PrefKeys::Coins)) coins = PrefStore::GetInt(PrefKeys::Coins, 0);
+    else PrefStore::SetInt(PrefKeys::Coins, 0);
+    if (PrefStore::HasKey(PrefKeys::Gems)) gems = PrefStore::GetInt(PrefKeys::Gems, 0);
+    else PrefStore::SetInt(PrefKeys::Gems, 0);
+
+    if (CoinsPan) ChangeCoin(PrefStore::GetInt(PrefKeys::BonusCoins, 0), false);
+    if (GemsPan) ChangeGems(PrefStore::GetInt(PrefKeys::BonusGems, 0), false);
+    // Pending winnings are dropped by a wallet without counters.
+    PrefStore::SetInt(PrefKeys::BonusCoins, 0);
+    PrefStore::SetInt(PrefKeys::BonusGems, 0);
+}
+
+std::string Wallet::CounterText(int value) {
+    if (value > 1000) {
+        int thousands = value / 1000;
+        // The first decimal of value / 1000, in whole numbers so that 1900 reads 1.9K, not 1.8K.
+        int digit = (value % 1000) / 100;
+        return std::to_string(thousands) + "." + std::to_string(digit) + "K";
+    }
+    return std::to_string(value);
+}
+
+Routine Wallet::VisualChange(Ref<Text> field, int from, int to) {
+    if (!field) co_return;
+    if (to > 1000 || std::abs(to - from) <= 9) {
+        field->text = CounterText(to);
+        co_return;
+    }
+    for (int i = 1; i <= 10; ++i) {
+        for (int s = 0; s < 3; ++s) co_await Wait::FixedStep();
+        if (!field) co_return;
+        field->text = std::to_string(static_cast<int>(from + (to - from) * i / 10.0));
+    }
+}
+
+void Wallet::ChangeCoin(int added, bool sendChange) {
+    if (CoinsPan) StartRoutine(VisualChange(CoinsPan, coins, coins + added));
+    coins += added;
+    SaveResources();
+    if (sendChange) OnCoinsChanged.Invoke(added);
+}
+
+void Wallet::ChangeGems(int added, bool sendChange) {
+    if (GemsPan) StartRoutine(VisualChange(GemsPan, gems, gems + added));
+    gems += added;
+    SaveResources();
+    if (sendChange) OnGemsChanged.Invoke(added);
+}
+
+void Wallet::ChangeCoinTech(int added) { ChangeCoin(added, false); }
+void Wallet::ChangeGemsTech(int added) { ChangeGems(added, false); }
+
+int Wallet::GetCurrency(int type) const { return type != 0 ? gems : coins; }
+
+void Wallet::SetCurrency(int type, int value) {
+    if (type != 0) ChangeGems(value, true);
+    else ChangeCoin(value, true);
+}
+
+void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
+    const int n = bonus.Amount();
+    auto addStock = [n](const char* key) { PrefStore::SetInt(key, PrefStore::GetInt(key, 0) + n); };
+    switch (bonus.bonusType) {
+        case BonusType::CurrencyCoins:
+            if (sendAsMahjongRewars) {
+                addStock(PrefKeys::BonusCoins);
+                AnalyticsManager::SendMahjongReward(n, "Coins");
+            } else {
+                ChangeCoin(n, true);
+            }
+            break;
+        case BonusType::CurrencyGems:
+            if (sendAsMahjongRewars) {
+                addStock(PrefKeys::BonusGems);
+                AnalyticsManager::SendMahjongReward(n, "Gems");
+            } else {
+                ChangeGems(n, true);
+            }
+            break;
+        case BonusType::BoosterBoomerang:
+        case BonusType::BoosterShuffle:
+        case BonusType::BoosterEraser: {
+            const char* key = bonus.bonusType == BonusType::BoosterBoomerang ? PrefKeys::Boomerang
+                              : bonus.bonusType == BonusType::BoosterShuffle ? PrefKeys::Shuffle
+                                                                              : PrefKeys::Eraser;
+            addStock(key);
+            if (sendAsMahjongRewars) AnalyticsManager::SendMahjongReward(n, key);
+            break;
+        }
+        case BonusType::BoosterEach:
+            addStock(PrefKeys::Boomerang);
+            addStock(PrefKeys::Shuffle);
+            addStock(PrefKeys::Eraser);
+            AnalyticsManager::SendMahjongReward(n, "BoosterEach");
+            break;
+    }
+}
+
+void Wallet::SaveResources() {
+    PrefStore::SetInt(PrefKeys::Coins, coins);
+    PrefStore::SetInt(PrefKeys::Gems, gems);
+    AnalyticsManager::SetProperty("Coins", coins);
+    AnalyticsManager::SetProperty("Gems", gems);
+}
+
+void Wallet::Inspect(nlohmann::json& out) const {
+    out["CoinsPan"] = UiInspect::PathOf(CoinsPan.get());
+    out["GemsPan"] = UiInspect::PathOf(GemsPan.get());
+    out["coins"] = coins;
+    out["gems"] = gems;
+    out["Instance"] = UiInspect::PathOf(Instance.get());
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class Bonus;
+class Text;
+
+// Coins and gems of the running scene: shown on two counters, saved at every change, announced
+// through two game-wide events.
+class Wallet : public Component {
+    TC_COMPONENT(Wallet)
+public:
+    Ref<Text> CoinsPan;
+    Ref<Text> GemsPan;
+    int coins = 0;
+    int gems = 0;
+
+    static inline Ref<Wallet> Instance;
+    static inline Event<int> OnCoinsChanged;
+    static inline Event<int> OnGemsChanged;
+
+    void ChangeCoin(int added, bool sendChange);
+    void ChangeGems(int added, bool sendChange);
+    void ChangeCoinTech(int added);
+    void ChangeGemsTech(int added);
+    int GetCurrency(int type) const;
+    // Adds (it does not assign); the market passes the negative cost.
+    void SetCurrency(int type, int value);
+    void GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars);
+    void SaveResources();
+    // Run when the scene starts: load the balances and credit the tile-match winnings.
+    void InitializeResourсes();
+
+    // The counter's text for a balance ("1.2K" above 1000).
+    static std::string CounterText(int value);
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    Routine VisualChange(Ref<Text> field, int from, int to);
+};

@@ -1,0 +1,188 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "AnalyticsFixture.h"
+#include "analytics/AnalyticsManager.h"
+#include "analytics/AnalyticsUploader.h"
+#include "engine/platform/Http.h"
+
+namespace {
+// A collector on 127.0.0.1 that answers the scripted statuses in turn (the last one repeats).
+class FakeCollector {
+public:
+    explicit FakeCollector(std::vector<int> statuses) : statuses_(std::move(statuses)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 8);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~FakeCollector() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
+    struct Request {
+        std::string head;
+        nlohmann::json body;
+        int answered = 0;
+    };
+    std::vector<Request> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string data;
+            char buffer[4096];
+            size_t headEnd = std::string::npos;
+            size_t length = 0;
+            while (true) {
+                ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                data.append(buffer, static_cast<size_t>(got));
+                if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+                    std::string head = data.substr(0, headEnd);
+                    for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    if (auto at = head.find("content-length:"); at != std::string::npos)
+                        length = std::stoul(head.substr(at + 15));
+                }
+                if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length) break;
+            }
+            Request r;
+            r.head = headEnd == std::string::npos ? data : data.substr(0, headEnd);
+            r.body = nlohmann::json::parse(headEnd == std::string::npos ? "" : data.substr(headEnd + 4), nullptr, false);
+            {
+                std::lock_guard lock(mutex_);
+                r.answered = statuses_[std::min(requests_.size(), statuses_.size() - 1)];
+                requests_.push_back(r);
+            }
+            std::string reply = "HTTP/1.1 " + std::to_string(r.answered) + " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+    std::vector<int> statuses_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Request> requests_;
+};
+
+std::set<int64_t> Ids(const nlohmann::json& body) {
+    std::set<int64_t> ids;
+    if (body.is_object())
+        for (const auto& e : body["events"]) ids.insert(e["id"].get<int64_t>());
+    return ids;
+}
+
+// Drives the uploader on a simulated clock until `done` holds (the network itself runs for real).
+template <class Done>
+bool Pump(AnalyticsUploader& uploader, double& now, Done done) {
+    for (int i = 0; i < 4000 && !done(); ++i) {
+        uploader.Update(now);
+        Http::Poll();
+        now += 0.05;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+}  // namespace
+
+using AnalyticsUploaderTest = AnalyticsFixture;
+
+TEST_F(AnalyticsUploaderTest, AFailedBatchIsResentWholeAndNothingIsSentAgainAfterTheAck) {
+    FakeCollector collector({500, 200});
+    for (int i = 0; i < 5; ++i) AnalyticsManager::SendCustomEvent("[window] market_opened", "", true);
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    ASSERT_EQ(outbox.PendingCount(), 5);
+
+    AnalyticsUploader::Config config;
+    config.url = collector.url();
+    config.apiKey = kKey;
+    config.baseDelay = 1;
+    AnalyticsUploader uploader(outbox, config);
+    double now = 0;
+
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.failures() == 1 && !uploader.inFlight(); }));
+    EXPECT_EQ(outbox.PendingCount(), 5);  // the 500 kept everything
+
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Ids(requests[0].body).size(), 5u);
+    EXPECT_EQ(Ids(requests[0].body), Ids(requests[1].body));
+    EXPECT_NE(requests[1].head.find(kKey), std::string::npos);  // the key travels as a header
+
+    // Later reports go out on their own; the acknowledged ones never again.
+    AnalyticsManager::SendCustomEvent("[window] bank_opened", "", true);
+    uploader.RequestFlush();
+    ASSERT_TRUE(Pump(uploader, now, [&] { return collector.requests().size() == 3 && !uploader.inFlight(); }));
+    requests = collector.requests();
+    std::set<int64_t> third = Ids(requests[2].body);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(Ids(requests[1].body).count(*third.begin()), 0u);
+    EXPECT_EQ(outbox.PendingCount(), 0);
+}
+
+TEST_F(AnalyticsUploaderTest, ACollectorThatIsDownLeavesEveryReportInTheOutboxAndBacksOff) {
+    AnalyticsManager::SendClientPanelOpen();
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    int pending = outbox.PendingCount();
+    AnalyticsUploader::Config config;
+    config.url = "http://127.0.0.1:9/collect";  // discard port: nothing listens
+    config.baseDelay = 1;
+    AnalyticsUploader uploader(outbox, config);
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.failures() >= 2 && !uploader.inFlight(); }));
+    double first = uploader.nextAttempt() - now;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.failures() >= 3 && !uploader.inFlight(); }));
+    EXPECT_GT(uploader.nextAttempt() - now, first);  // the wait doubles
+    EXPECT_EQ(outbox.PendingCount(), pending);
+
+    // The outbox outlives the run.
+    outbox.Close();
+    ASSERT_TRUE(outbox.Open(folder.path));
+    EXPECT_EQ(outbox.PendingCount(), pending);
+}
+
+TEST_F(AnalyticsUploaderTest, TheApiKeyIsNeverWrittenToTheOutboxOrTheLog) {
+    setenv("TILECAFE_ANALYTICS_API_KEY", kKey, 1);
+    AnalyticsManager::Initialize();
+    unsetenv("TILECAFE_ANALYTICS_API_KEY");
+    AnalyticsOutbox::Instance().Close();
+    for (const char* file : {"analytics.sqlite", "analytics.sqlite-wal", "analytics.log"}) {
+        std::ifstream in(folder / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find(kKey), std::string::npos) << file;
+    }
+    EXPECT_EQ(Log::CountContaining(kKey), 0);
+}

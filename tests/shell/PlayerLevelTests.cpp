@@ -1,0 +1,73 @@
+#include "ShellScene.h"
+#include "shell/CheatPanel.h"
+#include "shell/PlayerLevel.h"
+
+TEST(PlayerLevelNeeds, LevelsOneToTen) {
+    const int needs[] = {11, 19, 25, 34, 40, 49, 56, 65, 73, 84};
+    for (int level = 1; level <= 10; ++level) EXPECT_EQ(PlayerLevel::GetNeededExp(level), needs[level - 1]) << level;
+}
+
+namespace {
+struct LevelScene : ShellScene {
+    PlayerLevel* Make() {
+        auto* p = GameObject::Create("PlayerLevel")->AddComponent<PlayerLevel>();
+        Step();
+        return p;
+    }
+};
+}  // namespace
+
+TEST_F(LevelScene, NewPlayerStartsAtLevelOneNeedingEleven) {
+    PlayerLevel* p = Make();
+    EXPECT_EQ(p->level, 1);
+    EXPECT_EQ(p->exp, 0);
+    EXPECT_EQ(p->neededExp, 11);
+    EXPECT_EQ(PrefStore::GetInt("Level", 0), 1);
+    EXPECT_TRUE(PrefStore::HasKey("Exp"));
+}
+
+TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
+    struct Case { int savedExp, added, level, exp, need; };
+    const Case cases[] = {{10, 1, 2, 0, 19}, {10, 5, 2, 0, 19}, {3, 2, 1, 5, 11}};
+    for (const auto& c : cases) {
+        PrefStore::SetInt("Exp", c.savedExp);
+        PrefStore::SetInt("Level", 1);
+        PlayerLevel* p = Make();
+        std::vector<int> levels;
+        PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); }, &levels);
+        PlayerLevel::OnExpChanged.Invoke(c.added);
+        PlayerLevel::NewLevel.Remove(&levels);
+        EXPECT_EQ(p->level, c.level);
+        EXPECT_EQ(p->exp, c.exp);
+        EXPECT_EQ(p->neededExp, c.need);
+        EXPECT_EQ(PrefStore::GetInt("Exp", -1), c.exp);
+        EXPECT_EQ(PrefStore::GetInt("Level", -1), c.level);
+        EXPECT_EQ(levels.size(), c.level > 1 ? 1u : 0u);
+        Engine::Reset();
+    }
+}
+
+TEST_F(LevelScene, ExperienceAfterTheDaysLastClientIsIgnored) {
+    Event<> lastClientLeaved;
+    PlayerLevel::lastClientLeaved = &lastClientLeaved;
+    PlayerLevel* p = Make();
+    PlayerLevel::OnExpChanged.Invoke(2);
+    lastClientLeaved.Invoke();
+    PlayerLevel::OnExpChanged.Invoke(3);
+    PlayerLevel::lastClientLeaved = nullptr;
+    EXPECT_EQ(p->exp, 2);
+    EXPECT_EQ(PrefStore::GetInt("Exp"), 2);
+}
+
+TEST_F(LevelScene, CheatPanelRaisesTheStoredLevelAtTheNeed) {
+    PrefStore::SetInt("Exp", 0);
+    PrefStore::SetInt("Level", 1);
+    CheatPanel::AddExp(10);
+    EXPECT_EQ(PrefStore::GetInt("Level"), 1);
+    CheatPanel::AddExp(1);
+    EXPECT_EQ(PrefStore::GetInt("Level"), 2);
+    CheatPanel::AddCoins(30);
+    CheatPanel::AddGems(-2);
+    EXPECT_EQ(PrefStore::GetInt("Coins"), 30);
+    EXPECT_EQ(PrefStore::GetInt("Gems"), -2);
+}

@@ -1,0 +1,134 @@
+#include "ShellScene.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "shell/LoadingScene.h"
+#include "shell/SceneLoader.h"
+#include "shell/StartScene.h"
+
+namespace {
+struct SceneFlow : ShellScene {
+    void SetUp() override {
+        ShellScene::SetUp();
+        for (int i = 0; i <= 4; ++i)
+            SceneManager::Register(i, "Scene" + std::to_string(i), [i] { GameObject::Create("Marker" + std::to_string(i)); });
+    }
+    static int Active() {
+        Scene* s = SceneManager::GetActiveScene();
+        return s ? s->buildIndex : -1;
+    }
+    static void StepUntilSettled(SceneLoader* loader) {
+        for (int i = 0; i < 600 && (loader->loading || SceneManager::IsLoading()); ++i) Step();
+        Step(5);
+    }
+};
+}  // namespace
+
+TEST_F(SceneFlow, ASecondTransitionWhileTheCurtainClosesIsIgnored) {
+    SceneManager::LoadSceneImmediate(1);
+    SceneLoader* loader = SceneLoader::Ensure();
+    int attempts = 0;
+    SceneLoader::interstitialAttempt = [&] { ++attempts; };
+    loader->TransitionIn(3);
+    Step(3);
+    loader->TransitionIn(2);
+    StepUntilSettled(loader);
+    SceneLoader::interstitialAttempt = nullptr;
+    EXPECT_EQ(Active(), 3);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(loader->loading);
+    // The curtain survived and opens the next transition as well.
+    loader->TransitionIn(2);
+    StepUntilSettled(loader);
+    EXPECT_EQ(Active(), 2);
+    EXPECT_EQ(SceneLoader::sceneLoader.get(), loader);
+}
+
+TEST_F(SceneFlow, PlayRoutesByDayAndTileMatchCompletion) {
+    struct Case { bool hasDay; int mahjongCompleted; int target; };
+    const Case cases[] = {{false, 0, 4}, {false, 1, 4}, {true, 0, 2}, {true, 1, 3}};
+    for (const auto& c : cases) {
+        PrefStore::DeleteAll();
+        if (c.hasDay) PrefStore::SetInt("Day", 5);
+        PrefStore::SetInt("MahjongCompleted", c.mahjongCompleted);
+        SceneManager::LoadSceneImmediate(1);
+        auto* start = GameObject::Create("Start")->AddComponent<StartScene>();
+        Step();
+        start->Play();
+        StepUntilSettled(SceneLoader::sceneLoader.get());
+        EXPECT_EQ(Active(), c.target) << "Day " << c.hasDay << " MahjongCompleted " << c.mahjongCompleted;
+    }
+}
+
+TEST_F(SceneFlow, ANewPlayersStartScreenWipesStaleKeysAndHidesTheControls) {
+    PrefStore::SetInt("Coins", 500);
+    PrefStore::SetInt("TutorMahjongLevel", 2);
+    SceneManager::LoadSceneImmediate(1);
+    GameObject* root = GameObject::Create("Start");
+    auto* start = root->AddComponent<StartScene>();
+    GameObject* frame = GameObject::Create("Counters", &root->transform);
+    start->dayCounter = GameObject::Create("Day", &frame->transform)->AddComponent<Text>();
+    GameObject* badge = GameObject::Create("Level", &frame->transform);
+    badge->transform.localPosition = {200, 0, 0};
+    start->levelCounter = badge->AddComponent<Text>();
+    start->uiGroup = root->AddComponent<CanvasGroup>();
+    Step();
+    EXPECT_EQ(start->dayCounter->text, "");
+    EXPECT_EQ(start->levelCounter->text, "1");
+    EXPECT_FALSE(PrefStore::HasKey("Coins"));
+    EXPECT_FALSE(PrefStore::HasKey("TutorMahjongLevel"));
+    EXPECT_EQ(badge->transform.localPosition.x, 0);
+    EXPECT_EQ(start->uiGroup->alpha, 0);
+    EXPECT_FALSE(start->uiGroup->interactable);
+    EXPECT_FALSE(start->uiGroup->blocksRaycasts);
+}
+
+TEST_F(SceneFlow, ReturningPlayerSeesDayAndLevel) {
+    PrefStore::SetInt("Day", 7);
+    PrefStore::SetInt("Level", 4);
+    SceneManager::LoadSceneImmediate(1);
+    auto* start = GameObject::Create("Start")->AddComponent<StartScene>();
+    start->dayCounter = GameObject::Create("Day")->AddComponent<Text>();
+    start->levelCounter = GameObject::Create("Level")->AddComponent<Text>();
+    Step();
+    EXPECT_EQ(start->dayCounter->text, "Day 7");
+    EXPECT_EQ(start->levelCounter->text, "4");
+    EXPECT_TRUE(PrefStore::HasKey("Day"));
+}
+
+TEST_F(SceneFlow, LoadingShowsItsMessagesByIndexAndNeverPastTheLast) {
+    for (size_t count : {1u, 2u, 4u}) {
+        SceneManager::LoadSceneImmediate(0);
+        Ref<LoadingScene> loading = GameObject::Create("Loading")->AddComponent<LoadingScene>();
+        loading->progressText = GameObject::Create("Text")->AddComponent<Text>();
+        loading->progressBar = GameObject::Create("Bar")->AddComponent<Image>();
+        for (size_t i = 0; i < count; ++i) loading->progressMessages.push_back("m" + std::to_string(i));
+        Step();
+        EXPECT_EQ(loading->progressText->text, "m0");
+        std::vector<std::string> shown;
+        // Read in the render phase of each frame, before the start screen replaces this scene.
+        static Ref<LoadingScene> watched;
+        static std::vector<std::string>* texts = nullptr;
+        static float fill = 0;
+        static bool hooked = false;
+        if (!hooked) {
+            hooked = true;
+            Engine::AddPhaseHook(Engine::Phase::Render, [] {
+                if (!watched || !texts) return;
+                if (texts->empty() || texts->back() != watched->progressText->text) texts->push_back(watched->progressText->text);
+                fill = watched->progressBar->fillAmount;
+            });
+        }
+        watched = loading.get();
+        texts = &shown;
+        for (int i = 0; i < 300 && Active() == 0; ++i) Step();
+        texts = nullptr;
+        std::string last = shown.back();
+        for (const auto& m : shown) EXPECT_LT(std::stoul(m.substr(1)), count);
+        EXPECT_EQ(Active(), 1) << count;
+        EXPECT_EQ(last, "m" + std::to_string(count - 1)) << count;
+        EXPECT_EQ(fill, 1.f);
+    }
+}

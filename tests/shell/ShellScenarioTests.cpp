@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine_platform/TempFolder.h"
+
+namespace {
+// The real game, headless, driven line by line over its automation channel.
+class Game {
+public:
+    explicit Game(const std::string& dataDir, bool debug = false) {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            if (!freopen("/dev/null", "w", stderr)) _exit(9);
+            if (debug)
+                execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--seed", "7", "--debug",
+                      "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--seed", "7", "--data-dir",
+                  dataDir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~Game() {
+        if (to_) {
+            std::fputs("{\"cmd\":\"quit\"}\n", to_);
+            std::fclose(to_);
+        }
+        if (from_) std::fclose(from_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    nlohmann::json Send(const nlohmann::json& command) {
+        std::string line = command.dump() + "\n";
+        std::fputs(line.c_str(), to_);
+        std::fflush(to_);
+        std::string answer;
+        int c;
+        while ((c = std::fgetc(from_)) != EOF && c != '\n') answer.push_back(static_cast<char>(c));
+        auto parsed = nlohmann::json::parse(answer, nullptr, false);
+        return parsed.is_discarded() ? nlohmann::json{{"ok", false}, {"error", "no answer"}} : parsed;
+    }
+    nlohmann::json Ok(const nlohmann::json& command) {
+        auto a = Send(command);
+        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << a.dump();
+        return a;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+bool HasEvent(const nlohmann::json& events, const std::string& service, const std::string& name) {
+    for (const auto& e : events)
+        if (e["service"] == service && e["name"] == name) return true;
+    return false;
+}
+}  // namespace
+
+TEST(ShellScenario, NewPlayerGoesFromLoadingToTheStartScreenAndPlayOpensTheTutorial) {
+    TempFolder data;
+    Game game(data.path);
+    EXPECT_EQ(game.Ok({{"cmd", "scene"}})["index"], 0);
+    game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
+    game.Ok({{"cmd", "frames"}, {"n", 60}});
+    auto level = game.Ok({{"cmd", "inspect"}, {"path", "Canvas/Counters/LevelCounter/Text"}});
+    EXPECT_EQ(level["components"]["Text"]["text"], "1");
+    auto controls = game.Ok({{"cmd", "inspect"}, {"path", "Canvas/StartControls"}});
+    EXPECT_EQ(controls["components"]["CanvasGroup"]["alpha"], 0);
+
+    game.Ok({{"cmd", "tap"}, {"path", "Canvas/Welcome/StartButton"}});
+    game.Ok({{"cmd", "until"}, {"scene", 4}, {"timeout", 10}});
+    game.Ok({{"cmd", "frames"}, {"n", 60}});
+    EXPECT_EQ(game.Ok({{"cmd", "inspect"}, {"path", "SceneLoader/Curtain"}})["components"]["SceneLoader"]["loading"], false);
+
+    auto events = game.Ok({{"cmd", "analytics"}})["events"];
+    EXPECT_TRUE(HasEvent(events, "product", "[user] registred"));
+    EXPECT_TRUE(HasEvent(events, "product", "[window] starter_screen_shown"));
+    auto since = game.Ok({{"cmd", "analytics"}, {"since", events.back()["seq"]}})["events"];
+    EXPECT_TRUE(since.empty());
+    EXPECT_TRUE(game.Ok({{"cmd", "file.exists"}, {"path", "persistent:analytics.sqlite"}})["exists"]);
+    EXPECT_TRUE(game.Ok({{"cmd", "file.exists"}, {"path", "persistent:analytics.log"}})["exists"]);
+}
+
+TEST(ShellScenario, ReturningPlayerIsRoutedByTileMatchCompletion) {
+    TempFolder data;
+    {
+        Game game(data.path);
+        game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
+        game.Ok({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", 5}});
+        game.Ok({{"cmd", "prefs.set"}, {"key", "MahjongCompleted"}, {"int", 1}});
+    }
+    Game game(data.path);
+    game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
+    game.Ok({{"cmd", "frames"}, {"n", 30}});
+    EXPECT_EQ(game.Ok({{"cmd", "inspect"}, {"path", "Canvas/Counters/DayCounter"}})["components"]["Text"]["text"], "Day 5");
+    game.Ok({{"cmd", "tap"}, {"path", "Canvas/StartControls/PlayButton"}});
+    game.Ok({{"cmd", "until"}, {"scene", 3}, {"timeout", 10}});
+}
+
+TEST(ShellScenario, SettingsPanelPausesAndItsVolumesSurviveARestart) {
+    TempFolder data;
+    {
+        Game game(data.path);
+        game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
+        // A returning player: a new player's start screen wipes the store at every start.
+        game.Ok({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", 2}});
+        game.Ok({{"cmd", "tap"}, {"path", "Canvas/SettingsButton"}});
+        game.Ok({{"cmd", "step"}, {"seconds", 1.3}});
+        EXPECT_EQ(game.Ok({{"cmd", "timescale"}})["value"], 0);
+        // Far left of the music slider: below the mute threshold.
+        game.Ok({{"cmd", "tap"}, {"screen", {374, 710}}});
+        auto slider = game.Ok({{"cmd", "inspect"}, {"path", "Canvas/PausePanel/Card/MusicSlider"}});
+        EXPECT_LT(slider["components"]["Slider"]["value"].get<float>(), 0.05f);
+        game.Ok({{"cmd", "tap"}, {"path", "Canvas/PausePanel/Card/VibrationButton"}});
+        game.Ok({{"cmd", "tap"}, {"path", "Canvas/PausePanel/Card/DoneButton"}});
+        game.Ok({{"cmd", "step"}, {"seconds", 1.3}});
+        EXPECT_EQ(game.Ok({{"cmd", "timescale"}})["value"], 1);
+    }
+    Game game(data.path);
+    game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
+    game.Ok({{"cmd", "frames"}, {"n", 5}});
+    EXPECT_EQ(game.Ok({{"cmd", "prefs.get"}, {"key", "volumeMusic"}})["value"], 0);
+    EXPECT_EQ(game.Ok({{"cmd", "prefs.get"}, {"key", "VibState"}})["value"], 0);
+    auto mark = game.Ok({{"cmd", "inspect"}, {"path", "Canvas/PausePanel/Card/MusicButton/Off"}});
+    EXPECT_EQ(mark["activeSelf"], true);
+}
+
+TEST(ShellScenario, CheatPanelCallsAddToTheSavedProgress) {
+    TempFolder data;
+    Game game(data.path);
+    game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
+    game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddCoins"}, {"args", 120}});
+    game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddExp"}, {"args", {11}}});
+    EXPECT_EQ(game.Ok({{"cmd", "prefs.get"}, {"key", "Coins"}})["value"], 120);
+    EXPECT_EQ(game.Ok({{"cmd", "prefs.get"}, {"key", "Level"}})["value"], 2);
+    EXPECT_FALSE(game.Send({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddGems"}, {"args", "x"}})["ok"]);
+    // Not a debug run: the panel is not on screen.
+    EXPECT_FALSE(game.Send({{"cmd", "inspect"}, {"path", "Canvas/CheatPanel"}})["ok"]);
+}

@@ -1,0 +1,124 @@
+#include <vector>
+
+#include "ShellScene.h"
+#include "analytics/AnalyticsOutbox.h"
+#include "engine/ui/Text.h"
+#include "shell/Bonus.h"
+#include "shell/Wallet.h"
+
+namespace {
+struct WalletScene : ShellScene {
+    Wallet* MakeWallet(bool counters) {
+        GameObject* g = GameObject::Create("Wallet");
+        Wallet* w = g->AddComponent<Wallet>();
+        if (counters) {
+            w->CoinsPan = GameObject::Create("Coins", &g->transform)->AddComponent<Text>();
+            w->GemsPan = GameObject::Create("Gems", &g->transform)->AddComponent<Text>();
+        }
+        Step();  // Start: InitializeResourсes
+        return w;
+    }
+    static int Rewards(const std::string& type) {
+        int n = 0;
+        for (auto& r : AnalyticsOutbox::Instance().Reports())
+            if (r.name == "Mahjong_reward" && r.params["reward_type"] == type) ++n;
+        return n;
+    }
+};
+}  // namespace
+
+TEST_F(WalletScene, CounterJumpsOrCountsUpInTenSteps) {
+    struct Case { int from, added; const char* shown; int distinctTexts; };
+    const Case cases[] = {{0, 5, "5", 1}, {0, 10, "10", 10}, {990, 10, "1000", 10}, {995, 6, "1.0K", 1}, {0, 1234, "1.2K", 1}};
+    for (const auto& c : cases) {
+        PrefStore::SetInt("Coins", c.from);
+        Wallet* w = MakeWallet(true);
+        std::vector<std::string> seen{w->CoinsPan->text};
+        w->ChangeCoin(c.added, false);
+        for (int i = 0; i < 40; ++i) {
+            if (seen.empty() || seen.back() != w->CoinsPan->text) seen.push_back(w->CoinsPan->text);
+            Step();
+        }
+        EXPECT_EQ(w->CoinsPan->text, c.shown) << c.from << "+" << c.added;
+        EXPECT_EQ(static_cast<int>(seen.size()) - 1, c.distinctTexts) << c.from << "+" << c.added;  // minus the start text
+        Engine::Reset();
+        Wallet::Instance = nullptr;
+    }
+}
+
+TEST_F(WalletScene, StartCreatesMissingBalancesAndCreditsPendingWinningsOnlyWithCounters) {
+    PrefStore::SetInt("Day", 3);
+    PrefStore::SetInt("BonusCoins", 25);
+    PrefStore::SetInt("BonusGems", 2);
+    Wallet* w = MakeWallet(true);
+    EXPECT_EQ(w->coins, 25);
+    EXPECT_EQ(w->gems, 2);
+    EXPECT_EQ(PrefStore::GetInt("Coins", -1), 25);
+    EXPECT_EQ(PrefStore::GetInt("BonusCoins", -1), 0);
+
+    Engine::Reset();
+    Wallet::Instance = nullptr;
+    PrefStore::SetInt("BonusCoins", 40);
+    Wallet* bare = MakeWallet(false);
+    EXPECT_EQ(bare->coins, 25);  // dropped, as a scene without counters does
+    EXPECT_EQ(PrefStore::GetInt("BonusCoins", -1), 0);
+}
+
+TEST_F(WalletScene, SetCurrencyAddsTheSignedAmountAndAnnouncesIt) {
+    PrefStore::SetInt("Coins", 100);
+    Wallet* w = MakeWallet(false);
+    std::vector<int> changes;
+    Wallet::OnCoinsChanged.Add([&](int v) { changes.push_back(v); }, &changes);
+    w->SetCurrency(0, -40);
+    w->SetCurrency(1, 3);
+    Wallet::OnCoinsChanged.Remove(&changes);
+    EXPECT_EQ(w->coins, 60);
+    EXPECT_EQ(w->gems, 3);
+    EXPECT_EQ(PrefStore::GetInt("Coins"), 60);
+    EXPECT_EQ(changes, std::vector<int>{-40});
+    EXPECT_EQ(w->GetCurrency(0), 60);
+    EXPECT_EQ(w->GetCurrency(7), 3);
+}
+
+TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
+    struct Case {
+        BonusType type;
+        float value;
+        bool mahjong;
+        int coins, bonusCoins, gems, bonusGems, boomerang, shuffle, eraser;
+        const char* reported;  // reward report type, or nullptr
+    };
+    const Case cases[] = {
+        {BonusType::CurrencyCoins, 10.9f, false, 10, 0, 0, 0, 0, 0, 0, nullptr},
+        {BonusType::CurrencyCoins, 10.9f, true, 0, 10, 0, 0, 0, 0, 0, "Coins"},
+        {BonusType::CurrencyGems, 2, false, 0, 0, 2, 0, 0, 0, 0, nullptr},
+        {BonusType::CurrencyGems, 2, true, 0, 0, 0, 2, 0, 0, 0, "Gems"},
+        {BonusType::BoosterBoomerang, 1, false, 0, 0, 0, 0, 1, 0, 0, nullptr},
+        {BonusType::BoosterShuffle, 1, true, 0, 0, 0, 0, 0, 1, 0, "Shuffle"},
+        {BonusType::BoosterEraser, 3, true, 0, 0, 0, 0, 0, 0, 3, "Eraser"},
+        {BonusType::BoosterEach, 2, false, 0, 0, 0, 0, 2, 2, 2, "BoosterEach"},
+    };
+    for (const auto& c : cases) {
+        PrefStore::DeleteAll();
+        AnalyticsOutbox::Instance().ForgetReports();
+        Wallet* w = MakeWallet(false);
+        Bonus bonus;
+        bonus.bonusType = c.type;
+        bonus.bonusValue = c.value;
+        w->GrantBonus(bonus, c.mahjong);
+        SCOPED_TRACE(ToString(c.type) + std::string(c.mahjong ? " as tile-match reward" : ""));
+        EXPECT_EQ(w->coins, c.coins);
+        EXPECT_EQ(PrefStore::GetInt("BonusCoins"), c.bonusCoins);
+        EXPECT_EQ(w->gems, c.gems);
+        EXPECT_EQ(PrefStore::GetInt("BonusGems"), c.bonusGems);
+        EXPECT_EQ(PrefStore::GetInt("Boomerang"), c.boomerang);
+        EXPECT_EQ(PrefStore::GetInt("Shuffle"), c.shuffle);
+        EXPECT_EQ(PrefStore::GetInt("Eraser"), c.eraser);
+        int reports = 0;
+        for (auto& r : AnalyticsOutbox::Instance().Reports()) reports += r.name == "Mahjong_reward";
+        EXPECT_EQ(reports, c.reported ? 1 : 0);
+        if (c.reported) EXPECT_EQ(Rewards(c.reported), 1);
+        Engine::Reset();
+        Wallet::Instance = nullptr;
+    }
+}
