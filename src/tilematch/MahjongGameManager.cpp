@@ -1,0 +1,286 @@
+#include "tilematch/MahjongGameManager.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Random.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Animation.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Text.h"
+#include "shell/Bonus.h"
+#include "shell/Tweening.h"
+#include "shell/Wallet.h"
+#include "tilematch/FieldController.h"
+#include "tilematch/MahjongController.h"
+#include "tilematch/ShellBridge.h"
+
+namespace {
+constexpr const char* kShowClip = "Show";
+
+Text* TextIn(GameObject* g) { return g ? g->GetComponentInChildren<Text>(true) : nullptr; }
+
+nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
+nlohmann::json PathOf(const Component* c) { return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr); }
+}  // namespace
+
+int MahjongGameManager::StageCount(bool tutorComplete, bool boosterTutorComplete, int day) {
+    if (!tutorComplete || !boosterTutorComplete) return 3;
+    if (day <= 4) return 1;
+    if (day <= 14) return 2;
+    return 3;
+}
+
+void MahjongGameManager::Awake() {
+    const bool tutor = PrefStore::HasKey("TutorComplete");
+    const bool boosterTutor = PrefStore::HasKey("TutorBoosterComplete");
+    gamesCount = StageCount(tutor, boosterTutor, PrefStore::GetInt("Day", 0));
+    startGamesCount = gamesCount;
+    if (tutor && boosterTutor && levelCounter) {
+        const int hidden = levelCounter->transform.childCount() - gamesCount;
+        for (int k = 0; k < hidden; ++k) levelCounter->transform.GetChild(k)->gameObject.SetActive(false);
+    }
+    if (!fieldController) fieldController = GetComponent<FieldController>();
+    if (topPanel) topPanel->transform.localPosition.y += 10 * kUnitPixels;
+    if (bottomPanel) bottomPanel->transform.localPosition.y -= 10 * kUnitPixels;
+    if (unbluredBG) unbluredBG->color = Color::white();
+}
+
+void MahjongGameManager::Start() {
+    if (!PrefStore::HasKey("TutorComplete")) return;
+    PrefStore::SetInt("MahjongCompleted", 0);
+    StartGame(true);
+    ShellBridge::SendLevelProgression(0, false, true, 0);
+}
+
+void MahjongGameManager::StartGame(bool boosters) {
+    useBoostersState = boosters;
+    StartRoutine(StartingSequence());
+    MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
+    if (PrefStore::HasKey("TutorComplete")) {
+        for (auto& button : toCafeButtons) {
+            if (!button) continue;
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener([] { ShellBridge::TransitionIn(3); });
+        }
+    }
+}
+
+void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state)); }
+
+void MahjongGameManager::Revive() {
+    MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
+    if (failPanel) failPanel->SetActive(false);
+    if (fieldController) fieldController->ReviveGame();
+}
+
+void MahjongGameManager::SlidePanel(GameObject* panel, float units, float seconds) {
+    if (!panel) return;
+    Tweening::LocalMove(panel->transform, panel->transform.localPosition + Vector3{0, units * kUnitPixels, 0}, seconds);
+}
+
+Routine MahjongGameManager::StartingSequence() {
+    if (startGamesCount == gamesCount) {
+        SlidePanel(topPanel.get(), -10, duration);
+        if (useBoostersState) SlidePanel(bottomPanel.get(), 10, duration);
+        float c = duration;
+        while (c > 0) {
+            c -= Time::fixedDeltaTime;
+            co_await Wait::FixedStep();
+            if (unbluredBG) unbluredBG->color.a = std::max(0.f, c / duration);
+        }
+    }
+    --gamesCount;
+    co_await Wait::Seconds(1);
+    if (fieldController) fieldController->StartGame();
+}
+
+Routine MahjongGameManager::EndingSequence(bool state) {
+    co_await Wait::Seconds(0.1);
+    if (state) {
+        if (levelCounter) {
+            const int index = levelCounter->transform.childCount() - GetCurrentStage();
+            if (Transform* marker = levelCounter->transform.GetChild(index)) {
+                if (auto* image = marker->gameObject.GetComponent<Image>()) image->color = levelColor;
+                if (auto* sr = marker->gameObject.GetComponent<SpriteRenderer>()) sr->color = levelColor;
+            }
+        }
+        if (gamesCount < 1) {
+            ShellBridge::SendLevelProgression(0, true, true, 0);
+            PrefStore::SetInt("MahjongCompleted", 1);
+            MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
+            if (endPanel) {
+                endPanel->SetActive(true);
+                float wait = 0;
+                if (auto* anim = endPanel->GetComponent<Animation>()) {
+                    anim->Play(kShowClip);
+                    wait = anim->GetLength(kShowClip);
+                }
+                co_await Wait::Seconds(wait + 0.1);
+            }
+            co_await RewardPresentation();
+        } else {
+            StartRoutine(StartingSequence());
+        }
+        co_return;
+    }
+    if (failPanel) failPanel->SetActive(true);
+    MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
+    ShellBridge::PlayEffect("LevelLose");
+    ShellBridge::Vibrate(3);
+    ShellBridge::SendLevelProgression(0, true, false, GetCurrentStage());
+}
+
+std::vector<const Bonus*> MahjongGameManager::GainedRewards() const {
+    // The combo meter hands its bonusesGained here once it is part of the scene.
+    return {};
+}
+
+Routine MahjongGameManager::RewardPresentation() {
+    ShellBridge::Vibrate(1);
+    ShellBridge::PlayEffect("LevelComplete");
+    if (!endPanel || endPanel->transform.childCount() == 0) co_return;
+    Transform* grid = endPanel->transform.GetChild(0);
+    Transform* landing = endPanel->transform.GetChild(endPanel->transform.childCount() - 1);
+    if (!useBoostersState) co_return;
+
+    Ref<GameObject> backpack = realBackPack;
+    if (backpack) {
+        backpack->transform.SetParent(&endPanel->transform, true);
+        Tween::Jump(backpack->transform, landing->position(), 0.2f * kUnitPixels, 1, 0.6f);
+    }
+    co_await Wait::Seconds(0.6);
+    if (!backpack) co_return;
+    Transform& bag = backpack->transform;
+    if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(false);
+    for (int k = 0; k < 2 && k < bag.childCount(); ++k) bag.GetChild(k)->gameObject.SetActive(true);
+
+    std::vector<const Bonus*> rewards = GainedRewards();
+    std::vector<Ref<GameObject>> coinIcons, gemIcons;
+    std::vector<Ref<Image>> slotBackgrounds;
+    size_t shown = 0;
+    std::vector<Transform*> rows;
+    for (int r = 0; r < grid->childCount(); ++r) rows.push_back(grid->GetChild(r));
+    for (Transform* row : rows) {
+        if (auto* h = row->gameObject.GetComponent<HorizontalLayoutGroup>()) {
+            h->SetEnabled(false);
+        } else if (auto* v = row->gameObject.GetComponent<VerticalLayoutGroup>()) {
+            v->SetEnabled(false);
+        }
+        int index = 0;
+        while (shown < rewards.size() && index < row->childCount()) {
+            co_await Wait::Seconds(0.2);
+            Transform* slot = row->GetChild(index);
+            const Bonus* reward = rewards[shown];
+            slot->gameObject.SetActive(true);
+            Transform* icon = slot->childCount() > 0 ? slot->GetChild(0) : nullptr;
+            if (icon)
+                if (auto* image = icon->gameObject.GetComponent<Image>()) image->sprite = reward->image;
+            if (reward->bonusType == BonusType::CurrencyCoins || reward->bonusType == BonusType::CurrencyGems) {
+                auto& icons = reward->bonusType == BonusType::CurrencyCoins ? coinIcons : gemIcons;
+                if (icon) icons.push_back(&icon->gameObject);
+                slotBackgrounds.push_back(slot->gameObject.GetComponent<Image>());
+            }
+            const Vector3 home = icon ? icon->position() : slot->position();
+            slot->SetPosition(landing->position());
+            Tween::Jump(*slot, home, 0.1f * kUnitPixels, 1, 0.6f);
+            if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
+            else ++index;
+            ++shown;
+            ShellBridge::PlayEffect("BonusPicked" + std::to_string(shown));
+        }
+    }
+    co_await Wait::Seconds(0.3);
+    if (bag.childCount() > 0)
+        if (auto* img = bag.GetChild(0)->gameObject.GetComponent<Image>()) img->SetEnabled(false);
+    if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(true);
+    if (bag.childCount() > 1) bag.GetChild(1)->gameObject.SetActive(false);
+
+    if (!coinIcons.empty() && walletCoins) {
+        SlidePanel(walletCoins.get(), -3, 0.8f);
+        if (Text* t = TextIn(walletCoins.get())) t->text = Wallet::CounterText(PrefStore::GetInt("Coins", 0));
+    }
+    if (!gemIcons.empty() && walletGems) {
+        SlidePanel(walletGems.get(), -3, 0.8f);
+        if (Text* t = TextIn(walletGems.get())) t->text = Wallet::CounterText(PrefStore::GetInt("Gems", 0));
+    }
+    co_await Wait::Seconds(1.5);
+
+    for (auto& bg : slotBackgrounds)
+        if (bg) Tweening::TweenAlphaTo(*bg, 0, 1);
+    auto fly = [](std::vector<Ref<GameObject>>& icons, GameObject* wallet) {
+        if (!wallet) return;
+        for (auto& icon : icons) {
+            if (!icon) continue;
+            Vector3 from = icon->transform.position();
+            Vector3 to = wallet->transform.position();
+            Vector2 dir{static_cast<float>(Random::Range(-10, 11)), static_cast<float>(Random::Range(-10, 11))};
+            const float len = dir.Length();
+            dir = len > 0 ? dir / len : Vector2{0, 0};
+            Vector3 mid = (from + to) * 0.5f + Vector3{dir.x, dir.y, 0} * (0.9f * kUnitPixels);
+            Tween::Path(icon->transform, {mid, to}, 0.9f, PathType::CatmullRom, PathMode::TopDown2D, 10);
+            GameObject::Destroy(icon.get(), 0.9f);
+        }
+    };
+    fly(coinIcons, walletCoins.get());
+    fly(gemIcons, walletGems.get());
+    co_await Wait::Seconds(0.9);
+
+    auto burst = [this](GameObject* wallet) {
+        if (!particlesTemplate || !wallet) return;
+        GameObject* fx = GameObject::Create("WalletBurst", wallet->transform.parent());
+        fx->transform.SetPosition(wallet->transform.position());
+        auto* ps = fx->AddComponent<ParticleSystem>();
+        ps->sprite = particlesTemplate->sprite;
+        ps->burstCount = particlesTemplate->burstCount;
+        ps->lifetime = particlesTemplate->lifetime;
+        ps->startSpeed = particlesTemplate->startSpeed;
+        ps->size = particlesTemplate->size;
+        ps->startColor = particlesTemplate->startColor;
+        ps->endColor = particlesTemplate->endColor;
+        ps->Play();
+        GameObject::Destroy(fx, ps->lifetime + 0.2f);
+    };
+    if (!coinIcons.empty()) {
+        burst(walletCoins.get());
+        if (Text* t = TextIn(walletCoins.get()))
+            t->text = Wallet::CounterText(PrefStore::GetInt("Coins", 0) + 10 * static_cast<int>(coinIcons.size()));
+    }
+    if (!gemIcons.empty()) {
+        burst(walletGems.get());
+        if (Text* t = TextIn(walletGems.get()))
+            t->text = Wallet::CounterText(PrefStore::GetInt("Gems", 0) + static_cast<int>(gemIcons.size()));
+    }
+}
+
+void MahjongGameManager::Inspect(nlohmann::json& out) const {
+    out["bonusManager"] = nullptr;
+    out["duration"] = duration;
+    out["unbluredBG"] = PathOf(unbluredBG.get());
+    out["topPanel"] = PathOf(topPanel.get());
+    out["bottomPanel"] = PathOf(bottomPanel.get());
+    out["fieldController"] = PathOf(fieldController.get());
+    out["failPanel"] = PathOf(failPanel.get());
+    out["endPanel"] = PathOf(endPanel.get());
+    out["realBackPack"] = PathOf(realBackPack.get());
+    out["levelColor"] = {levelColor.r, levelColor.g, levelColor.b, levelColor.a};
+    out["levelCounter"] = PathOf(levelCounter.get());
+    auto buttons = nlohmann::json::array();
+    for (auto& b : toCafeButtons) buttons.push_back(PathOf(b.get()));
+    out["toCafeButtons"] = buttons;
+    out["particlesTemplate"] = PathOf(particlesTemplate.get());
+    out["walletGems"] = PathOf(walletGems.get());
+    out["walletCoins"] = PathOf(walletCoins.get());
+    out["gamesCount"] = gamesCount;
+    out["startGamesCount"] = startGamesCount;
+    out["useBoostersState"] = useBoostersState;
+    out["currentStage"] = GetCurrentStage();
+}

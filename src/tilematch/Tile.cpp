@@ -1,0 +1,146 @@
+#include "tilematch/Tile.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/TapArea.h"
+#include "shell/Tweening.h"
+#include "tilematch/DeckContainer.h"
+#include "tilematch/MahjongController.h"
+#include "tilematch/ShellBridge.h"
+
+void Tile::Awake() {
+    TakeParts();
+    if (box) box->onPress.Add(this, &Tile::OnTap);
+}
+
+void Tile::TakeParts() {
+    if (!box) box = GetComponent<TapArea>();
+    if (!body_) body_ = GetComponent<SpriteRenderer>();
+    if (!sprite) {
+        if (Transform* face = transform.Find("Face")) sprite = face->gameObject.GetComponent<SpriteRenderer>();
+    }
+    if (!shadow_) {
+        if (Transform* s = transform.Find("Shadow")) shadow_ = s->gameObject.GetComponent<SpriteRenderer>();
+    }
+}
+
+void Tile::Init(int sort, Vector2Int vectorPos) {
+    TakeParts();
+    layer = sort;
+    SetDrawingOrder(sort);
+    Vector2 size = body_ ? body_->drawSize() : Vector2{1, 1};
+    const int k = hiddenTile ? layer : 1;
+    transform.localPosition += Vector3{size.x * offsetMod.x * static_cast<float>(k), size.y * offsetMod.y * static_cast<float>(layer), 0};
+    vector = vectorPos;
+    Close();
+    // A tile taken back by the Boomerang is initialised again; it still listens only once.
+    MahjongController::OnGameEnded.Remove(this, &Tile::Deactivate);
+    OnFreeze.Remove(this, &Tile::FreezeTutor);
+    MahjongController::OnGameEnded.Add(this, &Tile::Deactivate);
+    OnFreeze.Add(this, &Tile::FreezeTutor);
+}
+
+void Tile::SetValue(int newValue, const Sprite* image) {
+    value = newValue;
+    if (sprite) sprite->sprite = image;
+}
+
+void Tile::Open() {
+    SetColor(Color::white());
+    SetBoxEnabled(true);
+}
+
+void Tile::Close() {
+    SetColor(kClosedColor);
+    SetBoxEnabled(false);
+}
+
+void Tile::AddedToRow() {
+    SetBoxEnabled(false);
+    SetDrawingOrder(kTrayOrder);
+}
+
+void Tile::RemovedFromRow() {
+    SetBoxEnabled(true);
+    SetDrawingOrder(layer);
+}
+
+void Tile::SavePosition() {
+    if (gridPosition.x * gridPosition.x + gridPosition.y * gridPosition.y + gridPosition.z * gridPosition.z < 1e-10f)
+        gridPosition = transform.localPosition;
+}
+
+void Tile::Deselect() { SetColor(Color::white()); }
+
+void Tile::Selected() {
+    Tweening::Stop(transform);
+    transform.localScale = Vector3::one();
+    OnTileSelected.Invoke(vector.x, vector.y);
+}
+
+void Tile::ErasedSelected() { OnErasedTileSelected.Invoke(this); }
+
+bool Tile::IsOpened() const { return box && box->enabled(); }
+
+void Tile::Deactivate(bool state) {
+    MahjongController::OnGameEnded.Remove(this, &Tile::Deactivate);
+    OnFreeze.Remove(this, &Tile::FreezeTutor);
+    SetBoxEnabled(false);
+}
+
+void Tile::FreezeTutor(bool state) { SetBoxEnabled(state); }
+
+void Tile::Destroy() { GameObject::Destroy(&gameObject); }
+
+void Tile::OnTap() {
+    if (DeckContainer::paused) return;
+    ShellBridge::PlayEffect("TileTap");
+    ShellBridge::Vibrate(0);
+    if (erased) {
+        ErasedSelected();
+    } else {
+        Selected();
+    }
+}
+
+void Tile::SetDrawingOrder(int order) {
+    if (body_) body_->sortingOrder = order;
+    if (sprite) sprite->sortingOrder = order;
+    if (shadow_) shadow_->sortingOrder = order - 1;
+}
+
+int Tile::DrawingOrder() const {
+    if (body_) return body_->sortingOrder;
+    return sprite ? sprite->sortingOrder : 0;
+}
+
+void Tile::SetColor(Color color) {
+    // Alpha stays as it is: a clearing tile fades while its colour may still change.
+    if (body_) body_->color = Color(color.r, color.g, color.b, body_->color.a);
+    if (sprite) sprite->color = Color(color.r, color.g, color.b, sprite->color.a);
+}
+
+void Tile::SetBoxEnabled(bool on) {
+    if (box) box->SetEnabled(on);
+}
+
+namespace {
+nlohmann::json RefPath(const Component* c) { return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr); }
+}  // namespace
+
+void Tile::Inspect(nlohmann::json& out) const {
+    out["sprite"] = sprite && sprite->sprite ? nlohmann::json(sprite->sprite->name) : nlohmann::json(nullptr);
+    out["box"] = RefPath(box.get());
+    out["value"] = value;
+    out["layer"] = layer;
+    out["hiddenTile"] = RefPath(hiddenTile.get());
+    out["vector"] = {vector.x, vector.y};
+    out["offsetMod"] = {offsetMod.x, offsetMod.y};
+    out["gridPosition"] = {gridPosition.x, gridPosition.y, gridPosition.z};
+    out["erased"] = erased;
+    out["opened"] = IsOpened();
+    out["color"] = sprite ? nlohmann::json{sprite->color.r, sprite->color.g, sprite->color.b, sprite->color.a} : nlohmann::json(nullptr);
+}

@@ -1,0 +1,161 @@
+#include "TileMatchScene.h"
+#include "tilematch/BoosterController.h"
+
+namespace {
+
+// A stage of free tiles laid out by hand: one tile per cell along rows 0, 2, 4 and 6.
+class DeckContainerTest : public TileMatchScene {
+protected:
+    void SetUp() override {
+        TileMatchScene::SetUp();
+        PrefStore::SetInt("TutorComplete", 1);
+        BuildStage();
+        controller->InitField(9);
+        MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
+    }
+    void TearDown() override {
+        MahjongController::OnGameEnded.Remove(this);
+        TileMatchScene::TearDown();
+    }
+    // Free tiles with these faces, then play starts.
+    std::vector<Tile*> Lay(const std::vector<int>& faces) {
+        std::vector<Tile*> out;
+        for (size_t k = 0; k < faces.size(); ++k)
+            out.push_back(AddTile(static_cast<int>(k / 5) * 2, static_cast<int>(k % 5) * 2, faces[k]));
+        controller->StartGame();
+        return out;
+    }
+    void Settle() { Step(1.5f); }
+    std::vector<bool> ended;
+};
+
+TEST_F(DeckContainerTest, AFifthJoinsItsPairAndTheTripleClears) {
+    auto t = Lay({2, 5, 5, 7, 5, 9});
+    for (int k : {0, 1, 2, 3}) Tap(t[static_cast<size_t>(k)]);
+    Settle();
+    Tap(t[4]);
+    EXPECT_EQ(TrayValues(), (std::vector<int>{2, 5, 5, 5, 7, 0, 0}));
+    Settle();
+    EXPECT_EQ(TrayValues(), (std::vector<int>{2, 7, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(deck->emptySpaces, 5);
+    EXPECT_TRUE(ended.empty());
+}
+
+TEST_F(DeckContainerTest, AFaceWithoutEqualGoesAfterTheLastTile) {
+    auto t = Lay({3, 3, 3, 2, 4, 3, 9});
+    for (int k : {0, 1, 2}) Tap(t[static_cast<size_t>(k)]);
+    Settle();
+    Tap(t[3]);
+    Tap(t[4]);
+    Tap(t[5]);  // its equals were cleared: no group to join
+    EXPECT_EQ(TrayValues(), (std::vector<int>{2, 4, 3, 0, 0, 0, 0}));
+}
+
+TEST_F(DeckContainerTest, AFourthEqualWhileSettlingStays) {
+    auto t = Lay({6, 6, 6, 6, 1, 1});
+    for (int k : {0, 1, 2, 3}) Tap(t[static_cast<size_t>(k)]);
+    EXPECT_EQ(TrayValues(), (std::vector<int>{6, 6, 6, 6, 0, 0, 0}));
+    Settle();
+    EXPECT_EQ(TrayValues(), (std::vector<int>{6, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(deck->emptySpaces, 6);
+}
+
+TEST_F(DeckContainerTest, FullTrayLosesUnlessTheLastTileCompletesATriple) {
+    struct Case {
+        const char* name;
+        std::vector<int> faces;  // the seventh tapped tile fills the tray
+        bool lost;
+    };
+    const Case cases[] = {
+        {"no triple", {1, 2, 3, 4, 5, 6, 7, 8}, true},
+        {"a triple", {1, 1, 2, 3, 4, 5, 1, 8}, false},
+    };
+    for (const auto& c : cases) {
+        ended.clear();
+        auto t = Lay(c.faces);
+        for (int k = 0; k < 7; ++k) Tap(t[static_cast<size_t>(k)]);
+        Step(0.1f);
+        EXPECT_TRUE(ended.empty()) << c.name << ": lost before the settle time";
+        Settle();
+        EXPECT_EQ(ended == std::vector<bool>{false}, c.lost) << c.name;
+        Tweens::Clear();
+        Engine::Reset();
+        Tweens::Install();
+        BuildStage();
+        controller->InitField(9);
+    }
+}
+
+TEST_F(DeckContainerTest, BeforeTheTutorialAFullTrayNeverLoses) {
+    PrefStore::DeleteKey("TutorComplete");
+    int deckFull = 0;
+    DeckContainer::OnDeckFull.Add([&] { ++deckFull; }, &deckFull);
+    auto t = Lay({1, 2, 3, 4, 5, 6, 7, 8});
+    for (int k = 0; k < 7; ++k) Tap(t[static_cast<size_t>(k)]);
+    Settle();
+    EXPECT_EQ(deckFull, 0);
+    EXPECT_TRUE(ended.empty());
+    EXPECT_TRUE(MahjongController::gameActive);
+    Tap(t[7]);
+    EXPECT_EQ(controller->TopTile(2, 4), t[7]);  // refused: the tile stays on the field
+    DeckContainer::OnDeckFull.Remove(&deckFull);
+}
+
+TEST_F(DeckContainerTest, EraserOnTwoTilesTakesBothAndFreesTwoSlots) {
+    auto t = Lay({3, 8, 5});
+    Tap(t[0]);
+    Tap(t[1]);
+    Settle();
+    Vector3 from, to;
+    BoosterController::OnEraserActive.Add([&](Vector3 a, Vector3 b) { from = a; to = b; }, &from);
+    const Vector3 slot1 = t[1]->transform.position(), slot0 = t[0]->transform.position();
+    BoosterController::OnEraserRequested.Invoke();
+    EXPECT_EQ(Vector3::Distance(from, slot1) < 1e-3f, true);
+    EXPECT_EQ(Vector3::Distance(to, slot0) < 1e-3f, true);
+    Step(1);
+    EXPECT_EQ(deck->emptySpaces, 7);
+    EXPECT_TRUE(t[0]->erased && t[1]->erased);
+    EXPECT_TRUE(t[0]->IsOpened() && t[1]->IsOpened());
+    // An erased tile tapped back goes into the tray again.
+    Tap(t[1]);
+    EXPECT_EQ(TrayValues()[0], 8);
+    EXPECT_FALSE(t[1]->erased);
+    BoosterController::OnEraserActive.Remove(&from);
+}
+
+TEST_F(DeckContainerTest, BoomerangPutsTheLastTileBackOnItsCell) {
+    auto t = Lay({4, 6});
+    Tap(t[0]);
+    Tap(t[1]);
+    Settle();
+    EXPECT_EQ(controller->TopTile(0, 2), nullptr);
+    BoosterController::OnBoomerangRequested.Invoke();
+    EXPECT_EQ(controller->TopTile(0, 2), t[1]);
+    EXPECT_TRUE(t[1]->IsOpened());
+    EXPECT_EQ(TrayValues(), (std::vector<int>{4, 0, 0, 0, 0, 0, 0}));
+    Step(2);
+    EXPECT_LT(Vector3::Distance(t[1]->transform.localPosition, t[1]->gridPosition), 1e-3f);
+    int denied = 0;
+    BoosterController::OnBoomerangDenied.Add([&] { ++denied; }, &denied);
+    BoosterController::OnBoomerangRequested.Invoke();  // takes the 4
+    BoosterController::OnBoomerangRequested.Invoke();  // nothing left
+    EXPECT_EQ(denied, 1);
+    BoosterController::OnBoomerangDenied.Remove(&denied);
+}
+
+TEST_F(DeckContainerTest, PausedTrayRefusesTilesAndTapsAreIgnored) {
+    auto t = Lay({4, 6});
+    controller->helpTimer = 3;
+    DeckContainer::paused = true;
+    int selected = 0;
+    Tile::OnTileSelected.Add([&](int, int) { ++selected; }, &selected);
+    Tap(t[0]);
+    EXPECT_EQ(selected, 0);  // a paused tap raises nothing
+    Tile::OnTileSelected.Remove(&selected);
+    Tile::OnTileSelected.Invoke(0, 0);
+    EXPECT_EQ(controller->TopTile(0, 0), t[0]);
+    EXPECT_EQ(controller->helpTimer, 3);
+    DeckContainer::paused = false;
+}
+
+}  // namespace

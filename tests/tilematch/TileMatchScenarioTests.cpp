@@ -1,0 +1,148 @@
+// The whole game through the automation driver: a bot plays a three-stage level from the
+// tile-match scene to its end panel and goes back to the cafe.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The game binary in automation mode, spoken to over its standard input and output.
+class GameProcess {
+public:
+    GameProcess(const std::string& dataDir, const std::string& contentDir) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            if (FILE* err = std::fopen("/dev/null", "w")) dup2(fileno(err), 2);
+            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--data-dir", dataDir.c_str(),
+                  "--content-dir", contentDir.c_str(), "--seed", "5", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~GameProcess() {
+        if (to_) std::fclose(to_);
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ok() const { return to_ && from_; }
+
+    json Send(const json& command) {
+        std::string line = command.dump() + "\n";
+        std::fputs(line.c_str(), to_);
+        std::fflush(to_);
+        std::string answer;
+        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) answer.push_back(static_cast<char>(c));
+        json a = json::parse(answer, nullptr, false);
+        return a.is_discarded() ? json{{"ok", false}, {"error", "no answer"}} : a;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+// The shipped content with its own field file: a three-stage level of tiles that are all free,
+// so the bot's way through does not hang on the luck of the deal.
+std::string ContentWithOpenFields(const TempFolder& folder) {
+    const fs::path shipped = TILECAFE_CONTENT_DIR;
+    for (auto& entry : fs::directory_iterator(shipped)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "MahjongField.json") continue;
+        fs::create_symlink(entry.path(), fs::path(folder.path) / name);
+    }
+    std::FILE* f = std::fopen((folder / "MahjongField.json").c_str(), "w");
+    std::fputs(R"({"fields":[{"rows":[{"items":[1,0,1,0,1,0,1,0,1]},{"items":[0]},{"items":[1,0,1,0,1,0,1,0,1]},
+        {"items":[0]},{"items":[1,0,1,0,1,0,1,0,1]}]}]})",
+               f);
+    std::fclose(f);
+    return folder.path;
+}
+
+TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
+    TempFolder data, content;
+    GameProcess game(data.path, ContentWithOpenFields(content));
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(game.Send({{"cmd", "frames"}, {"n", 2}})["ok"]);
+    for (const char* key : {"TutorComplete", "TutorBoosterComplete"}) game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
+    game.Send({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", 15}});
+    ASSERT_TRUE(game.Send({{"cmd", "load"}, {"scene", 2}})["ok"]);
+
+    int taps = 0;
+    bool ended = false;
+    for (int round = 0; round < 400 && !ended; ++round) {
+        if (game.Send({{"cmd", "inspect"}, {"path", "Canvas/EndPanel"}}).value("activeSelf", false)) {
+            ended = true;
+            break;
+        }
+        ASSERT_FALSE(game.Send({{"cmd", "inspect"}, {"path", "Canvas/FailPanel"}}).value("activeSelf", false))
+            << "the bot lost after " << taps << " taps";
+        json tray = game.Send({{"cmd", "inspect"}, {"path", "Tray"}})["components"]["DeckContainer"]["tilePositions"];
+        std::map<int, int> inTray, free;
+        for (auto& slot : tray)
+            if (slot[0].get<int>() > 0) ++inTray[slot[0].get<int>()];
+        json tiles = game.Send({{"cmd", "find"}, {"component", "Tile"}})["objects"];
+        std::string best;
+        int bestScore = -1;
+        for (auto& t : tiles)
+            if (t["fields"]["opened"].get<bool>()) ++free[t["fields"]["value"].get<int>()];
+        for (auto& t : tiles) {
+            if (!t["fields"]["opened"].get<bool>()) continue;
+            const int v = t["fields"]["value"].get<int>();
+            const int score = inTray[v] * 10 + std::min(free[v], 3);
+            if (score > bestScore) {
+                bestScore = score;
+                best = t["path"].get<std::string>();
+            }
+        }
+        if (best.empty()) {
+            game.Send({{"cmd", "step"}, {"seconds", 0.5}});
+            continue;
+        }
+        json hit = game.Send({{"cmd", "tap"}, {"path", best}});
+        ASSERT_TRUE(hit["ok"]) << hit.dump();
+        ++taps;
+        game.Send({{"cmd", "step"}, {"seconds", 0.2}});
+    }
+    ASSERT_TRUE(ended) << "no end panel after " << taps << " taps";
+    EXPECT_EQ(taps, 45);  // three stages of fifteen tiles
+    EXPECT_EQ(game.Send({{"cmd", "prefs.get"}, {"key", "MahjongCompleted"}})["value"], 1);
+    json markers = game.Send({{"cmd", "find"}, {"component", "Image"}})["objects"];
+    int lit = 0;
+    for (auto& m : markers)
+        if (m["path"].get<std::string>().find("LevelCounter/Marker") != std::string::npos && m["fields"]["color"][3] == 1.0)
+            ++lit;
+    EXPECT_EQ(lit, 3);
+
+    game.Send({{"cmd", "step"}, {"seconds", 2}});
+    ASSERT_TRUE(game.Send({{"cmd", "tap"}, {"path", "Canvas/EndPanel/ToCafeButton"}})["ok"]);
+    json arrived = game.Send({{"cmd", "until"}, {"scene", 3}, {"timeout", 15}});
+    EXPECT_TRUE(arrived["ok"]) << arrived.dump();
+    game.Send({{"cmd", "quit"}});
+}
+
+}  // namespace

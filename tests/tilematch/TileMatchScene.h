@@ -1,0 +1,101 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "tilematch/DeckContainer.h"
+#include "tilematch/FieldController.h"
+#include "tilematch/FieldLoader.h"
+#include "tilematch/MahjongController.h"
+#include "tilematch/MahjongGameManager.h"
+#include "tilematch/Tile.h"
+
+// A headless stage: the field (controller, builder, loader) and a seven-slot tray, no art. Layout
+// files go to a fresh content folder.
+class TileMatchScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Files::SetContentPath(content.path);
+        PrefStore::DeleteAll();
+        Random::InitState(7);
+        Tweens::Install();
+        Log::SetQuiet(true);
+        Log::ClearHistory();
+        DeckContainer::paused = false;
+        MahjongController::gameActive = false;
+        MahjongGameManager::gamesCount = 3;
+    }
+    void TearDown() override {
+        Tweens::Clear();
+        Engine::Reset();
+        PrefStore::DeleteAll();
+        Log::SetQuiet(false);
+    }
+
+    void BuildStage(int faces = 12) {
+        GameObject* f = GameObject::Create("Field");
+        controller = f->AddComponent<MahjongController>();
+        loader = f->AddComponent<FieldLoader>();
+        builder = f->AddComponent<FieldController>();
+        builder->tileSprites.assign(static_cast<size_t>(faces + 1), nullptr);
+        builder->framesPerTile = 1;
+        GameObject* t = GameObject::Create("Tray");
+        t->transform.localPosition = {0, -4, 0};
+        for (int s = 0; s < 7; ++s) {
+            GameObject* slot = GameObject::Create("Slot", &t->transform);
+            slot->transform.localPosition = {(s - 3) * 0.7f, 0, 0};
+        }
+        deck = t->AddComponent<DeckContainer>();
+        controller->deckContainer = deck;
+        field = f;
+    }
+
+    // A tile on cell (i, j) of an already initialised grid.
+    Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {
+        GameObject* g = builder->tileTemplate.Instantiate(field->transform);
+        Tile* tile = g->GetComponent<Tile>();
+        tile->SetValue(value, nullptr);
+        controller->AddTile(tile, i, j, sourceLayer);
+        return tile;
+    }
+
+    void WriteLayouts(const std::string& normal, const std::string& easy) {
+        ASSERT_TRUE(Files::WriteAll(content / "MahjongField.json", normal));
+        ASSERT_TRUE(Files::WriteAll(content / "EasyMahjongField.json", easy));
+    }
+
+    static void Step(float seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5f);
+        for (int i = 0; i < frames; ++i) Engine::Frame(1 / 60.f);
+    }
+    // Steps until `done` holds (at most `limit` seconds); true when it did.
+    template <class Pred>
+    static bool StepUntil(Pred done, float limit = 30) {
+        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+            if (done()) return true;
+            Engine::Frame(1 / 60.f);
+        }
+        return done();
+    }
+
+    static void Tap(Tile* tile) { tile->OnTap(); }
+
+    std::vector<int> TrayValues() const { return deck->SlotValues(); }
+
+    TempFolder content;
+    GameObject* field = nullptr;
+    MahjongController* controller = nullptr;
+    FieldController* builder = nullptr;
+    FieldLoader* loader = nullptr;
+    DeckContainer* deck = nullptr;
+};
