@@ -1,0 +1,63 @@
+#include "cafe/CafeRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/platform/Rng.h"
+
+ClockTime AdvanceClock(ClockTime t) {
+    if (t.minute == 50) {
+        if (t.hour == 12) {
+            t.hour = 1;
+            t.morning = false;
+        } else {
+            t.hour += 1;
+        }
+        t.minute = 0;
+    } else {
+        t.minute += 5;
+    }
+    return t;
+}
+
+std::string FormatClock(ClockTime t) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d : %02d %s", t.hour, t.minute, t.morning ? "am" : "pm");
+    return buffer;
+}
+
+int VisitCount(int day, int authoredMinimum, int rosterSize) {
+    int count = std::max(day + 7, authoredMinimum);
+    return std::min(count, rosterSize);
+}
+
+void ShuffleVisits(std::vector<int>& visits, Rng& rng) {
+    for (int k = static_cast<int>(visits.size()) - 1; k >= 1; --k) {
+        int j = rng.Range(0, k);
+        std::swap(visits[static_cast<size_t>(k)], visits[static_cast<size_t>(j)]);
+    }
+}
+
+int MealsToOrder(int day, Rng& rng) {
+    if (day > 6) return rng.Range(1, 4);
+    if (day >= 3) return rng.Range(1, 3);
+    return 1;
+}
+
+Color MoodColor(int w, float p, const Color (&colors)[3]) {
+    if (w > 60) return Color::Lerp(colors[1], colors[0], Mathf::Clamp01(p));
+    if (w == 60) return colors[1];
+    return Color::Lerp(colors[2], colors[1], Mathf::Clamp01(p));
+}
+
+int TipFor(float moodFill, int orderCost, float tipsValue, int tipsBonus) {
+    if (moodFill < 0.6f) return 0;
+    return tipsBonus + static_cast<int>(std::trunc(tipsValue * static_cast<float>(orderCost)));
+}
+
+int AffectionForServe(float moodFill, float adBoost, int gainBonus) {
+    return static_cast<int>(std::trunc(moodFill * 20.f * adBoost + static_cast<float>(gainBonus)));
+}
+
+DayAccounts AccountsFor(int takings, int tips, int rent) { return {takings - tips, tips, takings - rent}; }

@@ -1,0 +1,557 @@
+#include "cafe/Client.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "cafe/CafeRules.h"
+#include "cafe/CafeServices.h"
+#include "cafe/MealCostManeger.h"
+#include "cafe/MealManager.h"
+#include "cafe/MergeGameManager.h"
+#include "cafe/MoneyFlowEffect.h"
+#include "cafe/SpriteManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Animation.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "shell/Tweening.h"
+#include "townsfolk/ClientsAffection.h"
+#if __has_include("townsfolk/DialogPlayer.h")
+#include "townsfolk/DialogPlayer.h"
+#define TILECAFE_HAS_DIALOG_PLAYER 1
+#endif
+
+namespace {
+constexpr int kMaxOrderRedraws = 50;
+void FadeAllSprites(GameObject& root, float duration) {
+    for (SpriteRenderer* sr : root.GetComponentsInChildren<SpriteRenderer>(true)) Tweening::TweenAlphaTo(*sr, 0, duration);
+}
+nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
+nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
+}  // namespace
+
+void Client::Awake() {
+    if (!Instance) Instance = this;
+    part.InitState(static_cast<uint64_t>(Random::Range(0, 1 << 30)));
+}
+
+void Client::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void Client::Start() {
+    sm = SpriteManager::Instance;
+    if (!PrefStore::HasKey("TutorComplete")) return;
+    clientWaitTime += PrefStore::GetInt("ClientMoodBonus", 0);
+    if (clientImage) clientImage->gameObject.SetActive(false);
+    if (bubble) {
+        bubbleScale = bubble->transform.localScale;
+        bubble->SetActive(false);
+    }
+    if (moodPanel) moodPanel->SetActive(false);
+    MergeGameManager::FinishDay.Add(this, &Client::DayFinished);
+
+    int roster = sm ? sm->GetClientSpriteCount() : 0;
+    _clientCount = VisitCount(PrefStore::GetInt("Day", 0), _clientCount, roster);
+    numb.clear();
+    for (int k = 0; k < _clientCount; ++k) numb.push_back(k);
+    for (int k = 0; k < (sm ? sm->GetAddClientSpriteCount() : 0); ++k) numb.push_back(1000 + k);
+    ShuffleVisits(numb, part);
+    // An active, reached quest would bring its giver to the front here once quests exist.
+    for (size_t k = 0; k < numb.size(); ++k) {
+        if (Talkable(numb[k])) {
+            if (numb.size() > 1) std::swap(numb[k], numb[1]);
+            break;
+        }
+    }
+}
+
+std::string Client::NameOf(int id) const {
+    const Sprite* s = sm ? sm->GetClientSprite(id) : nullptr;
+    return s ? s->name : std::string();
+}
+
+bool Client::Talkable(int id) {
+    std::string name = NameOf(id);
+    return !name.empty() && ClientsAffection::Instance && ClientsAffection::Instance->GetClientTalkable(name);
+}
+
+std::string Client::CurrentClientName() const { return NameOf(currentId_); }
+
+float Client::MoodFill() const { return moodProgress ? moodProgress->fillAmount : 1.f; }
+
+void Client::InitClient(int id) {
+    for (;;) {
+        specificIngredient = -1;
+        dialog = false;
+        orderCost = 0;
+        StopAllRoutines();
+        if (dayIsFinished) {
+            LastClientLeave();
+            return;
+        }
+        if (id >= static_cast<int>(numb.size())) {
+            _i = 0;
+            id = 0;
+        }
+        if (numb.empty()) return;
+        currentId_ = numb[static_cast<size_t>(id)];
+        std::string name = NameOf(currentId_);
+        if (clientImage && sm) clientImage->sprite = sm->GetClientSprite(currentId_);
+        bool talkable = Talkable(currentId_);
+        bool talkedAlready = std::find(talkedToday.begin(), talkedToday.end(), name) != talkedToday.end();
+        if (talkable && (talkedAlready || dialogsToday >= 1) && skips >= 1 && PrefStore::GetInt("Day", 0) >= 4) {
+            skips -= 1;
+            _i += 1;
+            id = _i;
+            continue;
+        }
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+        if (PrefStore::HasKey("TutorComplete") && PrefStore::HasKey("TutorMarketComplete") && dialogPlayer &&
+            dialogPlayer->TryStartDialog(name)) {
+            talkedToday.push_back(name);
+            dialogsToday += 1;
+            dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
+            CafeServices::PlayEffect("Bells");
+            return;
+        }
+#endif
+        if (ClientsAffection::Instance && ClientsAffection::Instance->GetClientAffection(name) == 0) {
+            ClientsAffection::Instance->AddClientAffection(name, 1, true);
+            StartRoutine(NewClientBadge());
+        }
+        if (clientImage) clientImage->gameObject.SetActive(true);
+        if (moodPanel) moodPanel->SetActive(true);
+        StartRoutine(Arrival());
+        CafeServices::PlayEffect("Bells");
+        return;
+    }
+}
+
+void Client::StartChoiseMeal(bool dialogState) {
+    dialog = dialogState;
+    StartRoutine(OrderChoice());
+}
+
+void Client::ShowBubble() {
+    if (!bubble) return;
+    bubble->SetActive(true);
+    bubble->transform.localScale = {0, 0, 1};
+    Tweening::Scale(bubble->transform, bubbleScale, 0.4f);
+    Tweening::Jump(bubble->transform, bubble->transform.position(), 0.5f, 0.4f);
+}
+
+Routine Client::Arrival() {
+    animating = true;
+    Animation* idle = clientImage ? clientImage->gameObject.GetComponent<Animation>() : nullptr;
+    if (idle) idle->Pause();
+    if (clientImage) {
+        Transform& t = clientImage->transform;
+        t.localScale = {1, 0.5f, 1};
+        t.localPosition = {0, -2.5f, 0};
+        Tweening::Scale(t, {1, 1, 1}, 0.6f);
+        Tweening::LocalMove(t, {0, 0, 0}, 0.6f);
+    }
+    co_await Wait::Seconds(0.6f);
+    co_await Wait::FixedStep();
+    if (idle) idle->Resume();
+    ShowBubble();
+    StartRoutine(OrderChoice());
+    co_await Wait::Seconds(0.4f);
+    animating = false;
+}
+
+Routine Client::Departure() {
+    Animation* idle = clientImage ? clientImage->gameObject.GetComponent<Animation>() : nullptr;
+    if (idle) idle->Pause();
+    if (!clientImage) co_return;
+    Transform& t = clientImage->transform;
+    Tweening::Scale(t, {1, 0.5f, 1}, 0.5f);
+    Tweening::LocalMove(t, t.localPosition - Vector3(0, 4.5f, 0), 0.5f);
+    co_await Wait::Seconds(0.5f);
+    co_await Wait::FixedStep();
+    clientImage->gameObject.SetActive(false);
+    t.localScale = {1, 1, 1};
+    t.localPosition = {0, 0, 0};
+}
+
+Routine Client::NewClientBadge() {
+    if (!newClientPanel) co_return;
+    const float q = 2.9f * 0.25f;
+    newClientPanel->SetActive(true);
+    newClientPanel->transform.localScale = {0, 0, 1};
+    for (Animation* a : newClientPanel->GetComponentsInChildren<Animation>()) a->Restart();
+    Tweening::Scale(newClientPanel->transform, {1, 1, 1}, q);
+    co_await Wait::Seconds(3 * q);
+    Tweening::Scale(newClientPanel->transform, {0, 0, 1}, q);
+    co_await Wait::Seconds(q);
+    newClientPanel->SetActive(false);
+}
+
+void Client::ClearIconRow() {
+    if (orderObject && orderObject->transform.parent()) {
+        Transform* row = orderObject->transform.parent();
+        for (int c = row->childCount() - 1; c >= 1; --c) GameObject::Destroy(&row->GetChild(c)->gameObject);
+    }
+    orderIcon.clear();
+}
+
+GameObject* Client::MakeIcon(int mealId) {
+    if (!orderObject || !orderObject->transform.parent()) return nullptr;
+    Transform& row = *orderObject->transform.parent();
+    GameObject* icon = orderObjectPrefab ? orderObjectPrefab(row) : GameObject::Create("Order", &row);
+    icon->SetActive(true);
+    if (auto* image = icon->GetComponent<Image>()) image->sprite = sm ? sm->GetMealSprite(mealId) : nullptr;
+    for (int c = 0; c < icon->transform.childCount(); ++c) icon->transform.GetChild(c)->gameObject.SetActive(false);
+    return icon;
+}
+
+void Client::AddIngredientToIcon(GameObject* icon, int ingId, Order& order) {
+    if (icon && ingId < icon->transform.childCount()) {
+        GameObject& child = icon->transform.GetChild(ingId)->gameObject;
+        child.SetActive(true);
+        if (auto* image = child.GetComponent<Image>()) image->sprite = sm ? sm->GetIngredientSprite(ingId) : nullptr;
+    }
+    if (ingId >= 0 && ingId < static_cast<int>(order.mealIngredients.size()))
+        order.mealIngredients[static_cast<size_t>(ingId)] = true;
+    currOrders += std::to_string(ingId);
+    order.mealCost += MealCostManeger::Instance ? MealCostManeger::Instance->GetIngredientCost(ingId) : 0;
+}
+
+Routine Client::OrderChoice() {
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+    if (dialogPlayer) dialogPlayer->OnDialogIntroEnd.Clear();
+#endif
+    if (bubble && !bubble->activeSelf()) ShowBubble();
+    const int day = PrefStore::GetInt("Day", 0);
+    const int n = MealsToOrder(day, Random::Generator());
+    const int count = sm ? sm->GetIngredientSpriteCount() : 0;
+    // Redraws of a repeated order are bounded: with a single possible order no other text exists.
+    for (int redraws = 0;; ++redraws) {
+        currOrders.clear();
+        orders.clear();
+        ClearIconRow();
+        for (int m = 0; m < n; ++m) {
+            Order order;
+            int mealCount = sm ? sm->GetMealSpriteCount() : 0;
+            bool anyMeal = false;
+            for (int i = 0; i < mealCount && !anyMeal; ++i) anyMeal = !sm->CheckMealNullValue(i);
+            if (!anyMeal) break;
+            do order.mealId = Random::Range(0, mealCount);
+            while (sm->CheckMealNullValue(order.mealId));
+            order.mealType = sm->GetMealType(order.mealId);
+            order.mealCost = MealCostManeger::Instance ? MealCostManeger::Instance->GetMealCost(order.mealId) : 0;
+            GameObject* icon = MakeIcon(order.mealId);
+            order.mealIngredients.assign(static_cast<size_t>(count), false);
+            currOrders += std::to_string(order.mealId);
+            auto drawIn = [&](int from, int to) {
+                // An ingredient that cannot be ordered now is drawn again; none at all: nothing.
+                bool any = false;
+                for (int g = from; g < to && !any; ++g) any = !sm->CheckIngredientNullValue(g);
+                if (!any) return -1;
+                int g;
+                do g = Random::Range(from, to);
+                while (sm->CheckIngredientNullValue(g));
+                return g;
+            };
+            auto add = [&](int g) {
+                if (g >= 0) AddIngredientToIcon(icon, g, order);
+            };
+            switch (order.mealType) {
+                case MealManager::Waffle:
+                case MealManager::ChocoWaffle: {
+                    int c = Random::Range(0, 2);
+                    int first = (c == 1 && sm->CheckNullSaltyIngredient()) ? 4 : 0;
+                    int range = count / 2;
+                    for (int added = 0;; ++added) {
+                        int r = Random::Range(0, 3);
+                        if (!(added < r)) break;
+                        add(drawIn(first, first + range));
+                    }
+                    break;
+                }
+                case MealManager::Pizza: {
+                    add(drawIn(0, 2));
+                    for (int added = 0;; ++added) {
+                        int r = Random::Range(1, 4);
+                        if (!(added < r)) break;
+                        add(drawIn(2, count));
+                    }
+                    break;
+                }
+                case MealManager::Ramen: {
+                    for (int added = 0;; ++added) {
+                        int r = Random::Range(1, 4);
+                        if (!(added < r)) break;
+                        add(drawIn(0, count));
+                    }
+                    break;
+                }
+                default:
+                    order.mealIngredients.clear();
+                    break;
+            }
+            orderIcon.push_back(icon);
+            orders.push_back(std::move(order));
+        }
+        if (currOrders != oldOrders) {
+            maxEqualsOrders = 1;
+            break;
+        }
+        if (maxEqualsOrders > 0) {
+            maxEqualsOrders -= 1;
+            break;
+        }
+        if (redraws >= kMaxOrderRedraws) break;
+    }
+    co_await Wait::Seconds(0);
+    oldOrders = currOrders;
+    if (moodPanel) moodPanel->SetActive(true);
+    StartRoutine(Mood());
+}
+
+Routine Client::Mood() {
+    int w = 100;
+    const float step = static_cast<float>(clientWaitTime) / 100.f;
+    float p = 1;
+    auto face = [this](int i) {
+        if (moodPicture && sm && sm->GetClientMoodSprite(i)) moodPicture->sprite = sm->GetClientMoodSprite(i);
+    };
+    if (moodProgress) {
+        moodProgress->fillAmount = 1;
+        moodProgress->color = progressColor[0];
+    }
+    if (moodProcent) moodProcent->text = "100%";
+    face(0);
+    while (w > 0) {
+        co_await Wait::Seconds(step);
+        if (orders.empty()) co_return;
+        w -= 1;
+        if (moodProcent) moodProcent->text = std::to_string(w) + "%";
+        // From the percentage rather than 100 float steps of 0.01, which drift below 0.6 at 60 %.
+        if (moodProgress) moodProgress->fillAmount = static_cast<float>(w) / 100.f;
+        p -= 0.02f;
+        if (w == 60) p = 1;
+        if (moodProgress) moodProgress->color = MoodColor(w, p, progressColor);
+        if (w == 60) face(1);
+        if (w == 20) face(2);
+    }
+    if (moodProgress) moodProgress->fillAmount = 0;
+    for (GameObject* icon : orderIcon)
+        if (icon) GameObject::Destroy(icon, 0.4f);
+    orders.clear();
+    orderIcon.clear();
+    StartRoutine(EndOfOrder());
+}
+
+bool Client::CheckMeal(int mealType, const std::vector<bool>& ingredients) {
+    for (size_t k = 0; k < orders.size(); ++k) {
+        Order& o = orders[k];
+        if (o.mealType != mealType) continue;
+        if (MealManager::IsDrink(mealType)) {
+            orderCost += o.mealCost + PrefStore::GetInt("CoffeeCostBonus", 0);
+            RemoveOrder(k);
+            return true;
+        }
+        if (ingredients != o.mealIngredients) continue;
+        orderCost += o.mealCost + PrefStore::GetInt("MealCostBonus", 0);
+        RemoveOrder(k);
+        if (specificIngredient >= 0 && specificIngredient < static_cast<int>(ingredients.size()) &&
+            ingredients[static_cast<size_t>(specificIngredient)])
+            OnSpecificIngredient.Invoke();
+        return true;
+    }
+    return false;
+}
+
+void Client::RemoveOrder(size_t k) {
+    orders.erase(orders.begin() + static_cast<long>(k));
+    if (k < orderIcon.size()) {
+        if (GameObject* icon = orderIcon[k]) {
+            Tweening::Scale(icon->transform, {0, 0, 1}, 0.4f);
+            GameObject::Destroy(icon, 0.4f);
+        }
+        orderIcon.erase(orderIcon.begin() + static_cast<long>(k));
+    }
+}
+
+void Client::CheckOrder() {
+    if (orders.empty()) StartRoutine(EndOfOrder());
+}
+
+Routine Client::EndOfOrder() {
+    co_await Wait::Seconds(0.1f);
+    if (bubble) {
+        Tweening::Scale(bubble->transform, {0, 0, 1}, 0.3f);
+        Tweening::Jump(bubble->transform, bubble->transform.position(), 0.5f, 0.3f);
+    }
+    co_await Wait::Seconds(0.3f);
+    if (bubble) {
+        bubble->transform.localScale = bubbleScale;
+        bubble->SetActive(false);
+    }
+    co_await Wait::Seconds(0.2f);
+    for (size_t i = 0; i < pivots.size(); ++i) {
+        GameObject* spot = pivots[i];
+        if (!spot) continue;
+        for (int c = 0; c < spot->transform.childCount(); ++c) {
+            GameObject& meal = spot->transform.GetChild(c)->gameObject;
+            if (auto* m = meal.GetComponent<MealManager>()) {
+                m->FloatingToClient();
+            } else {
+                if (clientImage) Tweening::Move(meal.transform, transform.position(), 0.3f);
+                Tweening::Scale(meal.transform, meal.transform.localScale * 0.7f, 0.3f);
+                FadeAllSprites(meal, 0.3f);
+            }
+            GameObject::Destroy(&meal, 0.3f);
+        }
+        Tween::Kill(spot->transform);
+        spot->transform.localPosition.x = static_cast<float>(i);
+    }
+    co_await Wait::Seconds(0.2f);
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+    if (dialog && dialogPlayer) {
+        dialogPlayer->ToDialogState();
+        DialogPlayer::OnDialogEnd.Add(this, &Client::StartLeaving);
+        co_return;
+    }
+#endif
+    StartLeaving();
+}
+
+void Client::StartLeaving() { StartRoutine(Leaving()); }
+
+Routine Client::Leaving() {
+    int tips = 0;
+    if (orderCost > 0) {
+        ServedClientLeaved.Invoke();
+        if (moneyHolder) moneyHolder->SetCoinsState(true);
+        co_await Wait::Seconds(0.4f);
+        if (PrefStore::HasKey("TutorComplete")) StartRoutine(Departure());
+        const float fill = MoodFill();
+        if (ClientsAffection::Instance)
+            ClientsAffection::Instance->AddClientAffection(
+                CurrentClientName(),
+                AffectionForServe(fill, PrefStore::GetFloat("AffectionAdBoost", 1), PrefStore::GetInt("AffectionGainBonus", 0)),
+                true);
+        CafeServices::AddExp(1);
+        co_await Wait::Seconds(0.4f);
+        if (moneyHolder) {
+            moneyHolder->SetCoinsState(false);
+            moneyHolder->Flow();
+        }
+        if (fill >= 0.6f) {
+            tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt("TipsBonus", 0));
+            NewTips.Invoke(tips);
+        }
+        CafeServices::ChangeCoin(tips + orderCost, true);
+    }
+    ClearIconRow();
+    co_await Wait::Seconds(1);
+    if (PrefStore::HasKey("TutorComplete")) {
+        _i += 1;
+        InitClient(_i);
+    } else {
+        // The first-time tutorial script takes over from here once it exists.
+        gameObject.SetActive(false);
+    }
+}
+
+void Client::LastClientLeave() {
+    if (clientImage) clientImage->gameObject.SetActive(false);
+    if (moodPanel) moodPanel->SetActive(false);
+    if (bubble) bubble->SetActive(false);
+    StopAllRoutines();
+    if (moodProgress) moodProgress->fillAmount = 1;
+    if (moodProcent) moodProcent->text = "100%";
+    if (moodPicture && sm && sm->GetClientMoodSprite(0)) moodPicture->sprite = sm->GetClientMoodSprite(0);
+    if (ClientsAffection::Instance) ClientsAffection::Instance->SaveData();
+    LastClientLeaved.Invoke();
+}
+
+void Client::DayFinished() {
+    MergeGameManager::FinishDay.Remove(this, &Client::DayFinished);
+    dayIsFinished = true;
+}
+
+void Client::TutorialOrder() {
+    StopAllRoutines();
+    if (bubble) {
+        bubble->SetActive(true);
+        bubble->transform.localScale = {0, 0, 1};
+        Tweening::Scale(bubble->transform, {1, 1, 1}, 0.3f);
+        Tweening::Jump(bubble->transform, bubble->transform.position(), 0.5f, 0.3f);
+    }
+    orders.clear();
+    ClearIconRow();
+    int count = sm ? sm->GetIngredientSpriteCount() : 0;
+    Order coffee{0, MealManager::Coffee, {}, 5};
+    GameObject* coffeeIcon = MakeIcon(1);
+    orderIcon.push_back(coffeeIcon);
+    orders.push_back(coffee);
+    Order waffle{0, MealManager::Waffle, std::vector<bool>(static_cast<size_t>(count), false), 9};
+    GameObject* waffleIcon = MakeIcon(0);
+    std::string keep = currOrders;
+    int cost = waffle.mealCost;
+    AddIngredientToIcon(waffleIcon, 0, waffle);
+    waffle.mealCost = cost;  // the tutorial's price is fixed
+    currOrders = keep;
+    orderIcon.push_back(waffleIcon);
+    orders.push_back(waffle);
+}
+
+void Client::Inspect(nlohmann::json& out) const {
+    out["sm"] = PathOf(sm);
+    out["dialogPlayer"] = nullptr;
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+    out["dialogPlayer"] = PathOf(static_cast<const Component*>(dialogPlayer));
+#endif
+    out["clientImage"] = PathOf(clientImage);
+    out["bubble"] = PathOf(bubble);
+    out["bubbleScale"] = {bubbleScale.x, bubbleScale.y, bubbleScale.z};
+    out["newClientPanel"] = PathOf(newClientPanel);
+    out["orderObject"] = PathOf(orderObject);
+    out["moneyHolder"] = PathOf(moneyHolder);
+    out["moodPanel"] = PathOf(moodPanel);
+    out["moodProgress"] = PathOf(moodProgress);
+    out["moodPicture"] = PathOf(moodPicture);
+    out["moodProcent"] = PathOf(moodProcent);
+    nlohmann::json colors = nlohmann::json::array();
+    for (const Color& c : progressColor) colors.push_back({c.r, c.g, c.b, c.a});
+    out["progressColor"] = colors;
+    out["orderCost"] = orderCost;
+    out["clientWaitTime"] = clientWaitTime;
+    out["tipsValue"] = tipsValue;
+    out["dayIsFinished"] = dayIsFinished;
+    out["animating"] = animating;
+    out["dialogsToday"] = dialogsToday;
+    out["skips"] = skips;
+    out["talkedToday"] = talkedToday;
+    out["part"] = "Rng";
+    out["numb"] = numb;
+    out["_i"] = _i;
+    out["_clientCount"] = _clientCount;
+    out["dialog"] = dialog;
+    out["specificIngredient"] = specificIngredient;
+    nlohmann::json spots = nlohmann::json::array();
+    for (auto* p : pivots) spots.push_back(PathOf(p));
+    out["pivots"] = spots;
+    nlohmann::json list = nlohmann::json::array();
+    for (const Order& o : orders)
+        list.push_back({{"mealId", o.mealId},
+                        {"mealType", MealManager::TypeName(o.mealType)},
+                        {"mealIngredients", o.mealIngredients},
+                        {"mealCost", o.mealCost}});
+    out["orders"] = list;
+    nlohmann::json icons = nlohmann::json::array();
+    for (auto* i : orderIcon) icons.push_back(PathOf(i));
+    out["orderIcon"] = icons;
+    out["oldOrders"] = oldOrders;
+    out["currOrders"] = currOrders;
+    out["maxEqualsOrders"] = maxEqualsOrders;
+    out["clientName"] = CurrentClientName();
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/platform/Rng.h"
+
+class DialogPlayer;
+class GameObject;
+class Image;
+class MoneyFlowEffect;
+class SpriteManager;
+class SpriteRenderer;
+class Text;
+
+// The one client spot of the cafe: townsfolk come one after another, order one to three meals,
+// wait while their mood drains, pay, tip when still content, and leave.
+class Client : public Component {
+    TC_COMPONENT(Client)
+public:
+    struct Order {
+        int mealId = 0;
+        int mealType = 0;
+        std::vector<bool> mealIngredients;
+        int mealCost = 0;
+    };
+
+    static inline Client* Instance = nullptr;
+
+    static inline Event<> LastClientLeaved;
+    static inline Event<> ServedClientLeaved;
+    static inline Event<int> NewTips;
+    static inline Event<> OnSpecificIngredient;
+
+    SpriteManager* sm = nullptr;
+    DialogPlayer* dialogPlayer = nullptr;
+    SpriteRenderer* clientImage = nullptr;
+    GameObject* bubble = nullptr;
+    Vector3 bubbleScale{1, 1, 1};
+    GameObject* newClientPanel = nullptr;
+    GameObject* orderObject = nullptr;
+    // Builds a fresh order icon under the row (the template's prefab).
+    std::function<GameObject*(Transform& row)> orderObjectPrefab;
+    MoneyFlowEffect* moneyHolder = nullptr;
+    GameObject* moodPanel = nullptr;
+    Image* moodProgress = nullptr;
+    Image* moodPicture = nullptr;
+    Text* moodProcent = nullptr;
+    Color progressColor[3] = {Color(0.42f, 0.8f, 0.37f), Color(1, 0.76f, 0.24f), Color(0.95f, 0.38f, 0.29f)};
+    int orderCost = 0;
+    int clientWaitTime = 60;
+    float tipsValue = 0.2f;
+    bool dayIsFinished = false;
+    bool animating = false;
+    int dialogsToday = 0;
+    int skips = 1;
+    std::vector<std::string> talkedToday;
+    Rng part;
+    std::vector<int> numb;
+    int _i = 0;
+    int _clientCount = 5;
+    bool dialog = false;
+    int specificIngredient = -1;
+    std::vector<GameObject*> pivots;
+    std::vector<Order> orders;
+    std::vector<GameObject*> orderIcon;
+    std::string oldOrders;
+    std::string currOrders;
+    int maxEqualsOrders = 0;
+
+    void InitClient(int clientImageId);
+    bool CheckMeal(int mealType, const std::vector<bool>& ingredients);
+    void CheckOrder();
+    bool CheckAnimating() const { return animating; }
+    void DayFinished();
+    void TutorialOrder();
+    void StartChoiseMeal(bool dialogState);
+    // The townsperson now at the spot (their sprite name), or "".
+    std::string CurrentClientName() const;
+    float MoodFill() const;
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    Routine Arrival();
+    Routine Departure();
+    Routine NewClientBadge();
+    Routine OrderChoice();
+    Routine Mood();
+    Routine EndOfOrder();
+    Routine Leaving();
+    void StartLeaving();
+    void ShowBubble();
+    void LastClientLeave();
+    void RemoveOrder(size_t k);
+    void ClearIconRow();
+    GameObject* MakeIcon(int mealId);
+    void AddIngredientToIcon(GameObject* icon, int ingId, Order& order);
+    bool Talkable(int id);
+    std::string NameOf(int id) const;
+    int currentId_ = -1;
+};

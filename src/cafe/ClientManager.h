@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Component.h"
+
+class Client;
+
+// Calls the day's first visitor when the day opens.
+class ClientManager : public Component {
+    TC_COMPONENT(ClientManager)
+public:
+    Client* clientTemplate = nullptr;
+    void DayStarted();
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Start() override;
+};

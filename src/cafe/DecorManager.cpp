@@ -1,0 +1,85 @@
+#include "cafe/DecorManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "shop/MarketItem.h"
+
+using MarketItemType::SubItemTypes;
+
+void DecorManager::Awake() { LoadSprite(); }
+
+std::string DecorManager::Key() const { return MarketItemType::ToString(decorType); }
+
+std::string DecorManager::DefaultItem() const { return decorType == SubItemTypes::Cups ? "BaseCup" : ""; }
+
+void DecorManager::LoadSprite() {
+    savedParam = PrefStore::GetString(Key(), DefaultItem());
+    Apply(savedParam, false);
+}
+
+void DecorManager::Apply(const std::string& itemName, bool showing) {
+    auto setSprite = [this](size_t i, const Sprite* s) {
+        if (i < sprites.size() && sprites[i] && s) sprites[i]->sprite = s;
+    };
+    auto image = [](const MarketItem* item, size_t i) -> const Sprite* {
+        return item && i < item->additionalImages.size() ? item->additionalImages[i] : nullptr;
+    };
+    const bool exists = PrefStore::HasKey(Key());
+    const MarketItem* item = itemName.empty() ? nullptr : Content::Load<MarketItem>("MarketItems/", itemName);
+    switch (decorType) {
+        case SubItemTypes::Cups:
+            if (item) {
+                setSprite(0, item->image);
+                setSprite(1, image(item, 0));
+            }
+            gameObject.SetActive(showing);
+            break;
+        case SubItemTypes::SodaCups:
+        case SubItemTypes::TeaCups:
+            gameObject.SetActive(showing);
+            break;
+        case SubItemTypes::Jukebox:
+            if (exists) {
+                setSprite(0, image(item, 0));
+                if (transform.childCount() > 1) transform.GetChild(1)->gameObject.SetActive(true);
+            }
+            break;
+        case SubItemTypes::WaffleMaker:
+        case SubItemTypes::WaffleMakerChoco:
+        case SubItemTypes::CoffeeMachine:
+            if (exists) {
+                setSprite(0, image(item, 0));
+                setSprite(1, image(item, 1));
+            }
+            break;
+        case SubItemTypes::Cat:
+            if (exists) setSprite(0, image(item, Random::Range(0, 2) == 0 ? 0 : 1));
+            break;
+        default:
+            if (exists) setSprite(0, image(item, 0));
+            break;
+    }
+}
+
+bool DecorManager::CheckSprite() {
+    std::string current = PrefStore::GetString(Key(), DefaultItem());
+    if (current == savedParam) return false;
+    Apply(current, true);
+    savedParam = current;
+    return true;
+}
+
+void DecorManager::Inspect(nlohmann::json& out) const {
+    out["decorType"] = MarketItemType::ToString(decorType);
+    nlohmann::json list = nlohmann::json::array();
+    for (auto* s : sprites) list.push_back(s ? nlohmann::json(s->gameObject.Path()) : nlohmann::json(nullptr));
+    out["sprites"] = list;
+    out["savedParam"] = savedParam;
+    out["silentUpgrade"] = silentUpgrade;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "shop/MarketItemType.h"
+
+class SpriteRenderer;
+
+// Dresses one decor slot of the cafe with the market item in use for it.
+class DecorManager : public Component {
+    TC_COMPONENT(DecorManager)
+public:
+    MarketItemType::SubItemTypes decorType = MarketItemType::SubItemTypes::Nothing;
+    std::vector<SpriteRenderer*> sprites;
+    std::string savedParam;
+    bool silentUpgrade = false;
+
+    // Re-dresses the slot when its item changed; true when it did.
+    bool CheckSprite();
+    void LoadSprite();
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+
+private:
+    std::string Key() const;
+    std::string DefaultItem() const;
+    void Apply(const std::string& itemName, bool showing);
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class GameObject;
+class ParticleSystem;
+
+// A big heart and eight small ones fly from the client to the townsfolk button, whose heart swells
+// with each arrival and shrinks back slowly.
+class HeartFlowEffect : public Component {
+    TC_COMPONENT(HeartFlowEffect)
+public:
+    Transform* heart = nullptr;
+    ParticleSystem* particles = nullptr;
+    float flowDuration = 0.71f;
+    Transform* targetButton = nullptr;
+    Transform* buttonHeart = nullptr;
+    std::vector<Transform*> hearts;
+    Vector3 heartStart;
+    bool animating = false;
+    // Builds one small heart like the big one (the heart's prefab), under the given parent.
+    std::function<GameObject*(Transform& parent)> heartPrefab;
+
+    static constexpr int smallHeartCount = 8;
+
+    void Flow();
+    void EndManaging();
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Start() override;
+
+private:
+    Routine FlowRoutine();
+    Routine ButtonShrink();
+    void Grow(float amount);
+    bool shrinking_ = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+class Animation;
+class GameObject;
+class SpriteRenderer;
+class TapArea;
+struct Sprite;
+
+// A meal on the counter: the ingredients it carries, drawn in layered slots; a tap offers it to
+// the client (a raw pizza goes to the oven instead).
+class MealManager : public Component {
+    TC_COMPONENT(MealManager)
+public:
+    enum mealType { Waffle = 0, Coffee = 1, ChocoWaffle = 2, Pizza = 3, Soda = 4, Ramen = 5, Tea = 6 };
+    static bool IsDrink(int type) { return type == Coffee || type == Soda || type == Tea; }
+    static const char* TypeName(int type);
+
+    static inline Event<MealManager*> OnReadyToBaking;
+    static inline Event<> OnMealServed;
+    static inline Event<> OnMealTrashed;
+
+    mealType _type = Waffle;
+    std::vector<SpriteRenderer*> spritsIng;
+    SpriteRenderer* mainSprite = nullptr;
+    std::function<GameObject*(Transform& parent)> package;
+    std::vector<bool> ingredients;
+    int ingredientCount = 0;
+    int creoAppend = 0;
+    int creoAppendIngOnly = 0;
+    bool isAnimated = false;
+    Animation* animator = nullptr;
+    bool tappable = true;
+    bool isBaking = false;
+
+    void InitMeal(int type, const Sprite* sprite);
+    bool CheckIngredient(int ingId) const;
+    void AddIngredient(int ingId);
+    Transform* AddIngredientWithFloating(int ingId, float floatTime);
+    void FloatingToClient();
+    void OnTap();
+    void DialogSet(bool state);
+    void DayFinished();
+
+    void SetTouch(bool on);
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    SpriteRenderer* FreeSlot() const;
+    Routine Float(SpriteRenderer* slot, int ingId, float floatTime);
+    void Serve();
+    void Trash();
+    TapArea* tap_ = nullptr;
+};

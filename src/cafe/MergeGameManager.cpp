@@ -1,0 +1,232 @@
+#include "cafe/MergeGameManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cafe/CafeRules.h"
+#include "cafe/CafeServices.h"
+#include "cafe/Client.h"
+#include "engine/automation/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/tween/Animation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "shell/Tweening.h"
+#if __has_include("townsfolk/DialogPlayer.h")
+#include "townsfolk/DialogPlayer.h"
+#define TILECAFE_HAS_DIALOG_PLAYER 1
+#endif
+
+namespace {
+constexpr Color kHighlight(0.9843137f, 0.84313726f, 0.22745098f, 1);
+nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
+nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
+void SetShown(Button* b, bool shown) {
+    if (b) b->gameObject.SetActive(shown);
+}
+}  // namespace
+
+void MergeGameManager::Awake() {
+    Instance = this;
+    Automation::RegisterCall("MergeGameManager.DebugSkipDay", [](const nlohmann::json&) -> CommandResult {
+        if (!Instance) return CommandResult::Fail("no cafe day is running");
+        Instance->DebugSkipDay();
+        return nlohmann::json(true);
+    });
+}
+
+void MergeGameManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void MergeGameManager::Start() {
+    x3usedToday = false;
+    Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
+    Client::NewTips.Add(this, &MergeGameManager::AddTips);
+    const bool tutorComplete = PrefStore::HasKey("TutorComplete");
+    if (tutorComplete) {
+        if (levelStartButton) {
+            levelStartButton->onClick.RemoveAllListeners();
+            levelStartButton->onClick.AddListener([this] {
+                StartRoutine(CloseMorningScreen());
+                // The first-purchase demonstration opens the day when it is wired; nothing bought, at once.
+                if (morningHandOver)
+                    morningHandOver();
+                else
+                    BeginStartingSequence();
+            }, this, this);
+        }
+        if (!PrefStore::HasKey("TutorMarketComplete")) SetShown(morningMarketButton, false);
+        if (PrefStore::GetInt("Day", 0) <= 2) {
+            SetShown(clientsButton, false);
+            SetShown(heartsGainButton, false);
+            if (clientsButtonMainScreen) clientsButtonMainScreen->interactable = false;
+        }
+    } else if (levelStartButton && levelStartButton->transform.parent()) {
+        levelStartButton->transform.parent()->gameObject.SetActive(false);
+    }
+    SetShown(clientsButtonMainScreen, false);
+    CafeServices::SendLevelProgression(1, false, true, 0);
+    GameEntered.Invoke(tutorComplete);
+}
+
+Routine MergeGameManager::CloseMorningScreen() {
+    Transform* frame = levelStartButton ? levelStartButton->transform.parent() : nullptr;
+    Transform* screen = frame ? frame->parent() : nullptr;
+    if (screen) {
+        if (auto* group = screen->gameObject.GetComponent<CanvasGroup>()) {
+            group->interactable = false;
+            group->blocksRaycasts = false;
+            Tweening::TweenAlphaTo(*group, 0, 1);
+        }
+        Tweening::Scale(*screen, screen->localScale * 2.f, 1);
+    }
+    co_await Wait::Seconds(1.7f);
+    if (frame) frame->gameObject.SetActive(false);
+}
+
+void MergeGameManager::BeginStartingSequence() { StartRoutine(StartingSequence()); }
+
+Routine MergeGameManager::StartingSequence() {
+    StartDayAnim.Invoke();
+    if (dayStartAnimator)
+        if (auto* label = dayStartAnimator->GetComponentInChildren<Text>(true))
+            label->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
+    co_await Wait::Seconds(0.8f);
+    if (dayStartAnimator) {
+        dayStartAnimator->SetActive(true);
+        if (auto* anim = dayStartAnimator->GetComponent<Animation>()) anim->Restart();
+    }
+    SetShown(clientsButtonMainScreen, true);
+    co_await Wait::Seconds(1.7f);
+    LevelStart();
+}
+
+void MergeGameManager::LevelStart() {
+    startDayMoney = CafeServices::WalletCoins();
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+    DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
+#endif
+    StartDay.Invoke();
+    clockRoutine_ = StartRoutine(DayClock());
+    if (!PrefStore::HasKey("TutorComplete") && levelFinishButton) {
+        levelFinishButton->onClick.RemoveAllListeners();
+        levelFinishButton->onClick.AddListener([] { CafeServices::TransitionIn(2); }, this, this);
+        levelFinishButton->onClick.AddListener([] { PrefStore::SetInt("TutorComplete", 1); }, this, this);
+        levelFinishButton->onClick.AddListener([] { CafeServices::SendTutorialCompleted(); }, this, this);
+    }
+}
+
+void MergeGameManager::DialogSet(bool state) { dialogActive = state; }
+
+Routine MergeGameManager::DayClock() {
+    const float total = static_cast<float>(dayOneTime + PrefStore::GetInt("AdditionalCafeTime", 0));
+    const float tick = levelTime > 0 ? total / static_cast<float>(levelTime) : 0;
+    ClockTime clock;
+    if (dayClock) dayClock->text = FormatClock(clock);
+    if (sunTimer) sunTimer->fillAmount = 1;
+    // Counted in whole ticks: the day is levelTime ticks long, whatever float sums would say.
+    for (int counted = 0; total > 0 && counted < levelTime;) {
+        const bool held = dialogActive;
+        co_await Wait::Seconds(tick);
+        if (held) continue;
+        counted += 1;
+        clock = AdvanceClock(clock);
+        if (sunTimer) sunTimer->fillAmount -= 1.f / static_cast<float>(levelTime);
+        if (dayClock) dayClock->text = FormatClock(clock);
+    }
+    if (sunTimer) sunTimer->fillAmount = 0;
+    if (PrefStore::HasKey("TutorComplete")) FinishDay.Invoke();
+}
+
+void MergeGameManager::AddTips(int tips) { _tips += tips; }
+
+void MergeGameManager::DayFinished() {
+    CafeServices::SendLevelProgression(1, true, true, 0);
+    PrefStore::SetInt("MahjongCompleted", 0);
+    Client::LastClientLeaved.Remove(this, &MergeGameManager::DayFinished);
+    Client::NewTips.Remove(this, &MergeGameManager::AddTips);
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+    DialogPlayer::OnDialogState.Remove(this, &MergeGameManager::DialogSet);
+#endif
+    CafeServices::PlayEffect("LevelCompleteCafe");
+    CafeServices::Vibrate(1);
+    if (!PrefStore::HasKey("TutorComplete") || PrefStore::HasKey("DEMO")) {
+        ShowAccounts();
+    } else {
+#ifdef TILECAFE_HAS_DIALOG_PLAYER
+        if (DialogPlayer::Instance)
+            DialogPlayer::OnDialogEnd.Add(this, &MergeGameManager::AfterDialog);
+        else
+#endif
+            // No evening visitor can come to a scene without the dialog player.
+            AfterDialog();
+    }
+    PrefStore::SetInt("Day", PrefStore::GetInt("Day", 1) + 1);
+}
+
+void MergeGameManager::AfterDialog() {
+    if (clientsButtonMainScreen) clientsButtonMainScreen->interactable = true;
+    // The townsfolk panel's end-of-day progress display comes first once that panel exists.
+    ShowAccounts();
+}
+
+void MergeGameManager::ShowAccounts() {
+    if (levelFinishPanel) levelFinishPanel->SetActive(true);
+    const int takings = CafeServices::WalletCoins() - startDayMoney;
+    startDayMoney = takings;
+    DayAccounts a = AccountsFor(takings, _tips, rent);
+    if (salesText) salesText->text = std::to_string(a.sales) + "$";
+    if (tipsText) tipsText->text = std::to_string(a.tips) + "$";
+    if (rentText) rentText->text = "-" + std::to_string(rent) + "$";
+    if (incomeText) incomeText->text = std::to_string(a.income) + "$";
+    CafeServices::ChangeCoin(-rent, true);
+}
+
+void MergeGameManager::AddAdIncomeBonus() {
+    const int s = startDayMoney;
+    CafeServices::ChangeCoin(2 * s - 20, true);
+    // The reward announcer shows "(2S - 20) bonus coins gained!" once the ads part exists.
+    if (incomeText) {
+        incomeText->text = std::to_string(3 * s - 30) + "$";
+        incomeText->color = kHighlight;
+    }
+    x3usedToday = true;
+}
+
+void MergeGameManager::OnLoadNextDay() {
+    const int s = startDayMoney;
+    CafeServices::SendDayResult(x3usedToday ? 3 * (s - rent) : s - rent, x3usedToday);
+}
+
+void MergeGameManager::DebugSkipDay() {
+    StopAllRoutines();
+    FinishDay.Invoke();
+}
+
+void MergeGameManager::Inspect(nlohmann::json& out) const {
+    out["levelTime"] = levelTime;
+    out["dayOneTime"] = dayOneTime;
+    out["startDayMoney"] = startDayMoney;
+    out["_tips"] = _tips;
+    out["dayClock"] = PathOf(dayClock);
+    out["salesText"] = PathOf(salesText);
+    out["tipsText"] = PathOf(tipsText);
+    out["rentText"] = PathOf(rentText);
+    out["incomeText"] = PathOf(incomeText);
+    out["levelStartButton"] = PathOf(levelStartButton);
+    out["morningMarketButton"] = PathOf(morningMarketButton);
+    out["clientsButton"] = PathOf(clientsButton);
+    out["clientsButtonMainScreen"] = PathOf(clientsButtonMainScreen);
+    out["heartsGainButton"] = PathOf(heartsGainButton);
+    out["sunTimer"] = PathOf(sunTimer);
+    out["levelFinishPanel"] = PathOf(levelFinishPanel);
+    out["clientsPanel"] = nullptr;
+    out["levelFinishButton"] = PathOf(levelFinishButton);
+    out["dayStartAnimator"] = PathOf(dayStartAnimator);
+    out["dialogActive"] = dialogActive;
+    out["x3usedToday"] = x3usedToday;
+    out["dayEndIncome"] = dayEndIncome();
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+class Button;
+class GameObject;
+class Image;
+class Text;
+
+// Runs one cafe day: the morning screen, the day banner, the clock from 9 am, the close of the day
+// and the day's accounts (sales, tips, the rent of 10 coins).
+class MergeGameManager : public Component {
+    TC_COMPONENT(MergeGameManager)
+public:
+    static inline MergeGameManager* Instance = nullptr;
+
+    static inline Event<> StartDay;
+    static inline Event<> StartDayAnim;
+    static inline Event<> FinishDay;
+    static inline Event<bool> GameEntered;
+
+    static constexpr int rent = 10;
+
+    int levelTime = 120;
+    int dayOneTime = 50;
+    int startDayMoney = 0;
+    int _tips = 0;
+    Text* dayClock = nullptr;
+    Text* salesText = nullptr;
+    Text* tipsText = nullptr;
+    Text* rentText = nullptr;
+    Text* incomeText = nullptr;
+    Button* levelStartButton = nullptr;
+    Button* morningMarketButton = nullptr;
+    Button* clientsButton = nullptr;
+    Button* clientsButtonMainScreen = nullptr;
+    Button* heartsGainButton = nullptr;
+    Image* sunTimer = nullptr;
+    GameObject* levelFinishPanel = nullptr;
+    Button* levelFinishButton = nullptr;
+    GameObject* dayStartAnimator = nullptr;
+    bool dialogActive = false;
+    bool x3usedToday = false;
+
+    // Content wiring: what the morning screen hands over to once it has closed (the first-purchase
+    // demonstration). Unset, the day opens at once, as when nothing was bought.
+    std::function<void()> morningHandOver;
+
+    int dayEndIncome() const { return startDayMoney - rent; }
+
+    void LevelStart();
+    void AddTips(int tips);
+    void DayFinished();
+    void AddAdIncomeBonus();
+    void OnLoadNextDay();
+    void DebugSkipDay();
+    void DialogSet(bool state);
+    // Opens the day after the morning: the banner, then LevelStart.
+    void BeginStartingSequence();
+    // Shows the accounts once the evening dialog is over.
+    void AfterDialog();
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    Routine CloseMorningScreen();
+    Routine StartingSequence();
+    Routine DayClock();
+    void ShowAccounts();
+    RoutineId clockRoutine_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/tween/Tween.h"
+
+class Animation;
+class CookingTimer;
+class GameObject;
+class TapArea;
+
+// A cooking station. A main station makes a meal base onto a free work space; an ingredient station
+// adds its one ingredient to the meal on its work space.
+class MergeGenerator : public Component {
+    TC_COMPONENT(MergeGenerator)
+public:
+    bool isMain = true;
+    std::vector<GameObject*> workSpace;
+    GameObject* placeLocker = nullptr;
+    std::function<GameObject*(Transform& parent)> mealTemplate;
+    MergeGenerator* subGenerator = nullptr;
+    CookingTimer* timer = nullptr;
+    int mealId = 0;
+    int ingId = 0;
+    float generateTime = 2;
+    bool inProgress = false;
+    bool mealReady = false;
+    bool automatic = false;
+    bool duplicate = false;
+    bool generateWithAnimation = false;
+    bool subGen = false;
+    int defaultUsableWorkSpaces = 1;
+    int usableWorkSpaces = 1;
+    bool isUnlocked = false;
+    bool doActivate = true;
+    bool tappable = true;
+    bool isDefault = false;
+    GameObject* fakeMeal = nullptr;
+    Animation* animator = nullptr;
+    float cooldown = 0;
+    Event<> OnClicked;
+    // The station's authored working wobble: built when work starts, paused when it ends.
+    std::function<Tween(Transform&)> workTween;
+
+    virtual void DayStarted();
+    virtual void OnTap();
+    virtual void GenerateMealBase();
+    virtual Routine GenerateProcess();
+    virtual void DayFinished();
+
+    void GenerateAnimationFinished();
+    void StartWorkSubGen();
+    void DisableActivation() { doActivate = false; }
+    bool IsMealInProgress() const { return inProgress; }
+    bool IsMealReady() const { return mealReady; }
+    MergeGenerator* GetSubGen() const { return subGenerator; }
+    GameObject* GetWorkspace() const { return workSpace.empty() ? nullptr : workSpace[0]; }
+    bool IsPurchased(bool isMorning);
+    void DialogSet(bool state);
+    void StartWorking();
+    void SetTouch(bool on);
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnClipEnd(std::string clip);
+    Routine Rest();
+    TapArea* tap_ = nullptr;
+    Tween working_;
+    // The copy most recently put on the counter.
+    GameObject* lastOutput_ = nullptr;
+};

@@ -1,0 +1,51 @@
+#include "cafe/MoneyFlowEffect.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cafe/CafeServices.h"
+#include "cafe/CurvedFlight.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Random.h"
+#include "engine/render/ParticleSystem.h"
+
+void MoneyFlowEffect::Start() {
+    if (Transform* counter = CafeServices::WalletCounter(currency)) walletPosition = counter->position();
+    if (movePart && particles) particles->transform.SetPosition(walletPosition);
+}
+
+void MoneyFlowEffect::SetCoinsState(bool state) {
+    if (coins) coins->SetActive(state);
+    if (!state) return;
+    CafeServices::PlayEffect("Coins");
+    if (particlesTable) particlesTable->Play();
+}
+
+void MoneyFlowEffect::Flow() { StartRoutine(FlowCoins()); }
+
+Routine MoneyFlowEffect::FlowCoins() {
+    if (flowDelay > 0) co_await Wait::Seconds(flowDelay);
+    // The counter may have moved since the scene started (layouts settle on the first frames).
+    if (Transform* counter = CafeServices::WalletCounter(currency)) walletPosition = counter->position();
+    Vector3 from = transform.position();
+    for (int c = 0; c < transform.childCount(); ++c) {
+        Transform& coin = *transform.GetChild(c);
+        coin.gameObject.SetActive(true);
+        coin.localPosition = {0, 0, 0};
+        float duration = flowDuration + Random::Range(-0.1f * flowDuration, 0.1f * flowDuration);
+        FlyCurved(coin, from, walletPosition, duration);
+    }
+    co_await Wait::Seconds(flowDuration);
+    if (particles) particles->Play();
+    for (int c = 0; c < transform.childCount(); ++c) transform.GetChild(c)->gameObject.SetActive(false);
+}
+
+void MoneyFlowEffect::Inspect(nlohmann::json& out) const {
+    out["coins"] = coins ? nlohmann::json(coins->Path()) : nlohmann::json(nullptr);
+    out["particlesTable"] = particlesTable ? nlohmann::json(particlesTable->gameObject.Path()) : nlohmann::json(nullptr);
+    out["particles"] = particles ? nlohmann::json(particles->gameObject.Path()) : nlohmann::json(nullptr);
+    out["flowDuration"] = flowDuration;
+    out["flowDelay"] = flowDelay;
+    out["movePart"] = movePart;
+    out["currency"] = currency;
+    out["walletPosition"] = {walletPosition.x, walletPosition.y, walletPosition.z};
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class GameObject;
+class ParticleSystem;
+
+// Coins on the client's table, then a handful of them flying along curves to the wallet.
+// The flying coins are the effect object's own children.
+class MoneyFlowEffect : public Component {
+    TC_COMPONENT(MoneyFlowEffect)
+public:
+    GameObject* coins = nullptr;
+    ParticleSystem* particlesTable = nullptr;
+    ParticleSystem* particles = nullptr;
+    float flowDuration = 0.71f;
+    float flowDelay = 0;
+    bool movePart = true;
+    int currency = 0;
+    Vector3 walletPosition;
+
+    void SetCoinsState(bool state);
+    void Flow();
+    Routine FlowCoins();
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Start() override;
+};

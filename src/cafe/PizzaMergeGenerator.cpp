@@ -1,0 +1,83 @@
+#include "cafe/PizzaMergeGenerator.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cafe/CafeServices.h"
+#include "cafe/MealManager.h"
+#include "cafe/SpriteManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+#include "shell/Tweening.h"
+
+void PizzaMergeGenerator::DayStarted() {
+    if (pizzaPivot) pizzaPivotOriginPos = pizzaPivot->transform.position();
+    MergeGenerator::DayStarted();
+    MealManager::OnReadyToBaking.Add(this, &PizzaMergeGenerator::TryHookMeal);
+}
+
+void PizzaMergeGenerator::DayFinished() {
+    MergeGenerator::DayFinished();
+    MealManager::OnReadyToBaking.Remove(this, &PizzaMergeGenerator::TryHookMeal);
+}
+
+void PizzaMergeGenerator::TryHookMeal(MealManager* meal) {
+    if (!meal || inProgress || meal->isBaking || currentMeal) return;
+    if (pizzaPivot) pizzaPivot->transform.SetPosition(pizzaPivotOriginPos);
+    Vector3 target = pizzaPivot ? pizzaPivot->transform.position() : transform.position();
+    Tweening::Jump(meal->transform, target, 0.2f, 0.2f);
+    Tweening::LocalRotate(meal->transform, {30.6f, 0, 0}, 0.2f);
+    currentMeal = meal;
+    meal->isBaking = true;
+    StartRoutine(Baking());
+}
+
+Routine PizzaMergeGenerator::HoldOnPivot(float seconds) {
+    float left = seconds;
+    while (left > 0 && currentMeal && pizzaPivot) {
+        co_await Wait::EndOfFrame();
+        if (!currentMeal) break;
+        currentMeal->transform.SetPosition(pizzaPivot->transform.position());
+        co_await Wait::Frame();
+        left -= Time::deltaTime;
+    }
+    currentMeal = nullptr;
+}
+
+Routine PizzaMergeGenerator::Baking() {
+    co_await Wait::Frame();
+    co_await Wait::Seconds(0.2f);
+    MealManager* pizza = currentMeal;
+    if (!pizza) co_return;
+    pizza->transform.SetParent(nullptr, true);
+    if (bigOven)
+        StartRoutine(HoldOnPivot(generateTime + 2));
+    else
+        pizza->gameObject.SetActive(false);
+    fakeMeal = &pizza->gameObject;
+    StartWorking();
+    co_await Wait::Seconds(0.2f);
+    if (bigOven) co_await Wait::Seconds(1.2f);
+    // The baked look: the pizza meal's own picture (the raw base is the dough's rolled-out picture).
+    if (SpriteManager* sm = SpriteManager::Instance; sm && pizza->mainSprite)
+        pizza->mainSprite->sprite = sm->GetMealSpriteWithMealType(MealManager::Pizza);
+}
+
+void PizzaMergeGenerator::OnTap() {
+    if (!mealReady) return;
+    MergeGenerator::OnTap();
+}
+
+void PizzaMergeGenerator::GenerateMealBase() {
+    CafeServices::Vibrate(0);
+    if (fakeMeal) fakeMeal->transform.localEulerAngles = {0, 0, 0};
+    mealReady = false;
+}
+
+void PizzaMergeGenerator::Inspect(nlohmann::json& out) const {
+    MergeGenerator::Inspect(out);
+    out["pizzaPivot"] = pizzaPivot ? nlohmann::json(pizzaPivot->Path()) : nlohmann::json(nullptr);
+    out["currentMeal"] = currentMeal ? nlohmann::json(currentMeal->gameObject.Path()) : nlohmann::json(nullptr);
+    out["bigOven"] = bigOven;
+    out["pizzaPivotOriginPos"] = {pizzaPivotOriginPos.x, pizzaPivotOriginPos.y, pizzaPivotOriginPos.z};
+}

@@ -1,0 +1,165 @@
+#include "cafe/SpriteManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cafe/MergeGameManager.h"
+#include "cafe/MealManager.h"
+#include "engine/content/Content.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/render/Sprite.h"
+#include "shop/MarketItem.h"
+
+namespace {
+const Sprite* At(const std::vector<const Sprite*>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : nullptr;
+}
+nlohmann::json Names(const std::vector<const Sprite*>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Sprite* s : list) out.push_back(s ? nlohmann::json(s->name) : nlohmann::json(nullptr));
+    return out;
+}
+nlohmann::json Entries(const std::vector<SpriteAndPurchase>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& e : list)
+        out.push_back({{"itemSprite", e.itemSprite ? nlohmann::json(e.itemSprite->name) : nlohmann::json(nullptr)},
+                       {"isPurchased", e.isPurchased},
+                       {"mealType", e.mealType}});
+    return out;
+}
+// The item in use for a slot, writing the base item first when the slot was never set.
+const MarketItem* ItemInUse(const char* key, const char* baseItem) {
+    if (!PrefStore::HasKey(key)) PrefStore::SetString(key, baseItem);
+    return Content::Load<MarketItem>("MarketItems/", PrefStore::GetString(key, baseItem));
+}
+}  // namespace
+
+void SpriteManager::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void SpriteManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void SpriteManager::Start() {
+    MergeGameManager::StartDay.Add(this, &SpriteManager::UpdateSkins);
+    // Character packs add their townsfolk here once the packs exist.
+}
+
+void SpriteManager::UpdateSkins() {
+    if (mealSprites.size() > 1) {
+        int type = mealSprites[1].mealType;
+        const char* key = nullptr;
+        const char* base = nullptr;
+        if (type == MealManager::Tea) key = "TeaCups", base = "BaseTeaCup";
+        if (type == MealManager::Coffee) key = "Cups", base = "BaseCup";
+        if (key) {
+            const MarketItem* cup = ItemInUse(key, base);
+            if (cup && cup->additionalImages.size() > 1 && cup->additionalImages[1])
+                mealSprites[1].SetSprite(cup->additionalImages[1]);
+        }
+    }
+    if (const MarketItem* p = ItemInUse("Plate", "BasePlate"); p && p->image) plate = p->image;
+    if (const MarketItem* b = ItemInUse("Bowl", "BaseBowl"); b && b->image) bowl = b->image;
+    MergeGameManager::StartDay.Remove(this, &SpriteManager::UpdateSkins);
+}
+
+int SpriteManager::GetClientSpriteId(const std::string& name) const {
+    for (size_t i = 0; i < clientsSprites.size(); ++i)
+        if (clientsSprites[i] && clientsSprites[i]->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const Sprite* SpriteManager::GetClientSprite(const std::string& name) const {
+    for (const Sprite* s : clientsSprites)
+        if (s && s->name == name) return s;
+    for (const Sprite* s : additionalСlientsSprites)
+        if (s && s->name == name) return s;
+    return nullptr;
+}
+
+const Sprite* SpriteManager::GetClientSprite(int id) const {
+    return id >= 1000 ? At(additionalСlientsSprites, id - 1000) : At(clientsSprites, id);
+}
+
+const Sprite* SpriteManager::GetClientMoodSprite(int i) const { return At(clientsMoodSprites, i); }
+
+const Sprite* SpriteManager::GetMealSprite(int i) const {
+    return i >= 0 && i < GetMealSpriteCount() ? mealSprites[static_cast<size_t>(i)].itemSprite : nullptr;
+}
+
+const Sprite* SpriteManager::GetMealSpriteWithMealType(int type) const {
+    for (const auto& m : mealSprites)
+        if (m.mealType == type) return m.itemSprite;
+    return GetMealSprite(0);
+}
+
+int SpriteManager::GetMealType(int i) const {
+    return i >= 0 && i < GetMealSpriteCount() ? mealSprites[static_cast<size_t>(i)].mealType : 0;
+}
+
+void SpriteManager::SetMealNullValue(int i) {
+    if (i >= 0 && i < GetMealSpriteCount()) mealSprites[static_cast<size_t>(i)].isPurchased = false;
+}
+void SpriteManager::SetMealPurchased(int i) {
+    if (i >= 0 && i < GetMealSpriteCount()) mealSprites[static_cast<size_t>(i)].isPurchased = true;
+}
+bool SpriteManager::CheckMealNullValue(int i) const {
+    return !(i >= 0 && i < GetMealSpriteCount()) || !mealSprites[static_cast<size_t>(i)].isPurchased;
+}
+
+SpriteAndPurchase* SpriteManager::Ingredient(int id) {
+    int n = GetIngredientSpriteCount();
+    if (id >= 0 && id < n) return &ingredientSprites[static_cast<size_t>(id)];
+    if (id >= n && id < n + GetExtraIngredientSpriteCount()) return &extraIngredientSprites[static_cast<size_t>(id - n)];
+    return nullptr;
+}
+const SpriteAndPurchase* SpriteManager::Ingredient(int id) const {
+    return const_cast<SpriteManager*>(this)->Ingredient(id);
+}
+
+void SpriteManager::SetIngredientNullValue(int id) {
+    if (auto* e = Ingredient(id)) e->isPurchased = false;
+}
+void SpriteManager::SetIngredientPurchased(int id) {
+    if (auto* e = Ingredient(id)) e->isPurchased = true;
+}
+bool SpriteManager::CheckIngredientNullValue(int id) const {
+    const auto* e = Ingredient(id);
+    return !e || !e->isPurchased;
+}
+
+bool SpriteManager::CheckNullSaltyIngredient() const {
+    for (int i = 4; i < GetIngredientSpriteCount(); ++i)
+        if (ingredientSprites[static_cast<size_t>(i)].isPurchased) return true;
+    return false;
+}
+
+const Sprite* SpriteManager::GetIngredientSprite(int id) const {
+    const auto* e = Ingredient(id);
+    return e ? e->itemSprite : nullptr;
+}
+
+const Sprite* SpriteManager::GetFloatingIngredientSprite(int id) const {
+    const Sprite* s = At(ingredientFloatSprites, id);
+    return s ? s : GetIngredientSprite(id);
+}
+
+const Sprite* SpriteManager::GetCarSprite(int i) const { return At(carSprites, i); }
+const Sprite* SpriteManager::GetItemBonusSprite(int i) const { return At(itemBonusSprites, i); }
+const Sprite* SpriteManager::GetCurrencySprite(int i) const { return At(currencySprites, i); }
+
+void SpriteManager::Inspect(nlohmann::json& out) const {
+    out["ingredientFloatSprites"] = Names(ingredientFloatSprites);
+    out["clientsSprites"] = Names(clientsSprites);
+    out["additionalСlientsSprites"] = Names(additionalСlientsSprites);
+    out["clientsMoodSprites"] = Names(clientsMoodSprites);
+    out["currencySprites"] = Names(currencySprites);
+    out["carSprites"] = Names(carSprites);
+    out["itemBonusSprites"] = Names(itemBonusSprites);
+    out["plate"] = plate ? nlohmann::json(plate->name) : nlohmann::json(nullptr);
+    out["bowl"] = bowl ? nlohmann::json(bowl->name) : nlohmann::json(nullptr);
+    out["ingredientSprites"] = Entries(ingredientSprites);
+    out["mealSprites"] = Entries(mealSprites);
+    out["extraIngredientSprites"] = Entries(extraIngredientSprites);
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// Where refused food is thrown. Tapping the bin does nothing.
+class TrashBin : public Component {
+    TC_COMPONENT(TrashBin)
+public:
+    static inline TrashBin* trashBin = nullptr;
+
+protected:
+    void Awake() override { trashBin = this; }
+    void OnDestroy() override {
+        if (trashBin == this) trashBin = nullptr;
+    }
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+class DialogPlayer;
+class Transform;
+
+// The dialog UI of the cafe scene (speech bubble, answers) and its DialogPlayer, built over the canvas
+// at the client spot. Defined by the dialog system; the cafe builds without it (weak).
+DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) __attribute__((weak));

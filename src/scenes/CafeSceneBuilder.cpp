@@ -1,0 +1,755 @@
+#include "scenes/CafeSceneBuilder.h"
+
+#include <string>
+#include <vector>
+
+#include "cafe/CarsController.h"
+#include "cafe/Client.h"
+#include "cafe/ClientManager.h"
+#include "cafe/CoffeeSpot.h"
+#include "cafe/CookingTimer.h"
+#include "cafe/DecorManager.h"
+#include "cafe/HeartFlowEffect.h"
+#include "cafe/MealCostManeger.h"
+#include "cafe/MealManager.h"
+#include "cafe/MergeGameManager.h"
+#include "cafe/MergeGenerator.h"
+#include "cafe/MoneyFlowEffect.h"
+#include "cafe/PizzaDough.h"
+#include "cafe/PizzaMergeGenerator.h"
+#include "cafe/RamenMergeGenerator.h"
+#include "cafe/SpriteManager.h"
+#include "cafe/TrashBin.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/tween/Animation.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/TapArea.h"
+#include "engine/ui/Text.h"
+#include "scenes/CafeDialogUi.h"
+#include "shell/AudioManager.h"
+#include "shell/PlayerLevel.h"
+#include "shell/SceneLoader.h"
+#include "shell/VibrationManager.h"
+#include "shell/Wallet.h"
+#include "shop/MarketItemType.h"
+#include "townsfolk/ClientsAffection.h"
+#include "townsfolk/DialogPlayer.h"
+
+namespace {
+constexpr Color kCream(1.0f, 0.965f, 0.902f, 1);
+constexpr Color kCocoa(0.42f, 0.267f, 0.157f, 1);
+constexpr Color kInk(0.29f, 0.18f, 0.118f, 1);
+constexpr Color kCaramel(0.788f, 0.541f, 0.306f, 1);
+constexpr Color kCoral(0.96f, 0.525f, 0.416f, 1);
+constexpr Color kCoralDeep(0.878f, 0.4f, 0.298f, 1);
+constexpr Color kLeafDark(0.227f, 0.541f, 0.208f, 1);
+constexpr Color kBerry(0.94f, 0.31f, 0.48f, 1);
+constexpr Color kTeal(0.247f, 0.71f, 0.639f, 1);
+constexpr Color kMint(0.557f, 0.859f, 0.784f, 1);
+
+// Sorting orders of the world, back to front.
+enum Order {
+    kInterior = -100, kCars = -90, kWindow = -80, kDecor = -70, kClientPic = -40, kCounter = 0, kMat = 2,
+    kStation = 5, kStationIcon = 7, kProduct = 9, kMeal = 20, kServed = 40, kFlying = 60
+};
+
+const Sprite* S(const std::string& name) { return Sprites::Has(name) ? Sprites::Get(name) : nullptr; }
+
+// Art-kit canvas pixels (x right, y down from the top-left) in world units and in canvas-local units.
+Vector3 W(float px, float py) { return {(px - 540.f) / 192.f, (960.f - py) / 192.f, 0}; }
+Vector2 C(float px, float py) { return {px - 540.f, 960.f - py}; }
+
+SpriteRenderer* WorldSprite(const char* name, Transform* parent, const std::string& sprite, Vector3 at, int order,
+                            float scale = 1) {
+    GameObject* g = GameObject::Create(name, parent);
+    if (parent)
+        g->transform.localPosition = at;
+    else
+        g->transform.SetPosition(at);
+    g->transform.localScale = {scale, scale, 1};
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = S(sprite);
+    sr->sortingOrder = order;
+    return sr;
+}
+
+GameObject* Node(const char* name, Transform& parent, Vector2 at, Vector2 size) {
+    GameObject* g = GameObject::Create(name, &parent);
+    g->transform.localPosition = {at.x, at.y, 0};
+    g->transform.size = size;
+    return g;
+}
+
+Image* Picture(GameObject* g, const std::string& sprite, Color fallback = kCaramel) {
+    Image* image = g->AddComponent<Image>();
+    image->sprite = S(sprite);
+    if (!image->sprite) image->color = fallback;
+    else if (image->sprite->sliced()) image->type = Image::Type::Sliced;
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = "Comfortaa-Bold") {
+    Text* t = g->AddComponent<Text>();
+    t->text = std::move(text);
+    t->font = font;
+    t->fontSize = size;
+    t->color = color;
+    t->bestFit = true;
+    return t;
+}
+
+Button* Pill(const char* name, Transform& parent, Vector2 at, Vector2 size, const char* sprite, const std::string& text,
+             Color lip, int fontSize) {
+    GameObject* g = Node(name, parent, at, size);
+    Picture(g, sprite)->raycastTarget = true;
+    Text* label = Label(Node("Label", g->transform, {0, 8}, {size.x - 60, size.y - 36}), text, fontSize, Color::white());
+    label->outline = true;
+    label->outlineColor = lip;
+    label->outlineWidth = 4;
+    return g->AddComponent<Button>();
+}
+
+TapArea* Tappable(GameObject* g, Vector2 size) {
+    auto* tap = g->AddComponent<TapArea>();
+    tap->size = size;
+    return tap;
+}
+
+// A soft bob that reads as breathing.
+void Idle(GameObject* g, Vector3 base) {
+    auto* anim = g->AddComponent<Animation>();
+    anim->AddClip(AnimationClip("Idle", 2.4f)
+                      .Scale({{0, base}, {1.2f, {base.x * 1.02f, base.y * 0.975f, 1}}, {2.4f, base}}, Interpolation::Smooth)
+                      .Loop());
+    anim->playOnStart = "Idle";
+}
+
+ParticleSystem* Sparkle(Transform& parent, const char* name, Vector3 at, bool ui, int burst, float speed, float size) {
+    GameObject* g = GameObject::Create(name, &parent);
+    g->transform.localPosition = at;
+    auto* p = g->AddComponent<ParticleSystem>();
+    p->sprite = S("Sparkle");
+    p->burstCount = burst;
+    p->startSpeed = speed;
+    p->speedJitter = 0.4f;
+    p->lifetime = 0.6f;
+    p->lifetimeJitter = 0.3f;
+    p->size = size;
+    p->startScale = 1;
+    p->endScale = 0.2f;
+    p->sortingLayerName = ui ? "UI" : "Default";
+    p->sortingOrder = kFlying;
+    return p;
+}
+
+struct Cafe {
+    Transform* canvas = nullptr;
+    SpriteManager* sm = nullptr;
+    GameObject* board = nullptr;
+};
+
+// One meal on the counter: plate, picture, four topping slots, steam and a sparkle.
+GameObject* MakeMeal(Transform& parent) {
+    GameObject* g = GameObject::Create("Meal", &parent);
+    auto* main = g->AddComponent<SpriteRenderer>();
+    main->sortingOrder = kMeal;
+    Tappable(g, {0.78f, 0.7f});
+    SpriteRenderer* plate = WorldSprite("Plate", &g->transform, "Plate", {0, -0.16f, 0}, kMeal - 2, 0.9f);
+    plate->gameObject.SetActive(false);
+    WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f)->color = Color(1, 1, 1, 0.45f);
+    std::vector<SpriteRenderer*> slots;
+    const Vector3 places[] = {{-0.17f, 0.1f, 0}, {0.17f, 0.1f, 0}, {0, 0.22f, 0}, {0, -0.04f, 0}};
+    for (int i = 0; i < 4; ++i) {
+        SpriteRenderer* slot = WorldSprite("Topping", &g->transform, "", places[i], kMeal + 1);
+        slot->sprite = nullptr;
+        slot->gameObject.SetActive(false);
+        slots.push_back(slot);
+    }
+    GameObject* steam = GameObject::Create("Steam", &g->transform);
+    steam->transform.localPosition = {0, 0.42f, 0};
+    WorldSprite("Puff", &steam->transform, "Steam", {0, 0, 0}, kMeal + 12)->color = Color(1, 1, 1, 0.7f);
+    auto* fog = steam->AddComponent<Animation>();
+    fog->AddClip(AnimationClip("Fog", 1.6f)
+                     .On("Puff")
+                     .Position({{0, {0, -0.05f, 0}}, {1.6f, {0, 0.18f, 0}}})
+                     .Alpha({{0, 0}, {0.5f, 0.75f}, {1.6f, 0}})
+                     .Loop());
+    steam->SetActive(false);
+    Sparkle(g->transform, "Sparkle", {0, 0.1f, 0}, false, 8, 1.2f, 0.16f)->gameObject.SetActive(false);
+    auto* meal = g->AddComponent<MealManager>();
+    meal->mainSprite = main;
+    meal->spritsIng = slots;
+    return g;
+}
+
+GameObject* MakeDough(Transform& parent) {
+    GameObject* g = GameObject::Create("Dough", &parent);
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sortingOrder = kMeal;
+    sr->sprite = S("DoughBall");
+    Tappable(g, {0.78f, 0.7f});
+    ParticleSystem* flour = Sparkle(g->transform, "Flour", {0, 0, 0}, false, 10, 1.0f, 0.18f);
+    flour->sprite = S("FlourPuff");
+    auto* dough = g->AddComponent<PizzaDough>();
+    dough->image = sr;
+    dough->particles = flour;
+    dough->rollingStepImages = {S("DoughBase"), S("DoughHalf"), S("DoughBall")};
+    dough->pizzaMeal = &MakeMeal;
+    return g;
+}
+
+CookingTimer* MakeTimer(Transform& canvas, Vector2 at) {
+    GameObject* g = Node("Timer", canvas, at, {84, 84});
+    Picture(g, "ClockFace", kCream);
+    GameObject* fillObject = Node("Fill", g->transform, {0, 0}, {64, 64});
+    Image* fill = Picture(fillObject, "DialFill", kMint);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Radial360;
+    fill->fillOrigin = 2;
+    fill->color = Color(0.42f, 0.8f, 0.37f, 0.9f);
+    fill->fillAmount = 0;
+    auto* timer = g->AddComponent<CookingTimer>();
+    timer->fill = fill;
+    g->transform.localScale = {0, 0, 1};
+    return timer;
+}
+
+// A machine on the counter: its body, an icon of what it makes, and the finished product (child 0).
+MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char* body, Color tint, float scale,
+                            const char* icon, const char* product, MergeGenerator* station) {
+    GameObject* g = &station->gameObject;
+    g->name = name;
+    g->transform.SetPosition(at);
+    GameObject* productObject = GameObject::Create("Product", &g->transform);
+    productObject->transform.localPosition = {0, 0.02f, 0};
+    auto* productSprite = productObject->AddComponent<SpriteRenderer>();
+    productSprite->sprite = S(product);
+    productSprite->sortingOrder = kProduct;
+    productObject->transform.localScale = {0.62f, 0.62f, 1};
+    productObject->SetActive(false);
+    SpriteRenderer* bodySprite = g->GetComponent<SpriteRenderer>();
+    bodySprite->sprite = S(body);
+    bodySprite->color = tint;
+    bodySprite->sortingOrder = kStation;
+    g->transform.localScale = {scale, scale, 1};
+    if (icon) WorldSprite("Icon", &g->transform, icon, {-0.33f, 0.34f, 0}, kStationIcon, 0.42f);
+    auto* tap = g->GetComponent<TapArea>();
+    tap->FitToSprite();
+    station->fakeMeal = productObject;
+    Vector3 p = at;
+    station->timer = MakeTimer(*cafe.canvas, {p.x * 192.f + 62.f, p.y * 192.f + 58.f});
+    station->workTween = [](Transform& t) {
+        Vector3 s = t.localScale;
+        return Tween::Scale(t, {s.x * 1.04f, s.y * 0.96f, 1}, 0.35f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    };
+    return station;
+}
+
+template <class T = MergeGenerator>
+T* NewStation(const char* name) {
+    GameObject* g = GameObject::Create(name);
+    g->AddComponent<SpriteRenderer>();
+    g->AddComponent<TapArea>();
+    return g->AddComponent<T>();
+}
+
+GameObject* Mat(const char* name, Vector3 at, float scale = 1, const char* sprite = "Mat") {
+    SpriteRenderer* sr = WorldSprite(name, nullptr, sprite, at, kMat, scale);
+    return &sr->gameObject;
+}
+
+// An ingredient station: its ingredient on a round mat, acting on the board.
+void IngredientStation(Cafe& cafe, int ingId, const std::string& name, Vector3 at, bool owned) {
+    GameObject* g = GameObject::Create(("Station" + name).c_str());
+    g->transform.SetPosition(at);
+    auto* mat = g->AddComponent<SpriteRenderer>();
+    mat->sprite = S("Mat");
+    mat->sortingOrder = kMat;
+    WorldSprite("Ingredient", &g->transform, "Station" + name, {0, 0.02f, 0}, kStationIcon);
+    auto* tap = g->AddComponent<TapArea>();
+    tap->size = {0.72f, 0.72f};
+    auto* station = g->AddComponent<MergeGenerator>();
+    station->isMain = false;
+    station->ingId = ingId;
+    station->isDefault = owned;
+    station->workSpace = {cafe.board};
+    SpriteRenderer* lock = WorldSprite("Lock", &g->transform, "Lock", {0.2f, -0.2f, 0}, kStationIcon + 1, 0.8f);
+    station->placeLocker = &lock->gameObject;
+}
+
+void BuildSpriteManager(Cafe& cafe, GameObject* host) {
+    SpriteManager* sm = host->AddComponent<SpriteManager>();
+    cafe.sm = sm;
+    const int meals[] = {MealManager::Waffle, MealManager::Coffee, MealManager::ChocoWaffle, MealManager::Pizza,
+                         MealManager::Soda,   MealManager::Ramen,  MealManager::Tea};
+    const auto& mealSet = Sprites::GetSet("CafeMeals");
+    for (size_t i = 0; i < mealSet.size() && i < 7; ++i) sm->mealSprites.emplace_back(mealSet[i], true, meals[i]);
+    for (const Sprite* s : Sprites::GetSet("CafeIngredients")) {
+        sm->ingredientSprites.emplace_back(s, true, 0);
+        sm->ingredientFloatSprites.push_back(s);
+    }
+    for (const Sprite* s : Sprites::GetSet("CafeExtraIngredients")) sm->extraIngredientSprites.emplace_back(s, true, 0);
+    sm->clientsSprites = Sprites::GetSet("Clients/ClientAtlas");
+    sm->clientsMoodSprites = Sprites::GetSet("CafeMoods");
+    sm->carSprites = Sprites::GetSet("CafeCars");
+    sm->currencySprites = {S("Coin"), S("Gem")};
+    sm->plate = S("Plate");
+    sm->bowl = S("BowlBase");
+}
+
+void BuildRoom(Transform* decorParent) {
+    WorldSprite("CafeInterior", nullptr, "CafeInterior", W(540, 960), kInterior);
+    WorldSprite("CafeWindowFront", nullptr, "CafeWindowFront", W(540, 480), kWindow);
+    WorldSprite("Counter", nullptr, "Counter", W(540, 1590), kCounter);
+    WorldSprite("LampLeft", nullptr, "PendantLamp", W(300, 0), kDecor, 0.8f);
+    WorldSprite("LampRight", nullptr, "PendantLamp", W(780, 0), kDecor, 0.8f);
+    WorldSprite("ShelfLeft", nullptr, "BackShelf", W(172, 1228), kDecor + 2, 0.66f);
+    WorldSprite("ShelfRight", nullptr, "BackShelf", W(908, 1228), kDecor + 2, 0.66f);
+    // Dressing of the room that the market can change.
+    SpriteRenderer* plant = WorldSprite("PlantPot", decorParent, "PlantPotSprite", W(224, 842), kWindow + 2, 0.8f);
+    auto* plantSlot = plant->gameObject.AddComponent<DecorManager>();
+    plantSlot->decorType = MarketItemType::SubItemTypes::PlantPot;
+    plantSlot->sprites = {plant};
+    SpriteRenderer* cat = WorldSprite("Cat", decorParent, "CatSprite", W(850, 846), kWindow + 2, 0.7f);
+    auto* catSlot = cat->gameObject.AddComponent<DecorManager>();
+    catSlot->decorType = MarketItemType::SubItemTypes::Cat;
+    catSlot->sprites = {cat};
+    WorldSprite("Sweets", decorParent, "SweetsJar", W(140, 1170), kDecor + 4, 0.8f);
+}
+
+CarsController* BuildStreet() {
+    GameObject* street = GameObject::Create("Street");
+    auto* cars = street->AddComponent<CarsController>();
+    SpriteRenderer* far = WorldSprite("CarLane0", &street->transform, "CarRed", W(1230, 687), kCars, 130.f / 150.f);
+    SpriteRenderer* near = WorldSprite("CarLane1", &street->transform, "CarBlue", W(-150, 762), kCars + 1);
+    near->flipX = true;  // the near lane drives to the right; the glyphs face left
+    far->gameObject.SetActive(false);
+    near->gameObject.SetActive(false);
+    cars->cars = {far, near};
+    cars->tweens = {[](SpriteRenderer& car) {
+                        car.transform.localPosition = W(1230, 687);
+                        return Tween::LocalMove(car.transform, W(-150, 687), 7.f).SetEase(Ease::Linear);
+                    },
+                    [](SpriteRenderer& car) {
+                        car.transform.localPosition = W(-150, 762);
+                        return Tween::LocalMove(car.transform, W(1230, 762), 6.f).SetEase(Ease::Linear);
+                    }};
+    return cars;
+}
+
+GameObject* BuildWallet(Transform& canvas) {
+    GameObject* wallet = Node("Wallet", canvas, C(800, 80), {520, 100});
+    const char* icons[] = {"Coin", "Gem"};
+    const float xs[] = {-120, 140};
+    std::vector<Text*> texts;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* pill = Node(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84});
+        Picture(pill, "HudPill", kCream);
+        Picture(Node("Icon", pill->transform, {-112, 2}, {84, 84}), icons[i]);
+        texts.push_back(Label(Node("Value", pill->transform, {20, 2}, {160, 60}), "0", 44, kCocoa));
+    }
+    auto* w = wallet->AddComponent<Wallet>();
+    w->CoinsPan = texts[0];
+    w->GemsPan = texts[1];
+    return wallet;
+}
+
+// The day's accounts: sales, tips, rent and income, and the way on to the next scene.
+void BuildAccounts(Transform& canvas, MergeGameManager* day) {
+    GameObject* panel = Node("LevelFinishPanel", canvas, {0, 0}, {1080, 1920});
+    Image* dim = Picture(panel, "WhitePixel", kInk);
+    dim->color = Color(0.29f, 0.18f, 0.118f, 0.55f);
+    dim->raycastTarget = true;
+    GameObject* card = Node("Card", panel->transform, {0, 40}, {860, 1000});
+    Picture(card, "Panel", kCream);
+    GameObject* header = Node("Header", card->transform, {0, 490}, {620, 130});
+    Picture(header, "PanelHeader", kCoral);
+    Text* title = Label(Node("Title", header->transform, {0, 8}, {560, 90}), "Day's accounts", 54, Color::white());
+    title->outline = true;
+    title->outlineColor = kCoralDeep;
+    Picture(Node("Coins", card->transform, {0, 330}, {180, 180}), "CoinStack");
+    struct Line { const char* name; const char* caption; float y; Color color; };
+    const Line lines[] = {{"Sales", "Sales", 170, kCocoa}, {"Tips", "Tips", 70, kCocoa},
+                          {"Rent", "Rent", -30, kCoralDeep}, {"Income", "Income", -170, kLeafDark}};
+    std::vector<Text*> values;
+    for (const Line& l : lines) {
+        GameObject* row = Node(l.name, card->transform, {0, l.y}, {700, 90});
+        if (std::string(l.name) == "Income") {
+            Image* band = Picture(row, "WhitePixel", kMint);
+            band->color = Color(0.557f, 0.859f, 0.784f, 0.35f);
+        }
+        Text* caption = Label(Node("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa, "Quicksand-Bold");
+        caption->alignment = TextAnchor::MiddleLeft;
+        Text* value = Label(Node("Value", row->transform, {190, 0}, {300, 80}), "0$", 56, l.color);
+        value->alignment = TextAnchor::MiddleRight;
+        values.push_back(value);
+    }
+    GameObject* rule = Node("Rule", card->transform, {0, -100}, {680, 6});
+    Picture(rule, "WhitePixel", kCaramel)->color = Color(0.788f, 0.541f, 0.306f, 0.6f);
+    Button* next = Pill("ContinueButton", card->transform, {0, -370}, {440, 150}, "ButtonGreen", "Continue", kLeafDark, 60);
+    next->onClick.AddListener([day] {
+        day->OnLoadNextDay();
+        if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
+    }, day, day);
+    day->salesText = values[0];
+    day->tipsText = values[1];
+    day->rentText = values[2];
+    day->incomeText = values[3];
+    day->levelFinishPanel = panel;
+    day->levelFinishButton = next;
+    panel->SetActive(false);
+}
+
+void BuildMorning(Transform& canvas, MergeGameManager* day) {
+    GameObject* screen = Node("MorningScreen", canvas, {0, 0}, {1080, 1920});
+    screen->AddComponent<CanvasGroup>();
+    Image* veil = Picture(screen, "WhitePixel", kCream);
+    veil->color = Color(1.0f, 0.93f, 0.82f, 0.82f);
+    veil->raycastTarget = true;
+    GameObject* glow = Node("Glow", screen->transform, {0, 430}, {640, 640});
+    Picture(glow, "Glow");
+    Image* sun = Picture(Node("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
+    Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Text* hello = Label(Node("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa);
+    hello->outline = true;
+    hello->outlineColor = Color::white();
+    hello->outlineWidth = 6;
+    Label(Node("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
+          "Quicksand-Bold");
+    GameObject* frame = Node("StartFrame", screen->transform, {0, -260}, {700, 420});
+    Picture(frame, "Panel", kCream);
+    Text* dayText = Label(Node("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
+    dayText->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
+    Button* start = Pill("StartButton", frame->transform, {0, -50}, {460, 160}, "ButtonGreen", "Open up!", kLeafDark, 58);
+    Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Button* market = Pill("MarketButton", screen->transform, {-230, -620}, {380, 130}, "ButtonOrange", "Market",
+                          Color(0.72f, 0.42f, 0.12f, 1), 48);
+    // Alone in its row until the market tutorial has opened the market button.
+    const float folkX = PrefStore::HasKey("TutorMarketComplete") ? 230.f : 0.f;
+    Button* folk = Pill("ClientsButton", screen->transform, {folkX, -620}, {380, 130}, "ButtonBlue", "Townsfolk",
+                        Color(0.145f, 0.44f, 0.71f, 1), 48);
+    Button* boost = Pill("HeartsGainButton", screen->transform, {0, -790}, {380, 120}, "ButtonOrange", "Hearts x2",
+                         Color(0.72f, 0.42f, 0.12f, 1), 44);
+    day->levelStartButton = start;
+    day->morningMarketButton = market;
+    day->clientsButton = folk;
+    day->heartsGainButton = boost;
+}
+
+GameObject* BuildBanner(Transform& canvas) {
+    GameObject* banner = Node("DayBanner", canvas, {0, 260}, {700, 170});
+    Picture(banner, "PanelHeader", kCoral);
+    Text* text = Label(Node("Label", banner->transform, {0, 10}, {620, 120}), "Day", 84, Color::white());
+    text->outline = true;
+    text->outlineColor = kCoralDeep;
+    text->outlineWidth = 5;
+    banner->AddComponent<CanvasGroup>();
+    auto* anim = banner->AddComponent<Animation>();
+    anim->AddClip(AnimationClip("Show", 2.4f)
+                      .Scale({{0, {0.2f, 0.2f, 1}}, {0.35f, {1.1f, 1.1f, 1}}, {0.5f, {1, 1, 1}}, {2.4f, {1, 1, 1}}})
+                      .Alpha({{0, 0}, {0.25f, 1}, {1.9f, 1}, {2.4f, 0}})
+                      .Active({{0, true}, {2.4f, false}}));
+    anim->playOnStart = "Show";
+    banner->SetActive(false);
+    return banner;
+}
+
+void BuildHud(Transform& canvas, MergeGameManager* day) {
+    GameObject* dial = Node("SunDial", canvas, C(120, 120), {190, 190});
+    Picture(dial, "Sundial");
+    Image* fill = Picture(Node("SunTimer", dial->transform, {0, -2}, {190, 190}), "DialFill", kCream);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Radial360;
+    fill->fillOrigin = 2;
+    fill->color = Color(1, 0.97f, 0.85f, 0.75f);
+    GameObject* clock = Node("Clock", canvas, C(330, 90), {250, 84});
+    Picture(clock, "HudPill", kCream);
+    Text* time = Label(Node("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, kCocoa);
+    day->sunTimer = fill;
+    day->dayClock = time;
+}
+
+Button* BuildTownsfolkButton(Transform& canvas) {
+    GameObject* g = Node("ClientsButtonMain", canvas, C(90, 300), {130, 130});
+    Picture(g, "ButtonRound")->raycastTarget = true;
+    Picture(Node("Heart", g->transform, {0, 4}, {84, 84}), "Heart");
+    return g->AddComponent<Button>();
+}
+
+GameObject* IconPrefab(Transform& row) {
+    GameObject* icon = GameObject::Create("Order", &row);
+    icon->transform.size = {96, 96};
+    Picture(icon, "");
+    const int n = static_cast<int>(Sprites::GetSet("CafeIngredients").size());
+    const Vector2 around[] = {{-34, -36}, {0, -42}, {34, -36}, {-38, 30}, {38, 30}, {-20, 40}, {20, 40}, {0, -10}};
+    for (int g = 0; g < n; ++g) {
+        GameObject* ing = Node("Ingredient", icon->transform, around[g % 8], {44, 44});
+        Picture(ing, "");
+        ing->SetActive(false);
+    }
+    return icon;
+}
+
+Client* BuildClient(Cafe& cafe, Transform& canvas) {
+    GameObject* spot = GameObject::Create("Client");
+    spot->transform.SetPosition(W(540, 1080));
+    SpriteRenderer* pic = WorldSprite("ClientImage", &spot->transform, "ClientAtlas_0", {0, 0, 0}, kClientPic);
+    Idle(&pic->gameObject, {1, 1, 1});
+    auto* client = spot->AddComponent<Client>();
+    client->clientImage = pic;
+
+    GameObject* bubble = Node("OrderBubble", canvas, C(820, 860), {360, 300});
+    Picture(bubble, "OrderBubble", kCream);
+    GameObject* row = Node("Icons", bubble->transform, {0, 30}, {300, 110});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->spacing = -4;
+    GameObject* templateIcon = IconPrefab(row->transform);
+    templateIcon->SetActive(false);
+    client->bubble = bubble;
+    client->orderObject = templateIcon;
+    client->orderObjectPrefab = &IconPrefab;
+
+    GameObject* mood = Node("MoodPanel", canvas, C(560, 896), {330, 70});
+    GameObject* bar = Node("Bar", mood->transform, {22, 0}, {240, 44});
+    Picture(bar, "MoodBarBg", kCream);
+    Image* fillImage = Picture(Node("Fill", bar->transform, {0, 0}, {240, 44}), "MoodBarFill", Color::white());
+    fillImage->type = Image::Type::Filled;
+    fillImage->fillMethod = Image::FillMethod::Horizontal;
+    Text* percent = Label(Node("Percent", bar->transform, {0, 2}, {200, 36}), "100%", 26, kInk);
+    Image* face = Picture(Node("Face", mood->transform, {-130, 2}, {72, 72}), "MoodHappy");
+    client->moodPanel = mood;
+    client->moodProgress = fillImage;
+    client->moodPicture = face;
+    client->moodProcent = percent;
+    client->progressColor[0] = Color::Hex("#6CCB5F");
+    client->progressColor[1] = Color::Hex("#FFC23D");
+    client->progressColor[2] = Color::Hex("#F2624B");
+
+    GameObject* badge = Node("NewClientBadge", canvas, C(300, 950), {260, 80});
+    Picture(badge, "PanelHeader", kBerry)->color = kBerry;
+    GameObject* badgeText = Node("Label", badge->transform, {0, 6}, {220, 56});
+    Label(badgeText, "New guest!", 34, Color::white());
+    auto* wiggle = badgeText->AddComponent<Animation>();
+    wiggle->AddClip(AnimationClip("Wiggle", 0.6f).RotationZ({{0, -4}, {0.3f, 4}, {0.6f, -4}}, Interpolation::Smooth).Loop());
+    wiggle->playOnStart = "Wiggle";
+    badge->SetActive(false);
+    client->newClientPanel = badge;
+
+    GameObject* spots = GameObject::Create("ServingSpots");
+    spots->transform.SetPosition(W(540, 1238));
+    for (int i = 0; i < 3; ++i) {
+        GameObject* p = GameObject::Create("Spot", &spots->transform);
+        p->transform.localPosition = {static_cast<float>(i), 0, 0};
+        client->pivots.push_back(p);
+    }
+
+    // Coins on the table, and the few that fly to the wallet.
+    GameObject* money = Node("MoneyFlow", canvas, C(540, 1230), {10, 10});
+    for (int i = 0; i < 6; ++i) {
+        GameObject* coin = Node("FlyingCoin", money->transform, {0, 0}, {64, 64});
+        Picture(coin, "Coin");
+        coin->SetActive(false);
+    }
+    GameObject* pile = Node("TableCoins", canvas, C(540, 1214), {120, 120});
+    Picture(pile, "CoinStack");
+    pile->SetActive(false);
+    auto* flow = money->AddComponent<MoneyFlowEffect>();
+    flow->coins = pile;
+    flow->particlesTable = Sparkle(canvas, "TableSparkle", Vector3(C(540, 1214)), true, 12, 160, 40);
+    flow->particles = Sparkle(canvas, "WalletSparkle", Vector3(C(700, 80)), true, 14, 180, 40);
+    client->moneyHolder = flow;
+    return client;
+}
+
+void BuildHearts(Transform& canvas, Button* folkButton) {
+    GameObject* effect = Node("HeartFlow", canvas, C(540, 1000), {10, 10});
+    GameObject* big = Node("Heart", effect->transform, {0, 0}, {110, 110});
+    Picture(big, "Heart");
+    big->SetActive(false);
+    auto* hearts = effect->AddComponent<HeartFlowEffect>();
+    hearts->heart = &big->transform;
+    hearts->targetButton = &folkButton->transform;
+    hearts->heartPrefab = [](Transform& parent) {
+        GameObject* small = Node("SmallHeart", parent, {0, 0}, {70, 70});
+        Picture(small, "Heart");
+        return small;
+    };
+    hearts->particles = Sparkle(effect->transform, "Burst", {0, 0, 0}, true, 10, 220, 46);
+}
+
+void BuildStations(Cafe& cafe) {
+    // The assembly board: every food base lands here and takes its toppings here.
+    cafe.board = Mat("Board", W(540, 1392), 1, "WorkSpace");
+    Transform& canvas = *cafe.canvas;
+    (void)canvas;
+
+    auto* waffle = MakeStation(cafe, "WaffleMaker", W(100, 1350), "Appliance", Color::Hex("#FFE0B8"), 0.78f, "MealWaffle",
+                               "MealWaffle", NewStation("WaffleMaker"));
+    waffle->mealId = MealManager::Waffle;
+    waffle->generateTime = 3;
+    waffle->isDefault = true;
+    waffle->workSpace = {cafe.board};
+    waffle->mealTemplate = &MakeMeal;
+
+    auto* choco = MakeStation(cafe, "WaffleMakerChoco", W(262, 1350), "Appliance", Color::Hex("#D9B08C"), 0.78f,
+                              "MealChocoWaffle", "MealChocoWaffle", NewStation("WaffleMakerChoco"));
+    choco->mealId = MealManager::ChocoWaffle;
+    choco->generateTime = 3.5f;
+    choco->workSpace = {cafe.board};
+    choco->mealTemplate = &MakeMeal;
+
+    auto* ramen = NewStation<RamenMergeGenerator>("RamenPot");
+    MakeStation(cafe, "RamenPot", W(818, 1372), "Stove", Color::white(), 0.9f, nullptr, "Noodles", ramen);
+    ramen->mealId = MealManager::Ramen;
+    ramen->generateTime = 4;
+    ramen->workSpace = {cafe.board};
+    ramen->mealTemplate = &MakeMeal;
+    ramen->fakeMeal->transform.localPosition = {0, 0.42f, 0};
+    ramen->noodles = ramen->fakeMeal->GetComponent<SpriteRenderer>();
+    ramen->noodles->sortingOrder = kProduct + 2;
+    GameObject* potPivot = GameObject::Create("PotPivot", &ramen->transform);
+    potPivot->transform.localPosition = {0, 0.9f, 0};
+    GameObject* cookPivot = GameObject::Create("PotCookPivot", &ramen->transform);
+    cookPivot->transform.localPosition = {0, 0.3f, 0};
+    ramen->potPivot = potPivot;
+    ramen->potCookPivot = cookPivot;
+    ramen->pot = [](Transform& parent) {
+        SpriteRenderer* pot = WorldSprite("CookingPot", &parent, "RamenPotSprite", {0, 0, 0}, kProduct + 1, 0.9f);
+        return &pot->gameObject;
+    };
+    // The noodles show over the pot once the broth is ready; the product picture is the pot's filling.
+    ramen->fakeMeal = nullptr;
+
+    auto* oven = NewStation<PizzaMergeGenerator>("PizzaMiniOven");
+    MakeStation(cafe, "PizzaMiniOven", W(978, 1345), "OvenBody", Color::white(), 0.72f, nullptr, "MealPizza", oven);
+    oven->mealId = MealManager::Pizza;
+    oven->generateTime = 4;
+    GameObject* pivot = GameObject::Create("PizzaPivot");
+    pivot->transform.SetPosition(W(978, 1370));
+    oven->pizzaPivot = pivot;
+    oven->duplicate = true;  // the dough tub below makes the pizza orderable
+
+    // The dough tub is the pizza's main station: its dough lands on the board.
+    auto* dough = MakeStation(cafe, "PizzaDough", W(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
+                              NewStation("PizzaDough"));
+    WorldSprite("Tub", &dough->transform, "DoughTub", {0, 0, 0}, kStationIcon);
+    dough->mealId = MealManager::Pizza;
+    dough->generateTime = 0.6f;
+    dough->generateWithAnimation = true;
+    dough->workSpace = {cafe.board};
+    dough->mealTemplate = &MakeDough;
+
+    // Drinks on the back shelves.
+    GameObject* cups[3];
+    auto* coffeeShade = GameObject::Create("CoffeeSpots")->AddComponent<CoffeeSpot>();
+    for (int i = 0; i < 3; ++i) {
+        cups[i] = Mat("CoffeeSpot", W(62 + 105 * i, 1196), 0.66f);
+        coffeeShade->spaces.push_back(cups[i]->GetComponent<SpriteRenderer>());
+    }
+    auto* coffee = MakeStation(cafe, "CoffeeMachine", W(150, 1078), "Appliance", Color::Hex("#BDEFE4"), 0.82f,
+                               "MealCoffee", "MealCoffee", NewStation("CoffeeMachine"));
+    coffee->mealId = MealManager::Coffee;
+    coffee->generateTime = 2.5f;
+    coffee->isDefault = true;
+    coffee->workSpace = {cups[0], cups[1], cups[2]};
+    coffee->defaultUsableWorkSpaces = 1;
+    coffee->mealTemplate = &MakeMeal;
+
+    GameObject* teaSpace = Mat("TeaSpot", W(800, 1196), 0.66f);
+    auto* tea = MakeStation(cafe, "TeaPot", W(800, 1090), "Mat", Color::Hex("#FFE9F0"), 0.9f, nullptr, "MealTea",
+                            NewStation("TeaPot"));
+    WorldSprite("Pot", &tea->transform, "TeaPotSprite", {0, 0.05f, 0}, kStationIcon);
+    tea->fakeMeal->transform.localPosition = {0.28f, -0.2f, 0};
+    tea->mealId = MealManager::Tea;
+    tea->generateTime = 3;
+    tea->workSpace = {teaSpace};
+    tea->mealTemplate = &MakeMeal;
+
+    GameObject* sodaSpace = Mat("SodaSpot", W(968, 1196), 0.66f);
+    auto* soda = MakeStation(cafe, "SodaMachine", W(968, 1078), "Appliance", Color::Hex("#FFD1DC"), 0.82f, "MealSoda",
+                             "MealSoda", NewStation("SodaMachine"));
+    soda->mealId = MealManager::Soda;
+    soda->generateTime = 2;
+    soda->isDefault = true;
+    soda->workSpace = {sodaSpace};
+    soda->mealTemplate = &MakeMeal;
+
+    // Toppings on the counter front: sweet ones in the upper row, savoury ones below.
+    const char* names[] = {"Chocolate", "Honey", "Strawberry", "Banana", "Cheese", "Mushroom", "Bacon", "Tomato"};
+    for (int i = 0; i < 8; ++i) {
+        float x = 108.f + 216.f * static_cast<float>(i % 4);
+        float y = i < 4 ? 1620.f : 1782.f;
+        IngredientStation(cafe, i, names[i], W(x, y), i < 4);
+    }
+
+    SpriteRenderer* trash = WorldSprite("TrashBin", nullptr, "Mat", W(972, 1782), kMat);
+    WorldSprite("Bin", &trash->transform, "TrashBinSprite", {0, 0.02f, 0}, kStationIcon, 0.85f);
+    trash->gameObject.AddComponent<TrashBin>();
+}
+}  // namespace
+
+void CafeSceneBuilder::Build() {
+    if (!Sprites::loaded()) Sprites::Load(Files::ContentPath());
+    SceneLoader::Ensure();
+    AudioManager::Ensure();
+    VibrationManager::Ensure();
+    if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
+    PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
+
+    Engine::BuildScope scope;
+    Camera* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    camera->orthographicSize = 5;
+    camera->backgroundColor = kCream;
+
+    GameObject* managers = GameObject::Create("CafeManagers");
+    Cafe cafe;
+    BuildSpriteManager(cafe, managers);
+    auto* prices = managers->AddComponent<MealCostManeger>();
+    prices->LoadDataInspector();
+    managers->AddComponent<PlayerLevel>();
+
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>()->sortingOrder = 10;
+    canvasObject->transform.size = {1080, 1920};
+    Transform& canvas = canvasObject->transform;
+    cafe.canvas = &canvas;
+
+    GameObject* decor = GameObject::Create("Decor");
+    BuildRoom(&decor->transform);
+    BuildStreet();
+    BuildStations(cafe);
+    Client* client = BuildClient(cafe, canvas);
+    managers->AddComponent<ClientManager>()->clientTemplate = client;
+
+    BuildWallet(canvas);
+    auto* day = managers->AddComponent<MergeGameManager>();
+    BuildHud(canvas, day);
+    Button* folk = BuildTownsfolkButton(canvas);
+    day->clientsButtonMainScreen = folk;
+    BuildHearts(canvas, folk);
+    if (DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform)) {
+        client->dialogPlayer = dialogs;
+        dialogs->lastClientLeaved = &Client::LastClientLeaved;
+    }
+    day->dayStartAnimator = BuildBanner(canvas);
+
+    GameObject* overlay = GameObject::Create("Overlay");
+    overlay->AddComponent<Canvas>()->sortingOrder = 20;
+    overlay->transform.size = {1080, 1920};
+    BuildMorning(overlay->transform, day);
+    BuildAccounts(overlay->transform, day);
+}

@@ -1,0 +1,19 @@
+#include "scenes/Scenes.h"
+
+#include "engine/core/SceneManager.h"
+#include "scenes/CafeSceneBuilder.h"
+#include "scenes/DemoScene.h"
+#include "scenes/LoadingSceneBuilder.h"
+#include "scenes/PlaceholderScenes.h"
+#include "scenes/StartSceneBuilder.h"
+#include "scenes/TileMatchSceneBuilder.h"
+
+void RegisterScenes() {
+    SceneManager::Register(0, "Loading", &LoadingSceneBuilder::Build);
+    SceneManager::Register(1, "Start", &StartSceneBuilder::Build);
+    // Stand-ins until the play scenes land.
+    SceneManager::Register(2, "TileMatch", &TileMatchSceneBuilder::Build);
+    SceneManager::Register(3, "Cafe", &CafeSceneBuilder::Build);
+    SceneManager::Register(4, "Tutorial", &PlaceholderScenes::BuildTutorial);
+    SceneManager::Register(90, "Demo", &DemoScene::Build);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every scene of the game with the SceneManager by build index.
+void RegisterScenes();

@@ -1,0 +1,173 @@
+#include <algorithm>
+
+#include "cafe/MoneyFlowEffect.h"
+#include "cafe/CafeRules.h"
+#include "engine/automation/Automation.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "cafe/CafeScene.h"
+#include "townsfolk/ClientsAffection.h"
+
+namespace {
+class CafeDay : public CafeScene {};
+
+std::string Clock() { return MergeGameManager::Instance->dayClock->text; }
+
+TEST_F(CafeDay, ClockTicksAndAddedTime) {
+    struct Case { int added; float at; const char* shown; };
+    // Twelve ticks reach 10 : 05 (9 : 50 goes straight to 10 : 00).
+    constexpr Case kCases[] = {{0, 5.05f, "10 : 05 am"}, {15, 5.05f, "9 : 45 am"}, {15, 7.0f, "10 : 05 am"}};
+    for (const Case& c : kCases) {
+        PrefStore::SetInt("AdditionalCafeTime", c.added);
+        Build();
+        OpenDay();
+        StepSeconds(c.at);
+        EXPECT_EQ(Clock(), c.shown) << c.added << " s added, at " << c.at;
+        Engine::Reset();
+    }
+}
+
+TEST_F(CafeDay, ADialogOnScreenWhenATickBeginsCostsTheWholeTick) {
+    Build();
+    OpenDay();
+    day->dialogActive = true;  // held while the second tick begins
+    StepSeconds(0.5f);
+    day->dialogActive = false;
+    StepSeconds(0.8f);  // 1.3 s in: three ticks have passed, two counted
+    EXPECT_EQ(Clock(), "9 : 10 am");
+}
+
+TEST_F(CafeDay, TheDayEndsAtTenToEightWithTheDialEmpty) {
+    Build();
+    int finished = 0;
+    MergeGameManager::FinishDay.Add([&] { ++finished; }, &finished, day);
+    OpenDay();
+    StepSeconds(49.5f);
+    EXPECT_EQ(finished, 0);
+    StepSeconds(1.5f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Clock(), "7 : 50 pm");
+    EXPECT_FLOAT_EQ(day->sunTimer->fillAmount, 0);
+    EXPECT_TRUE(Automation::HasCall("MergeGameManager.DebugSkipDay"));
+}
+
+TEST_F(CafeDay, ADayWithNoSales) {
+    PrefStore::SetInt("Day", 3);  // an evening without a special visitor
+    Build();
+    OpenDay();
+    day->DebugSkipDay();
+    // The first visitor is not served: they leave when their patience runs out and the spot closes.
+    ASSERT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75));
+    EXPECT_EQ(day->salesText->text, "0$");
+    EXPECT_EQ(day->tipsText->text, "0$");
+    EXPECT_EQ(day->rentText->text, "-10$");
+    EXPECT_EQ(day->incomeText->text, "-10$");
+    StepSeconds(1);
+    EXPECT_EQ(Coins(), -10);
+    EXPECT_EQ(PrefStore::GetInt("Day", 0), 4);
+    EXPECT_EQ(PrefStore::GetInt("MahjongCompleted", 1), 0);
+}
+
+TEST_F(CafeDay, TheTutorialDayShowsItsAccountsAtOnceAndItsContinueEndsTheTutorial) {
+    PrefStore::DeleteKey("TutorComplete");
+    PrefStore::DeleteKey("Day");
+    Build();
+    OpenDay();
+    EXPECT_EQ(day->levelFinishButton->onClick.Count(), 3);
+    Client::LastClientLeaved.Invoke();
+    EXPECT_TRUE(day->levelFinishPanel->activeSelf());
+    EXPECT_EQ(PrefStore::GetInt("Day", 0), 2);
+    day->levelFinishButton->onClick.Invoke();
+    EXPECT_TRUE(PrefStore::HasKey("TutorComplete"));
+}
+
+// Serves the whole open order by hand, as accepted meals would.
+void ServeAll(Client* client) {
+    auto orders = client->orders;
+    for (const auto& o : orders) ASSERT_TRUE(client->CheckMeal(o.mealType, o.mealIngredients));
+    client->CheckOrder();
+}
+
+TEST_F(CafeDay, TipsFromSixtyPercentMood) {
+    struct Case { const char* mood; bool tipped; };
+    constexpr Case kCases[] = {{"60%", true}, {"59%", false}};
+    for (const Case& c : kCases) {
+        Build();
+        int tips = -1;
+        Client::NewTips.Add([&](int t) { tips = t; }, &tips, client);
+        OpenDay();
+        ASSERT_TRUE(StepUntil([&] { return client->moodProcent->text == c.mood; }, 60)) << c.mood;
+        int bill = 0;
+        for (const auto& o : client->orders) bill += o.mealCost;
+        ServeAll(client);
+        int before = Coins();
+        StepSeconds(2.5f);
+        int tip = c.tipped ? static_cast<int>(0.2f * static_cast<float>(bill)) : 0;
+        EXPECT_EQ(tips, c.tipped ? tip : -1) << c.mood;
+        EXPECT_EQ(Coins() - before, bill + tip) << c.mood;
+        Engine::Reset();
+    }
+}
+
+TEST_F(CafeDay, PatienceRunsOutWithTwoOfThreeServed) {
+    PrefStore::SetInt("Day", 8);
+    Build();
+    OpenDay();
+    ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
+    std::string name = client->CurrentClientName();
+    int affectionBefore = ClientsAffection::Instance->GetClientAffection(name);
+    client->orders = {OrderOf(MealManager::Coffee, {}, 4), OrderOf(MealManager::Soda, {}, 3),
+                      OrderOf(MealManager::Waffle, {2}, 9)};
+    EXPECT_TRUE(client->CheckMeal(MealManager::Coffee, {}));
+    EXPECT_TRUE(client->CheckMeal(MealManager::Soda, {}));
+    EXPECT_EQ(client->orderCost, 7);
+    int before = Coins();
+    StepSeconds(64);
+    EXPECT_TRUE(client->orders.empty());
+    EXPECT_EQ(client->orderIcon.size(), 0u);
+    EXPECT_EQ(Coins() - before, 7);  // no tip at an empty mood bar
+    EXPECT_GE(ClientsAffection::Instance->GetClientAffection(name), affectionBefore);
+}
+
+TEST_F(CafeDay, TheSameOrderNeverShowsThreeTimesInARow) {
+    Build();
+    for (int i = 0; i < sm->GetMealSpriteCount(); ++i)
+        if (i != 1 && i != 4) sm->SetMealNullValue(i);
+    std::vector<std::string> seen;
+    for (int visit = 0; visit < 40; ++visit) {
+        client->StartChoiseMeal(false);
+        Step();
+        seen.push_back(client->currOrders);
+    }
+    for (size_t i = 2; i < seen.size(); ++i)
+        EXPECT_FALSE(seen[i] == seen[i - 1] && seen[i] == seen[i - 2]) << "visit " << i;
+    // With a single possible order the choice still ends.
+    sm->SetMealNullValue(4);
+    for (int visit = 0; visit < 4; ++visit) {
+        client->StartChoiseMeal(false);
+        Step();
+        EXPECT_EQ(client->currOrders, "1");
+    }
+}
+
+TEST_F(CafeDay, FromDayFourASecondDialogOfTheDayIsPassedOverOnce) {
+    struct Case { int day; bool skipped; };
+    constexpr Case kCases[] = {{4, true}, {3, false}};
+    for (const Case& c : kCases) {
+        PrefStore::SetInt("Day", c.day);
+        Build();
+        auto name = [&](int k) { return sm->GetClientSprite(client->numb[static_cast<size_t>(k)])->name; };
+        ClientsAffection::Instance->SetClientTalkable(name(0));
+        ClientsAffection::Instance->SetClientTalkable(name(1));
+        client->dialogsToday = 1;
+        client->InitClient(0);
+        EXPECT_EQ(client->CurrentClientName(), c.skipped ? name(1) : name(0)) << "day " << c.day;
+        EXPECT_EQ(client->skips, c.skipped ? 0 : 1);
+        Engine::Reset();
+        ClientsAffection::Instance = nullptr;
+        PrefStore::DeleteKey("ClientDataWaffleJSONInit");
+        Files::Delete(ClientsAffection::FilePath());
+    }
+}
+}  // namespace

@@ -1,0 +1,113 @@
+#include "cafe/CarsController.h"
+#include "cafe/CoffeeSpot.h"
+#include "cafe/CookingTimer.h"
+#include "cafe/CookwareManager.h"
+#include "cafe/HeartFlowEffect.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "shop/MarketItem.h"
+#include "cafe/CafeScene.h"
+
+namespace {
+class Dressing : public CafeScene {};
+
+TEST_F(Dressing, AFirstStartWritesTheBaseCupPlateAndBowl) {
+    Build();
+    EXPECT_FALSE(PrefStore::HasKey("Cups"));
+    OpenDay();
+    EXPECT_EQ(PrefStore::GetString("Cups"), "BaseCup");
+    EXPECT_EQ(PrefStore::GetString("Plate"), "BasePlate");
+    EXPECT_EQ(PrefStore::GetString("Bowl"), "BaseBowl");
+    const MarketItem* cup = Content::Load<MarketItem>("MarketItems/", "BaseCup");
+    ASSERT_TRUE(cup && cup->additionalImages.size() > 1);
+    EXPECT_EQ(sm->GetMealSprite(1), cup->additionalImages[1]);
+}
+
+TEST_F(Dressing, ReplacingTheLightsInUseSwapsTheirBonus) {
+    Content::Override("MarketItems/WarmLights", {{"itemName", "Warm Lights"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 2}});
+    Content::Override("MarketItems/StarLights", {{"itemName", "Star Lights"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 3}});
+    PrefStore::SetInt("TipsBonus", 5);  // from elsewhere
+    CookwareManager::RegisterUsedObjectsBonus("TipsBonus", 2, "Lights");
+    CookwareManager::RegisterUsedObjects("Lights", "WarmLights");
+    EXPECT_EQ(PrefStore::GetInt("TipsBonus"), 7);
+    CookwareManager::RegisterUsedObjectsBonus("TipsBonus", 3, "Lights");
+    CookwareManager::RegisterUsedObjects("Lights", "StarLights");
+    EXPECT_EQ(PrefStore::GetInt("TipsBonus"), 8);
+    EXPECT_EQ(CookwareManager::CheckUsedObjects("Lights"), "StarLights");
+}
+
+TEST_F(Dressing, PurchasesAndLevels) {
+    EXPECT_FALSE(CookwareManager::CheckPurchase("Warm Lights"));
+    CookwareManager::RegisterPurchase("Warm Lights");
+    EXPECT_TRUE(CookwareManager::CheckPurchase("Warm Lights"));
+    Content::Override("MarketItems/WarmLights", {{"itemName", "Warm Lights"}});
+    EXPECT_TRUE(CookwareManager::CheckPurchaseByObjName("WarmLights"));
+    CookwareManager::UpgradeItemLevel("Oven");
+    CookwareManager::UpgradeItemLevel("Oven");
+    EXPECT_EQ(CookwareManager::CheckUpgrdeLevel("Oven"), 2);
+    EXPECT_TRUE(CookwareManager::CheckUpgrdeLimit("Oven", 3));
+    EXPECT_FALSE(CookwareManager::CheckUpgrdeLimit("Oven", 2));
+}
+
+TEST_F(Dressing, CoffeePlacesBeyondTheUsableOnesAreShaded) {
+    PrefStore::SetInt("CoffeeSpots", 2);
+    Build();
+    auto* spots = Named("CoffeeSpots")->GetComponent<CoffeeSpot>();
+    ASSERT_EQ(spots->spaces.size(), 3u);
+    EXPECT_FLOAT_EQ(spots->spaces[0]->color.a, 1);
+    EXPECT_FLOAT_EQ(spots->spaces[1]->color.a, 1);
+    EXPECT_FLOAT_EQ(spots->spaces[2]->color.a, 0.39215687f);
+}
+
+TEST_F(Dressing, AShortTimerPunchesAtOnceAndHidesWhileStillFilling) {
+    Build();
+    CookingTimer* timer = Station("WaffleMaker")->timer;
+    timer->ShowTimer();
+    StepSeconds(0.35f);
+    timer->StartTimer(0.3f);
+    StepSeconds(0.14f);
+    EXPECT_GE(timer->transform.localScale.x, 1);  // punched at once, not hiding yet
+    EXPECT_LT(timer->fill->fillAmount, 1);
+    StepSeconds(0.12f);  // 0.26 s: hiding began at 0.2 s while the fill still runs
+    EXPECT_LT(timer->fill->fillAmount, 1);
+    EXPECT_LT(timer->transform.localScale.x, 1);
+    StepSeconds(0.4f);
+    EXPECT_NEAR(timer->transform.localScale.x, 0, 1e-3);
+    EXPECT_FLOAT_EQ(timer->fill->fillAmount, 1);
+}
+
+TEST_F(Dressing, AHeartFlightSwellsTheButtonHeartThenItShrinksBack) {
+    Build();
+    auto* hearts = Named("HeartFlow")->GetComponent<HeartFlowEffect>();
+    ASSERT_EQ(hearts->hearts.size(), 8u);
+    ASSERT_NE(hearts->buttonHeart, nullptr);
+    Client::ServedClientLeaved.Invoke();
+    float peak = 1;
+    for (int i = 0; i < 85; ++i) {  // 1.7 s: every heart has arrived
+        Step();
+        peak = std::max(peak, hearts->buttonHeart->localScale.x);
+    }
+    EXPECT_GT(peak, 1.3f);
+    EXPECT_LE(peak, 1.58f + 1e-4f);
+    float before = hearts->buttonHeart->localScale.x;
+    ASSERT_GT(before, 1.1f);
+    StepSeconds(0.2f);
+    EXPECT_NEAR(before - hearts->buttonHeart->localScale.x, 0.04f, 0.005f);  // 0.2 a second
+    StepSeconds(4);
+    EXPECT_NEAR(hearts->buttonHeart->localScale.x, 1, 0.01f);
+}
+
+TEST_F(Dressing, NoCarDrivesByInTheFirstTenSeconds) {
+    Build();
+    auto* cars = Named("Street")->GetComponent<CarsController>();
+    OpenDay();
+    StepSeconds(9.9f);
+    EXPECT_EQ(cars->carsSent, 0);
+    StepSeconds(10.3f);
+    EXPECT_GE(cars->carsSent, 1);
+    day->DebugSkipDay();
+    int sent = cars->carsSent;
+    StepSeconds(25);
+    EXPECT_EQ(cars->carsSent, sent);
+}
+}  // namespace
