@@ -359,7 +359,10 @@ GameObject* BuildWallet(Transform& canvas) {
         GameObject* pill = Node(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84});
         Picture(pill, "HudPill", kCream);
         Picture(Node("Icon", pill->transform, {-112, 2}, {84, 84}), icons[i]);
-        texts.push_back(Label(Node("Value", pill->transform, {20, 2}, {160, 60}), "0", 44, kCocoa));
+        Text* value = Label(Node("Value", pill->transform, {20, 2}, {160, 60}), "0", 44, Color::white());
+        value->outline = true;
+        value->outlineColor = kCocoa;
+        texts.push_back(value);
     }
     auto* w = wallet->AddComponent<Wallet>();
     w->CoinsPan = texts[0];
@@ -477,7 +480,9 @@ void BuildHud(Transform& canvas, MergeGameManager* day) {
     fill->color = Color(1, 0.97f, 0.85f, 0.75f);
     GameObject* clock = Node("Clock", canvas, C(330, 90), {250, 84});
     Picture(clock, "HudPill", kCream);
-    Text* time = Label(Node("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, kCocoa);
+    Text* time = Label(Node("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, Color::white());
+    time->outline = true;
+    time->outlineColor = kCocoa;
     day->sunTimer = fill;
     day->dayClock = time;
 }

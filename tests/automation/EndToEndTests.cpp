@@ -32,7 +32,7 @@ public:
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--data-dir", dataDir.c_str(),
-                  "--seed", "7", "--clock", "2026-12-23T09:00:00", static_cast<char*>(nullptr));
+                  "--seed", "7", "--clock", "2026-12-23T09:00:00", "--scene", "90", static_cast<char*>(nullptr));
             _exit(127);
         }
         ::close(in[0]);
@@ -118,7 +118,7 @@ TEST(EndToEnd, TheBinaryAnswersTheDriverProtocolOverPipes) {
 
     json scene = game.Send({{"cmd", "scene"}});
     EXPECT_EQ(scene["ok"], true);
-    EXPECT_EQ(scene["index"], 0);
+    EXPECT_EQ(scene["index"], 90);
     EXPECT_EQ(scene["name"], "Demo");
 
     json tree = game.Send({{"cmd", "tree"}, {"depth", 1}});

@@ -117,7 +117,9 @@ TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
         int reports = 0;
         for (auto& r : AnalyticsOutbox::Instance().Reports()) reports += r.name == "Mahjong_reward";
         EXPECT_EQ(reports, c.reported ? 1 : 0);
-        if (c.reported) EXPECT_EQ(Rewards(c.reported), 1);
+        if (c.reported) {
+            EXPECT_EQ(Rewards(c.reported), 1);
+        }
         Engine::Reset();
         Wallet::Instance = nullptr;
     }
