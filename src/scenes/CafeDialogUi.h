@@ -4,5 +4,5 @@ class DialogPlayer;
 class Transform;
 
 // The dialog UI of the cafe scene (speech bubble, answers) and its DialogPlayer, built over the canvas
-// at the client spot. Defined by the dialog system; the cafe builds without it (weak).
-DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) __attribute__((weak));
+// at the client spot.
+DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot);

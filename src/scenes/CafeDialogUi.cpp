@@ -1,0 +1,195 @@
+#include "scenes/CafeDialogUi.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "townsfolk/DialogPlayer.h"
+#include "townsfolk/DialogXml.h"
+
+namespace {
+constexpr Color kCocoa(0.42f, 0.267f, 0.157f, 1);
+constexpr Color kCream(1, 0.965f, 0.902f, 1);
+constexpr Color kLeafDark(0.227f, 0.541f, 0.208f, 1);
+
+// Above the cafe's own interface (10) and below its overlays (20): the bubble, then the controls.
+constexpr int kBubbleCanvasOrder = 15;
+constexpr int kDialogCanvasOrder = 16;
+constexpr int kAnswerButtons = 3;
+
+// The speech bubble: 640x300 with the nine-slice's content insets 40, 26, 40, 96 (left, top, right,
+// bottom). Its tail tip sits at (70, 290) from the top-left, so a bubble centred 250 px right of and
+// 280 px above the speaker's centre points the tail at their head.
+constexpr Vector2 kBubbleSize{640, 300};
+constexpr Vector3 kBubbleOffset{180, 300, 0};
+
+GameObject* UiNode(const char* name, Transform& parent, Vector2 at, Vector2 size) {
+    GameObject* g = GameObject::Create(name, &parent);
+    g->transform.localPosition = {at.x, at.y, 0};
+    g->transform.size = size;
+    return g;
+}
+
+Image* Picture(GameObject* g, const char* sprite, Color tint = Color::white()) {
+    Image* image = g->AddComponent<Image>();
+    image->sprite = Sprites::Has(sprite) ? Sprites::Get(sprite) : nullptr;
+    image->color = tint;
+    if (image->sprite && image->sprite->sliced()) image->type = Image::Type::Sliced;
+    return image;
+}
+
+Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = "Comfortaa-Bold") {
+    Text* t = g->AddComponent<Text>();
+    t->text = std::move(text);
+    t->fontSize = size;
+    t->color = color;
+    t->font = font;
+    return t;
+}
+
+CanvasGroup* FadeGroup(GameObject* g, bool shown) {
+    CanvasGroup* group = g->GetComponent<CanvasGroup>();
+    if (!group) group = g->AddComponent<CanvasGroup>();
+    group->alpha = shown ? 1.f : 0.f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+    return group;
+}
+
+// The evening visitors of the cafe's content; none when the list is missing (the day still ends).
+std::vector<SpecialEvents> LoadSpecialEvents() {
+    std::vector<SpecialEvents> out;
+    const nlohmann::json* list = Content::LoadJson("Clients/SpecialEvents");
+    if (!list || !list->is_array()) {
+        Log::Error("Clients/SpecialEvents is missing or not a list: no evening visitors");
+        return out;
+    }
+    for (const auto& e : *list) {
+        if (!e.is_object()) continue;
+        SpecialEvents ev;
+        ev.dayInvoke = e.value("dayInvoke", 0);
+        ev.visitor = e.value("visitor", "");
+        ev.textAsset = e.value("textAsset", "");
+        ev.sceneId = e.value("sceneId", 0);
+        out.push_back(ev);
+    }
+    return out;
+}
+
+Button* AnswerButton(Transform& panel, int index, float y) {
+    GameObject* b = UiNode("Answer", panel, {0, y}, {800, 132});
+    Picture(b, "ButtonGreen", Color(0.37f, 0.75f, 0.31f, 1));
+    Button* button = b->AddComponent<Button>();
+    Text* label = Label(UiNode("Label", b->transform, {24, 8}, {640, 96}), "", 44, Color::white());
+    label->outline = true;
+    label->outlineColor = kLeafDark;
+    label->bestFit = true;
+    label->minFontSize = 30;
+    GameObject* marker = UiNode("Marker", b->transform, {-330, 8}, {72, 72});
+    Picture(marker, "DialogQuestMarker")->raycastTarget = false;
+    marker->SetActive(false);
+    b->SetActive(false);
+    (void)index;
+    return button;
+}
+}  // namespace
+
+DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
+    if (!Sprites::Has("DialogQuestMarker")) Log::Warning("dialog sprites (content/sprites/dialog.json) are missing");
+
+    // The two places the speaker can stand: at the client spot, and big in front of the counter.
+    GameObject* normal = GameObject::Create("DialogNormalPosition");
+    normal->transform.SetPosition(clientSpot.position());
+    GameObject* bigBottom = GameObject::Create("DialogBottomBigPosition");
+    bigBottom->transform.SetPosition({0, -2.4f, 0});
+
+    // The speaker is the client spot's own picture, so the townsperson who talks is the one who orders.
+    SpriteRenderer* picture = nullptr;
+    for (auto& child : clientSpot.children())
+        if (auto* sr = child->GetComponent<SpriteRenderer>()) {
+            picture = sr;
+            break;
+        }
+
+    GameObject* bubbleCanvas = GameObject::Create("DialogBubbleCanvas");
+    bubbleCanvas->AddComponent<Canvas>()->sortingOrder = kBubbleCanvasOrder;
+    GameObject* anchor = UiNode("BubbleAnchor", bubbleCanvas->transform, {0, 0}, {10, 10});
+    GameObject* bubble = UiNode("SpeechBubble", anchor->transform, {0, 0}, kBubbleSize);
+    Picture(bubble, "SpeechBubble", Color::white())->raycastTarget = false;
+    // Text inside the content insets (40 left, 26 top, 40 right, 96 bottom).
+    // The right side keeps room for the tap hint.
+    GameObject* textObject =
+        UiNode("Text", bubble->transform, {0, (96 - 26) / 2.f}, {kBubbleSize.x - 80, kBubbleSize.y - 122});
+    Text* text = Label(textObject, "", 40, kCocoa, "Quicksand-Bold");
+    text->alignment = TextAnchor::MiddleLeft;
+    text->lineSpacing = 1.1f;
+    text->bestFit = true;
+    text->minFontSize = 30;
+    bubble->SetActive(false);
+
+    auto* presenter = clientSpot.gameObject.AddComponent<DialogXml>();
+    presenter->characterImage = picture;
+    presenter->bubble = bubble;
+    presenter->textBox = text;
+    presenter->normalPosition = normal;
+    presenter->bottomBigPosition = bigBottom;
+    presenter->bubbleAnchor = anchor;
+    presenter->bubbleOffset = kBubbleOffset;
+
+    GameObject* dialogCanvas = GameObject::Create("DialogCanvas");
+    dialogCanvas->AddComponent<Canvas>()->sortingOrder = kDialogCanvasOrder;
+    Transform& ui = dialogCanvas->transform;
+
+    // The whole screen is the tap-on button, so a tap anywhere steps on.
+    GameObject* tapOn = UiNode("TapOnButton", ui, {0, 0}, {1080, 1920});
+    Picture(tapOn, "WhitePixel", Color(1, 1, 1, 0));
+    Button* tapButton = tapOn->AddComponent<Button>();
+    FadeGroup(tapOn, false);
+    // A small reminder that fades with the button: hidden while answers wait.
+    GameObject* hint = UiNode("TapHint", ui, {0, 0}, {10, 10});
+    hint->transform.SetParent(&tapOn->transform, false);
+    hint->transform.localPosition = {0, -560, 0};
+    hint->transform.size = {380, 84};
+    Picture(hint, "Panel", kCream)->raycastTarget = false;
+    Label(UiNode("Label", hint->transform, {28, 2}, {300, 60}), "tap to go on", 34, kCocoa, "Quicksand-Bold");
+    GameObject* finger = UiNode("Finger", hint->transform, {-150, 4}, {64, 64});
+    Picture(finger, "DialogTapHint")->raycastTarget = false;
+    Tween::LocalMove(finger->transform, {-150, -6, 0}, 0.6f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    tapOn->SetActive(false);
+
+    // The answers sit over a soft shade of the kitchen (below the speaker), not in play while they wait.
+    GameObject* answers = UiNode("AnswerPanel", ui, {0, -615}, {1080, 690});
+    Picture(answers, "WhitePixel", Color(0.29f, 0.18f, 0.118f, 0.28f));
+    CanvasGroup* answerGroup = FadeGroup(answers, false);
+    GameObject* description = UiNode("QuestDescription", answers->transform, {0, 235}, {880, 120});
+    Picture(description, "Panel", kCream);
+    Label(UiNode("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa, "Quicksand-Bold")->bestFit = true;
+    description->SetActive(false);
+
+    auto* player = dialogCanvas->AddComponent<DialogPlayer>();
+    for (int i = 0; i < kAnswerButtons; ++i)
+        player->answerButtons.push_back(AnswerButton(answers->transform, i, 95.f - 150.f * static_cast<float>(i)));
+    answers->SetActive(false);
+
+    GameObject* top = UiNode("AnswerPanelTop", ui, {0, 700}, {900, 300});
+    CanvasGroup* topGroup = FadeGroup(top, false);
+
+    player->switchButton = tapButton;
+    player->choisePanel = answerGroup;
+    player->choisePanelTop = topGroup;
+    player->dialog = presenter;
+    player->ingameCafePanel = FadeGroup(&canvas.gameObject, true);
+    player->specialEvents = LoadSpecialEvents();
+    tapButton->onClick.AddListener([player] { player->NextPhrase(false); }, nullptr, player);
+    return player;
+}
