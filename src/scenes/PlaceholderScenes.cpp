@@ -1,5 +1,6 @@
 #include "scenes/PlaceholderScenes.h"
 
+#include "engine/platform/PrefStore.h"
 #include "scenes/ShellUi.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneLoader.h"
@@ -8,7 +9,7 @@
 using namespace ShellUi;
 
 namespace {
-void Build(const char* backdrop, const char* title, const char* text) {
+GameObject* Build(const char* backdrop, const char* title, const char* text) {
     SceneLoader::Ensure();
     AudioManager::Ensure();
     VibrationManager::Ensure();
@@ -20,15 +21,31 @@ void Build(const char* backdrop, const char* title, const char* text) {
     GameObject* ribbon = Node("Header", card->transform, {0, 270}, {600, 130});
     Picture(ribbon, "PanelHeader", kCoralDeep);
     Label(Node("Title", ribbon->transform, {0, 6}, {560, 100}), title, "Comfortaa-Bold", 54, Color::white());
-    Label(Node("Text", card->transform, {0, 40}, {760, 260}), text, "Quicksand-Bold", 44, kCocoa);
+    Label(Node("Text", card->transform, {0, 90}, {760, 200}), text, "Quicksand-Bold", 44, kCocoa);
     Button* back = PillButton("BackButton", card->transform, {0, -200}, {480, 160}, "ButtonOrange", "Back to start",
                               kOrangeDark, 52);
     back->onClick.AddListener([] {
         if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(1);
     });
+    return card;
 }
 }  // namespace
 
 void PlaceholderScenes::BuildTileMatch() { Build("TileBackdrop", "Tile-match", "The tile-match scene is on its way."); }
 void PlaceholderScenes::BuildCafe() { Build("CafeInterior", "Cafe", "The cafe scene is on its way."); }
-void PlaceholderScenes::BuildTutorial() { Build("CafeInterior", "Tutorial", "The first-day tutorial is on its way."); }
+// Until the guided first day exists, a new player can still start: the keys the tutorial leaves
+// behind are written and the first ordinary cafe day opens.
+void PlaceholderScenes::BuildTutorial() {
+    GameObject* card = Build("CafeInterior", "Welcome!", "Your little cafe is ready. The guided first day is still being written.");
+    Transform* back = card->transform.Find("BackButton");
+    if (back) back->localPosition.y = -250;
+    Button* start = PillButton("StartDayButton", card->transform, {0, -80}, {560, 160}, "ButtonGreen", "Start day 2",
+                               kLeafDark, 52);
+    start->onClick.AddListener([] {
+        PrefStore::SetInt("TutorComplete", 1);
+        PrefStore::SetInt("TutorMarketComplete", 1);
+        PrefStore::SetInt("Day", 2);
+        PrefStore::SetInt("MahjongCompleted", 1);
+        if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(3);
+    });
+}
