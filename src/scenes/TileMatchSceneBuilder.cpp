@@ -10,6 +10,7 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
+#include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellUi.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneLoader.h"
@@ -228,6 +229,10 @@ void TileMatchSceneBuilder::Build() {
     toCafe.push_back(PillButton("ToCafeButton", failCard->transform, {0, -290}, {480, 140}, "ButtonGreen", "To the café",
                                 kLeafDark, 52));
     fail->SetActive(false);
+
+    // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
+    // comes last on the canvas so that it covers the end and fail panels too.
+    SettingsPanelBuilder::Build(top->transform, {-430, -130}, canvas);
 
     manager->duration = 0.6f;
     manager->unbluredBG = sharp;
