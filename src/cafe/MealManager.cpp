@@ -68,9 +68,10 @@ void MealManager::InitMeal(int type, const Sprite* sprite) {
         auto* plate = child0->gameObject.GetComponent<SpriteRenderer>();
         if (plate && sm && sm->GetPlateSprite()) plate->sprite = sm->GetPlateSprite();
         child0->gameObject.SetActive(true);
-        Vector3 below = transform.parent() ? transform.parent()->position() : transform.position();
-        below.y -= 0.06f;
-        child0->SetPosition(below);
+        // The meal may still be jumping to its work space: place the plate where the meal comes to rest,
+        // 0.06 units below the work space, so it does not stay behind at the station.
+        const float scaleY = transform.lossyScale().y;
+        child0->localPosition = {0, scaleY != 0 ? -0.06f / scaleY : 0.f, 0};
         Vector3 scale = child0->localScale;
         child0->localScale = {0, 0, 1};
         Tweening::Scale(*child0, scale, 0.3f);

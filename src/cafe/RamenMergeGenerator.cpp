@@ -7,8 +7,9 @@
 #include "shell/Tweening.h"
 
 Routine RamenMergeGenerator::GenerateProcess() {
-    if (pot && transform.parent()) {
-        tempPot = pot(*transform.parent());
+    if (pot) {
+        // A station at the scene root keeps its pot under itself.
+        tempPot = pot(transform.parent() ? *transform.parent() : transform);
         if (potPivot) tempPot->transform.SetPosition(potPivot->transform.position());
         if (potCookPivot) Tweening::Jump(tempPot->transform, potCookPivot->transform.position(), 0.3f, 0.3f);
     }

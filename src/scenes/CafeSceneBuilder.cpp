@@ -38,6 +38,7 @@
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "scenes/CafeDialogUi.h"
+#include "scenes/SettingsPanelBuilder.h"
 #include "shell/AudioManager.h"
 #include "shell/PlayerLevel.h"
 #include "shell/SceneLoader.h"
@@ -271,6 +272,13 @@ GameObject* Mat(const char* name, Vector3 at, float scale = 1, const char* sprit
     return &sr->gameObject;
 }
 
+// The cover of a machine not bought yet: a dashed spot on the counter with a lock.
+GameObject* LockedSpot(const char* name, Vector3 at, float scale = 0.9f) {
+    SpriteRenderer* spot = WorldSprite(name, nullptr, "LockedSpot", at, kMat, scale);
+    WorldSprite("Lock", &spot->transform, "Lock", {0, 0, 0}, kStationIcon + 1, 0.7f);
+    return &spot->gameObject;
+}
+
 // An ingredient station: its ingredient on a round mat, acting on the board.
 void IngredientStation(Cafe& cafe, int ingId, const std::string& name, Vector3 at, bool owned) {
     GameObject* g = GameObject::Create(("Station" + name).c_str());
@@ -327,7 +335,7 @@ void BuildRoom(Transform* decorParent) {
     auto* catSlot = cat->gameObject.AddComponent<DecorManager>();
     catSlot->decorType = MarketItemType::SubItemTypes::Cat;
     catSlot->sprites = {cat};
-    WorldSprite("Sweets", decorParent, "SweetsJar", W(140, 1170), kDecor + 4, 0.8f);
+    WorldSprite("Sweets", decorParent, "SweetsJar", W(318, 846), kWindow + 2, 0.8f);
 }
 
 CarsController* BuildStreet() {
@@ -602,7 +610,8 @@ void BuildStations(Cafe& cafe) {
     Transform& canvas = *cafe.canvas;
     (void)canvas;
 
-    auto* waffle = MakeStation(cafe, "WaffleMaker", W(100, 1350), "Appliance", Color::Hex("#FFE0B8"), 0.78f, "MealWaffle",
+    // The machines of the counter, left to right around the board; every one keeps a margin to the edge.
+    auto* waffle = MakeStation(cafe, "WaffleMaker", W(112, 1346), "WaffleIron", Color::white(), 0.8f, "MealWaffle",
                                "MealWaffle", NewStation("WaffleMaker"));
     waffle->mealId = MealManager::Waffle;
     waffle->generateTime = 3;
@@ -610,43 +619,49 @@ void BuildStations(Cafe& cafe) {
     waffle->workSpace = {cafe.board};
     waffle->mealTemplate = &MakeMeal;
 
-    auto* choco = MakeStation(cafe, "WaffleMakerChoco", W(262, 1350), "Appliance", Color::Hex("#D9B08C"), 0.78f,
+    auto* choco = MakeStation(cafe, "WaffleMakerChoco", W(296, 1346), "ChocoWaffleIron", Color::white(), 0.8f,
                               "MealChocoWaffle", "MealChocoWaffle", NewStation("WaffleMakerChoco"));
     choco->mealId = MealManager::ChocoWaffle;
     choco->generateTime = 3.5f;
     choco->workSpace = {cafe.board};
     choco->mealTemplate = &MakeMeal;
+    choco->placeLocker = LockedSpot("WaffleMakerChocoLocked", W(296, 1346));
 
+    // The ramen stove: a pot drops onto the burner, and the noodles show in it when the broth is done.
     auto* ramen = NewStation<RamenMergeGenerator>("RamenPot");
-    MakeStation(cafe, "RamenPot", W(818, 1372), "Stove", Color::white(), 0.9f, nullptr, "Noodles", ramen);
+    MakeStation(cafe, "RamenPot", W(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles", ramen);
     ramen->mealId = MealManager::Ramen;
     ramen->generateTime = 4;
     ramen->workSpace = {cafe.board};
     ramen->mealTemplate = &MakeMeal;
-    ramen->fakeMeal->transform.localPosition = {0, 0.42f, 0};
+    ramen->fakeMeal->transform.localPosition = {0, 0.68f, 0};
+    ramen->fakeMeal->transform.localScale = {1, 1, 1};
     ramen->noodles = ramen->fakeMeal->GetComponent<SpriteRenderer>();
     ramen->noodles->sortingOrder = kProduct + 2;
+    if (auto* icon = ramen->transform.Find("Icon")) icon->localPosition = {-0.46f, 0.3f, 0};
     GameObject* potPivot = GameObject::Create("PotPivot", &ramen->transform);
     potPivot->transform.localPosition = {0, 0.9f, 0};
     GameObject* cookPivot = GameObject::Create("PotCookPivot", &ramen->transform);
-    cookPivot->transform.localPosition = {0, 0.3f, 0};
+    cookPivot->transform.localPosition = {0, 0.4f, 0};
     ramen->potPivot = potPivot;
     ramen->potCookPivot = cookPivot;
     ramen->pot = [](Transform& parent) {
-        SpriteRenderer* pot = WorldSprite("CookingPot", &parent, "RamenPotSprite", {0, 0, 0}, kProduct + 1, 0.9f);
+        SpriteRenderer* pot = WorldSprite("CookingPot", &parent, "RamenPotSprite", {0, 0, 0}, kProduct + 1);
         return &pot->gameObject;
     };
-    // The noodles show over the pot once the broth is ready; the product picture is the pot's filling.
+    // The product is the noodles (child 0), taken when the day opens.
     ramen->fakeMeal = nullptr;
+    ramen->placeLocker = LockedSpot("RamenPotLocked", W(772, 1352));
 
     auto* oven = NewStation<PizzaMergeGenerator>("PizzaMiniOven");
-    MakeStation(cafe, "PizzaMiniOven", W(978, 1345), "OvenBody", Color::white(), 0.72f, nullptr, "MealPizza", oven);
+    MakeStation(cafe, "PizzaMiniOven", W(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza", oven);
     oven->mealId = MealManager::Pizza;
     oven->generateTime = 4;
     GameObject* pivot = GameObject::Create("PizzaPivot");
-    pivot->transform.SetPosition(W(978, 1370));
+    pivot->transform.SetPosition(W(956, 1365));
     oven->pizzaPivot = pivot;
     oven->duplicate = true;  // the dough tub below makes the pizza orderable
+    oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", W(956, 1346));
 
     // The dough tub is the pizza's main station: its dough lands on the board.
     auto* dough = MakeStation(cafe, "PizzaDough", W(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
@@ -657,15 +672,21 @@ void BuildStations(Cafe& cafe) {
     dough->generateWithAnimation = true;
     dough->workSpace = {cafe.board};
     dough->mealTemplate = &MakeDough;
+    {
+        SpriteRenderer* cover = WorldSprite("PizzaDoughLocked", nullptr, "Mat", W(972, 1620), kMat);
+        WorldSprite("Tub", &cover->transform, "DoughTub", {0, 0.02f, 0}, kStationIcon)->color = Color(1, 1, 1, 0.45f);
+        WorldSprite("Lock", &cover->transform, "Lock", {0.2f, -0.2f, 0}, kStationIcon + 1, 0.8f);
+        dough->placeLocker = &cover->gameObject;
+    }
 
-    // Drinks on the back shelves.
+    // Drinks on the back shelves, each poured onto its own saucer.
     GameObject* cups[3];
     auto* coffeeShade = GameObject::Create("CoffeeSpots")->AddComponent<CoffeeSpot>();
     for (int i = 0; i < 3; ++i) {
-        cups[i] = Mat("CoffeeSpot", W(62 + 105 * i, 1196), 0.66f);
+        cups[i] = Mat("CoffeeSpot", W(66 + 104 * i, 1200), 0.85f, "Coaster");
         coffeeShade->spaces.push_back(cups[i]->GetComponent<SpriteRenderer>());
     }
-    auto* coffee = MakeStation(cafe, "CoffeeMachine", W(150, 1078), "Appliance", Color::Hex("#BDEFE4"), 0.82f,
+    auto* coffee = MakeStation(cafe, "CoffeeMachine", W(150, 1070), "Appliance", Color::Hex("#BDEFE4"), 0.82f,
                                "MealCoffee", "MealCoffee", NewStation("CoffeeMachine"));
     coffee->mealId = MealManager::Coffee;
     coffee->generateTime = 2.5f;
@@ -674,18 +695,18 @@ void BuildStations(Cafe& cafe) {
     coffee->defaultUsableWorkSpaces = 1;
     coffee->mealTemplate = &MakeMeal;
 
-    GameObject* teaSpace = Mat("TeaSpot", W(800, 1196), 0.66f);
-    auto* tea = MakeStation(cafe, "TeaPot", W(800, 1090), "Mat", Color::Hex("#FFE9F0"), 0.9f, nullptr, "MealTea",
+    GameObject* teaSpace = Mat("TeaSpot", W(790, 1200), 0.85f, "Coaster");
+    auto* tea = MakeStation(cafe, "TeaPot", W(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr, "MealTea",
                             NewStation("TeaPot"));
-    WorldSprite("Pot", &tea->transform, "TeaPotSprite", {0, 0.05f, 0}, kStationIcon);
-    tea->fakeMeal->transform.localPosition = {0.28f, -0.2f, 0};
+    tea->fakeMeal->transform.localPosition = {-0.34f, -0.24f, 0};
     tea->mealId = MealManager::Tea;
     tea->generateTime = 3;
     tea->workSpace = {teaSpace};
     tea->mealTemplate = &MakeMeal;
+    tea->placeLocker = LockedSpot("TeaPotLocked", W(790, 1080), 0.8f);
 
-    GameObject* sodaSpace = Mat("SodaSpot", W(968, 1196), 0.66f);
-    auto* soda = MakeStation(cafe, "SodaMachine", W(968, 1078), "Appliance", Color::Hex("#FFD1DC"), 0.82f, "MealSoda",
+    GameObject* sodaSpace = Mat("SodaSpot", W(966, 1200), 0.85f, "Coaster");
+    auto* soda = MakeStation(cafe, "SodaMachine", W(966, 1070), "Appliance", Color::Hex("#FFD1DC"), 0.82f, "MealSoda",
                              "MealSoda", NewStation("SodaMachine"));
     soda->mealId = MealManager::Soda;
     soda->generateTime = 2;
@@ -757,4 +778,6 @@ void CafeSceneBuilder::Build() {
     overlay->transform.size = {1080, 1920};
     BuildMorning(overlay->transform, day);
     BuildAccounts(overlay->transform, day);
+    // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
+    SettingsPanelBuilder::Build(canvas, C(990, 300), overlay->transform);
 }

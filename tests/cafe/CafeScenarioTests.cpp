@@ -92,6 +92,7 @@ Kitchen KitchenFor(const std::string& type) {
     if (type == "Soda") return {"SodaMachine", {"SodaSpot"}};
     if (type == "Tea") return {"TeaPot", {"TeaSpot"}};
     if (type == "ChocoWaffle") return {"WaffleMakerChoco", {"Board"}};
+    if (type == "Ramen") return {"RamenPot", {"Board"}};
     return {"WaffleMaker", {"Board"}};
 }
 

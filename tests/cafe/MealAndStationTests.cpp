@@ -1,5 +1,6 @@
 #include "cafe/PizzaDough.h"
 #include "cafe/PizzaMergeGenerator.h"
+#include "cafe/RamenMergeGenerator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "cafe/CafeScene.h"
 
@@ -230,5 +231,115 @@ TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
         PrefStore::DeleteKey("PizzaDough_purchased");
         PrefStore::DeleteKey("PizzaMiniOven_purchased");
     }
+}
+
+// The machines bought in the market: hidden behind their lock cover and off the menu until their
+// item is owned.
+struct BoughtStation { const char* name; int mealType; };
+constexpr BoughtStation kBought[] = {{"WaffleMakerChoco", MealManager::ChocoWaffle},
+                                     {"RamenPot", MealManager::Ramen},
+                                     {"TeaPot", MealManager::Tea}};
+
+TEST_F(Meals, BoughtStationsAreLockedUntilTheirItemIsOwned) {
+    for (bool owned : {false, true}) {
+        for (const BoughtStation& c : kBought)
+            if (owned) PrefStore::SetInt(std::string(c.name) + "_purchased", 1);
+        Build();
+        for (const BoughtStation& c : kBought) {
+            MergeGenerator* station = Station(c.name);
+            ASSERT_NE(station, nullptr) << c.name;
+            EXPECT_EQ(station->gameObject.activeInHierarchy(), owned) << c.name;
+            EXPECT_EQ(station->isUnlocked, owned) << c.name;
+            ASSERT_NE(station->placeLocker, nullptr) << c.name;
+            EXPECT_EQ(station->placeLocker->activeInHierarchy(), !owned) << c.name;
+            EXPECT_EQ(sm->CheckMealNullValue(c.mealType), !owned) << c.name;
+        }
+        Engine::Reset();
+    }
+}
+
+// Each bought machine cooks its meal, and the meal (with its topping, where it takes one) is served to
+// the order that asks for it, not to the plain waffle ordered first.
+TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
+    struct Case { const char* station; int type; const char* space; const char* topping; int ingId; };
+    constexpr Case kCases[] = {{"WaffleMakerChoco", MealManager::ChocoWaffle, "Board", "StationChocolate", 0},
+                               {"RamenPot", MealManager::Ramen, "Board", "StationStrawberry", 2},
+                               {"TeaPot", MealManager::Tea, "TeaSpot", nullptr, -1}};
+    for (const Case& c : kCases) {
+        PrefStore::SetInt(std::string(c.station) + "_purchased", 1);
+        Build();
+        OpenDay();
+        ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5)) << c.station;
+        client->orders = {OrderOf(MealManager::Waffle, {0}, 5),
+                          c.topping ? OrderOf(c.type, {c.ingId}, 9) : OrderOf(c.type, {}, 9)};
+        MergeGenerator* station = Station(c.station);
+        station->OnTap();
+        EXPECT_TRUE(station->inProgress) << c.station;
+        StepSeconds(station->generateTime + 0.5f);
+        ASSERT_TRUE(station->mealReady) << c.station;
+        station->OnTap();
+        StepSeconds(0.4f);
+        GameObject* space = Named(c.space);
+        ASSERT_EQ(space->transform.childCount(), 1) << c.station;
+        auto* meal = space->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
+        ASSERT_NE(meal, nullptr) << c.station;
+        EXPECT_EQ(meal->_type, c.type) << c.station;
+        if (c.type == MealManager::ChocoWaffle)  // the plate came along from the station to the board
+            EXPECT_NEAR(meal->transform.GetChild(0)->position().x, space->transform.position().x, 0.01f);
+        if (c.topping) {
+            Station(c.topping)->OnTap();
+            StepSeconds(0.5f);
+            EXPECT_TRUE(meal->CheckIngredient(c.ingId)) << c.station;
+        }
+        meal->OnTap();
+        EXPECT_EQ(client->orderCost, 9) << c.station;
+        ASSERT_EQ(client->orders.size(), 1u) << c.station;
+        EXPECT_EQ(client->orders[0].mealType, MealManager::Waffle) << c.station;
+        Engine::Reset();
+        PrefStore::DeleteKey(std::string(c.station) + "_purchased");
+    }
+}
+
+TEST_F(Meals, TheRamenPotCooksOnTheStoveAndLeavesWithTheBowl) {
+    PrefStore::SetInt("RamenPot_purchased", 1);
+    Build();
+    OpenDay();
+    auto* pot = Station<RamenMergeGenerator>("RamenPot");
+    pot->OnTap();
+    Step();
+    ASSERT_NE(pot->tempPot, nullptr);
+    Ref<GameObject> cooking(pot->tempPot);
+    StepSeconds(0.5f);
+    // On the burner (it dropped from 0.4 units above); the stove's working wobble moves it a little.
+    EXPECT_NEAR(cooking->transform.position().y, pot->potCookPivot->transform.position().y, 0.05f);
+    EXPECT_FALSE(pot->noodles->gameObject.activeSelf());
+    StepSeconds(pot->generateTime + 0.5f);
+    EXPECT_TRUE(pot->mealReady);
+    EXPECT_TRUE(pot->noodles->gameObject.activeSelf());
+    EXPECT_NEAR(pot->noodles->color.a, 1, 1e-3);
+    pot->OnTap();
+    StepSeconds(0.5f);
+    EXPECT_FALSE(pot->noodles->gameObject.activeSelf());
+    EXPECT_FALSE(static_cast<bool>(cooking));
+    EXPECT_EQ(pot->tempPot, nullptr);
+    EXPECT_EQ(Named("Board")->transform.childCount(), 1);
+}
+
+TEST_F(Meals, TheTeaPotWaitsForAFreeSaucer) {
+    PrefStore::SetInt("TeaPot_purchased", 1);
+    Build();
+    OpenDay();
+    MergeGenerator* tea = Station("TeaPot");
+    GameObject* made = tea->mealTemplate(tea->workSpace[0]->transform);
+    made->GetComponent<MealManager>()->InitMeal(MealManager::Tea, sm->GetMealSpriteWithMealType(MealManager::Tea));
+    Step();
+    tea->OnTap();
+    Step();
+    EXPECT_FALSE(tea->inProgress);
+    GameObject::Destroy(made);
+    Step();
+    tea->OnTap();
+    Step();
+    EXPECT_TRUE(tea->inProgress);
 }
 }  // namespace
