@@ -1,9 +1,13 @@
 // The tilecafe binary: arguments, window or headless, the frame loop.
 #include <SDL2/SDL.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
+#include <signal.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +42,30 @@
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
+
+// Set from SIGTERM/SIGINT: the frame loop ends and the game shuts down in order.
+volatile std::sig_atomic_t quitSignalled = 0;
+extern "C" void OnQuitSignal(int) { quitSignalled = 1; }
+
+void InstallQuitSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Picture, sound and text buffers of a megabyte or more come and go as scenes load. By default glibc
+// raises its mmap threshold after the first such block is freed and then keeps later ones in the heap,
+// where they stay resident; and each worker thread gets an arena of its own. A fixed threshold hands
+// big blocks back to the system as soon as they are freed, and two arenas are plenty for our threads.
+void TuneMalloc() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
 const SteadyClock::time_point processStart = SteadyClock::now();
 
 constexpr const char* kUsage = R"(usage: tilecafe [options]
@@ -223,14 +251,14 @@ int RunHeadless(const Args& args, int answerFd) {
     if (args.automationPort >= 0) {
         AutomationSocket socket;
         if (!socket.Listen(args.automationPort)) return 1;
-        while (!driver.QuitRequested()) {
+        while (!driver.QuitRequested() && !quitSignalled) {
             socket.Poll(driver);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return 0;
     }
     float dt = 1.0f / args.fps;
-    for (long i = 0; i < args.frames; ++i) {
+    for (long i = 0; i < args.frames && !quitSignalled; ++i) {
         Automation::StepHeadless(dt);
         FirstFrameDone();
     }
@@ -259,7 +287,7 @@ int RunWindowed(const Args& args, Window& window) {
 
     const auto frameBudget = std::chrono::duration<double>(1.0 / args.fps);
     auto last = SteadyClock::now();
-    while (!window.quitRequested && !driver.QuitRequested()) {
+    while (!window.quitRequested && !driver.QuitRequested() && !quitSignalled) {
         socket.Poll(driver);  // driver commands may run frames of their own
         if (driver.QuitRequested()) break;
         auto now = SteadyClock::now();
@@ -275,6 +303,7 @@ int RunWindowed(const Args& args, Window& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TuneMalloc();
     Args args;
     if (auto exitCode = ParseArgs(argc, argv, args)) return *exitCode;
     AppFlags::debug = args.debug;
@@ -310,6 +339,8 @@ int main(int argc, char** argv) {
         }
         Mark("window open");
     }
+    // After the window: SDL puts in handlers of its own while it starts, and these replace them.
+    InstallQuitSignals();
     if (!args.headless) Renderer::Attach(window);
     Sprites::Load(Files::ContentPath());
     Mark("sprite catalogue read");

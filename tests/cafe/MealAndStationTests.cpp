@@ -284,8 +284,9 @@ TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
         auto* meal = space->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
         ASSERT_NE(meal, nullptr) << c.station;
         EXPECT_EQ(meal->_type, c.type) << c.station;
-        if (c.type == MealManager::ChocoWaffle)  // the plate came along from the station to the board
+        if (c.type == MealManager::ChocoWaffle) {  // the plate came along from the station to the board
             EXPECT_NEAR(meal->transform.GetChild(0)->position().x, space->transform.position().x, 0.01f);
+        }
         if (c.topping) {
             Station(c.topping)->OnTap();
             StepSeconds(0.5f);

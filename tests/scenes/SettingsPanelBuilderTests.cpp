@@ -107,12 +107,16 @@ TEST_P(SettingsInPlayScene, TheGearPausesTheGameUntilThePanelIsClosed) {
     Step(1.2f);
     EXPECT_EQ(Time::time, gameTime) << "game time ran on behind the panel";
     EXPECT_NEAR(panel->transform.localPosition.y, 0, 1) << "the panel did not slide in while paused";
-    if (std::string(GetParam().name) == "TileMatch") EXPECT_TRUE(DeckContainer::paused);
+    if (std::string(GetParam().name) == "TileMatch") {
+        EXPECT_TRUE(DeckContainer::paused);
+    }
 
     Tap(PanelPart("Card/DoneButton"));
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-    if (std::string(GetParam().name) == "TileMatch") EXPECT_FALSE(DeckContainer::paused);
+    if (std::string(GetParam().name) == "TileMatch") {
+        EXPECT_FALSE(DeckContainer::paused);
+    }
     Step(1.2f);
     EXPECT_GT(Time::time, gameTime);
     EXPECT_NEAR(panel->transform.position().y, hidden.y, 0.01f);

@@ -84,9 +84,11 @@ void Audio::Shutdown() {
         old = std::move(audio);
     }
     if (!old) return;
-    // The worker may be waiting for audioMutex in OnMusicReady; it is free now, so joining cannot deadlock.
-    old->bank.reset();
+    // The device goes first: its mixer thread reads the bank's sound data until the device is closed, so
+    // freeing the bank before would leave it playing freed memory. The worker may be waiting for
+    // audioMutex in OnMusicReady; it is free now and the worker finds no state, so joining cannot deadlock.
     old->backend.reset();
+    old->bank.reset();
 }
 
 bool Audio::IsInitialised() {

@@ -16,6 +16,8 @@ double NowMs() {
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, float rasterScale, bool useWorker)
     : renderer_(renderer), rasterScale_(rasterScale), useWorker_(useWorker) {
     budgetLeftMs_ = syncBudgetMs;
+    SDL_RendererInfo info;
+    softwareRenderer_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SpriteAtlas::~SpriteAtlas() {
@@ -85,9 +87,17 @@ bool SpriteAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
     if (!p.texture) return false;
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-    // Start transparent so the padding between pictures stays clear.
-    std::vector<Uint32> clear(static_cast<size_t>(pageSize) * pageSize, 0);
-    SDL_UpdateTexture(p.texture, nullptr, clear.data(), pageSize * 4);
+    // Start transparent so the padding between pictures stays clear. The software renderer's textures
+    // come zeroed from calloc, and writing zeros would only make all of the page's untouched megabytes
+    // resident; other renderers get the zeros a band at a time.
+    if (!softwareRenderer_) {
+        constexpr int kBand = 64;
+        std::vector<Uint32> clear(static_cast<size_t>(pageSize) * kBand, 0);
+        for (int y = 0; y < pageSize; y += kBand) {
+            SDL_Rect band{0, y, pageSize, std::min(kBand, pageSize - y)};
+            SDL_UpdateTexture(p.texture, &band, clear.data(), pageSize * 4);
+        }
+    }
     textureBytes_ += static_cast<size_t>(pageSize) * pageSize * 4;
     pages_.push_back(p);
     return Allocate(w, h, page, x, y);

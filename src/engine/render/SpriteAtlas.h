@@ -77,6 +77,7 @@ private:
     std::unordered_map<const Sprite*, Entry> entries_;
     std::vector<Page> pages_;
     size_t textureBytes_ = 0;
+    bool softwareRenderer_ = false;  // its textures start zeroed
     SpriteRasteriser rasteriser_;
     double budgetLeftMs_ = 0;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -19,9 +20,33 @@ SDL_Surface* NewSurface(int w, int h) {
     return s;
 }
 
+// RGBA byte order (what the SVG rasteriser gives) to ARGB8888 in the same pixels: a full-screen
+// picture is megabytes, and a converted copy would hold it twice for a moment.
+SDL_Surface* SwizzleInPlace(SDL_Surface* s) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 b[4];
+            std::memcpy(b, &row[x], 4);  // R G B A in memory
+            row[x] = (Uint32{b[3]} << 24) | (Uint32{b[0]} << 16) | (Uint32{b[1]} << 8) | b[2];
+        }
+    }
+    // The new header takes over the pixel block and frees it the way SDL allocated it.
+    out->flags = (out->flags & ~Uint32{SDL_PREALLOC}) | (s->flags & SDL_SIMD_ALIGNED);
+    s->flags |= SDL_PREALLOC;
+    s->pixels = nullptr;
+    SDL_FreeSurface(s);
+    return out;
+}
+
 SDL_Surface* ToArgb(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32 && !(s->flags & SDL_PREALLOC) && !SDL_MUSTLOCK(s)) {
+        if (SDL_Surface* out = SwizzleInPlace(s)) return out;
+    }
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     return c;
