@@ -9,7 +9,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
-#include "engine_platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 // A fresh data folder with its own outbox, an empty store and a clock that stands still.
 class AnalyticsFixture : public ::testing::Test {

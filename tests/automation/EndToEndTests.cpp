@@ -10,91 +10,18 @@
 #include <set>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/GameProcess.h"
+#include "support/TempFolder.h"
 #include "engine/platform/Files.h"
 
 #ifdef TILECAFE_BINARY
 using nlohmann::json;
 
 namespace {
-// The real binary, driven through its standard input and output.
-class GameProcess {
+class DemoGame : public GameProcess {
 public:
-    explicit GameProcess(const std::string& dataDir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--data-dir", dataDir.c_str(),
-                  "--seed", "7", "--clock", "2026-12-23T09:00:00", "--scene", "90", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        toGame_ = in[1];
-        fromGame_ = out[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
-    ~GameProcess() {
-        if (toGame_ >= 0) ::close(toGame_);
-        if (fromGame_ >= 0) ::close(fromGame_);
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    void SendLine(const std::string& line) {
-        std::string text = line + "\n";
-        ASSERT_EQ(::write(toGame_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    // The next answer line; empty on end of output or after a minute of silence.
-    std::string ReadLine() {
-        while (true) {
-            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return line;
-            }
-            pollfd p{fromGame_, POLLIN, 0};
-            if (::poll(&p, 1, 60000) <= 0) return {};
-            char chunk[65536];
-            ssize_t n = ::read(fromGame_, chunk, sizeof chunk);
-            if (n <= 0) return {};
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-    json Send(const json& command) { return Ask(command.dump()); }
-    json Ask(const std::string& line) {
-        SendLine(line);
-        std::string answer = ReadLine();
-        EXPECT_FALSE(answer.empty()) << "no answer to " << line;
-        return answer.empty() ? json{{"ok", false}, {"error", "no answer"}} : json::parse(answer);
-    }
-    // Exit status once the process ended (-1 if it did not within ten seconds).
-    int WaitExit() {
-        for (int i = 0; i < 1000; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            usleep(10000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int toGame_ = -1, fromGame_ = -1;
-    bool exited_ = false;
-    std::string buffer_;
+    explicit DemoGame(const std::string& dataDir)
+        : GameProcess(dataDir, {"--seed", "7", "--clock", "2026-12-23T09:00:00", "--scene", "90"}) {}
 };
 
 // Distinct colours among a grid of sample points: a blank or one-colour picture has one.
@@ -114,7 +41,7 @@ int DistinctColours(const std::string& png) {
 
 TEST(EndToEnd, TheBinaryAnswersTheDriverProtocolOverPipes) {
     TempFolder data;
-    GameProcess game(data.path);
+    DemoGame game(data.path);
 
     json scene = game.Send({{"cmd", "scene"}});
     EXPECT_EQ(scene["ok"], true);
@@ -162,12 +89,12 @@ TEST(EndToEnd, TheBinaryAnswersTheDriverProtocolOverPipes) {
 TEST(EndToEnd, SavedPrefsSurviveARestart) {
     TempFolder data;
     {
-        GameProcess game(data.path);
+        DemoGame game(data.path);
         game.Send({{"cmd", "prefs.set"}, {"key", "Level"}, {"string", "three"}});
         game.Send({{"cmd", "quit"}});
         EXPECT_EQ(game.WaitExit(), 0);
     }
-    GameProcess again(data.path);
+    DemoGame again(data.path);
     EXPECT_EQ(again.Send({{"cmd", "prefs.get"}, {"key", "Level"}})["value"], "three");
     again.Send({{"cmd", "quit"}});
     EXPECT_EQ(again.WaitExit(), 0);

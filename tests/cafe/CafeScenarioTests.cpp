@@ -7,76 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine_platform/TempFolder.h"
+#include "support/GameProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
 using nlohmann::json;
 
-// The real game, headless, driven line by line over its automation channel.
-class Game {
+class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir) {
-        int in[2], out[2];
-        EXPECT_EQ(pipe(in), 0);
-        EXPECT_EQ(pipe(out), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            if (!freopen("/dev/null", "w", stderr)) _exit(9);
-            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--seed", "5", "--fps", "30",
-                  "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~Game() {
-        std::fputs("{\"cmd\":\"quit\"}\n", to_);
-        std::fclose(to_);
-        std::fclose(from_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    json Send(const json& command) {
-        std::string line = command.dump() + "\n";
-        std::fputs(line.c_str(), to_);
-        std::fflush(to_);
-        std::string answer;
-        int c;
-        while ((c = std::fgetc(from_)) != EOF && c != '\n') answer.push_back(static_cast<char>(c));
-        auto parsed = json::parse(answer, nullptr, false);
-        return parsed.is_discarded() ? json{{"ok", false}, {"error", "no answer"}} : parsed;
-    }
-    json Ok(const json& command) {
-        auto a = Send(command);
-        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << a.dump().substr(0, 300);
-        return a;
-    }
-    json Fields(const std::string& path, const std::string& component) {
-        auto a = Send({{"cmd", "inspect"}, {"path", path}});
-        return a.value("ok", false) ? a["components"][component] : json();
-    }
-    bool Active(const std::string& path) {
-        auto a = Send({{"cmd", "inspect"}, {"path", path}});
-        return a.value("ok", false) && a.value("activeInHierarchy", false);
-    }
-    void Step(float seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
-    void Tap(const std::string& path) { Send({{"cmd", "tap"}, {"path", path}}); }
-    // A screenshot for the art review, when TILECAFE_SHOTS names a folder.
-    void Shot(const char* name) {
-        if (const char* dir = std::getenv("TILECAFE_SHOTS"))
-            Ok({{"cmd", "screenshot"}, {"out", std::string(dir) + "/" + name + ".png"}});
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
+    explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "5", "--fps", "30"}) {}
 };
 
 const char* const kToppings[] = {"StationChocolate", "StationHoney", "StationStrawberry", "StationBanana",

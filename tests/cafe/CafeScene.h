@@ -21,7 +21,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Sprites.h"
 #include "engine/tween/Tweens.h"
-#include "engine_platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "shell/Wallet.h"
 

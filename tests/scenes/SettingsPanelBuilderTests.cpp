@@ -17,7 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Slider.h"
-#include "engine_platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
 #include "shell/AudioManager.h"

@@ -7,64 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine_platform/TempFolder.h"
+#include "support/GameProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
-// The real game, headless, driven line by line over its automation channel.
-class Game {
+class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir, bool debug = false) {
-        int in[2], out[2];
-        EXPECT_EQ(pipe(in), 0);
-        EXPECT_EQ(pipe(out), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            if (!freopen("/dev/null", "w", stderr)) _exit(9);
-            if (debug)
-                execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--seed", "7", "--debug",
-                      "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
-            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--seed", "7", "--data-dir",
-                  dataDir.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~Game() {
-        if (to_) {
-            std::fputs("{\"cmd\":\"quit\"}\n", to_);
-            std::fclose(to_);
-        }
-        if (from_) std::fclose(from_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    nlohmann::json Send(const nlohmann::json& command) {
-        std::string line = command.dump() + "\n";
-        std::fputs(line.c_str(), to_);
-        std::fflush(to_);
-        std::string answer;
-        int c;
-        while ((c = std::fgetc(from_)) != EOF && c != '\n') answer.push_back(static_cast<char>(c));
-        auto parsed = nlohmann::json::parse(answer, nullptr, false);
-        return parsed.is_discarded() ? nlohmann::json{{"ok", false}, {"error", "no answer"}} : parsed;
-    }
-    nlohmann::json Ok(const nlohmann::json& command) {
-        auto a = Send(command);
-        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << a.dump();
-        return a;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
+    explicit Game(const std::string& dataDir, bool debug = false)
+        : GameProcess(dataDir, debug ? std::vector<std::string>{"--seed", "7", "--debug"}
+                                     : std::vector<std::string>{"--seed", "7"}) {}
 };
 
 bool HasEvent(const nlohmann::json& events, const std::string& service, const std::string& name) {

@@ -9,7 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/tween/Tweens.h"
-#include "engine_platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 // A headless scene over an empty in-memory store, stepped one physics step per frame.
 class ShellScene : public ::testing::Test {

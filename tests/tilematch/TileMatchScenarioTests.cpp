@@ -11,59 +11,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/GameProcess.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The game binary in automation mode, spoken to over its standard input and output.
-class GameProcess {
+class Game : public GameProcess {
 public:
-    GameProcess(const std::string& dataDir, const std::string& contentDir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            if (FILE* err = std::fopen("/dev/null", "w")) dup2(fileno(err), 2);
-            execl(TILECAFE_BINARY, TILECAFE_BINARY, "--headless", "--automation", "--data-dir", dataDir.c_str(),
-                  "--content-dir", contentDir.c_str(), "--seed", "5", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~GameProcess() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ok() const { return to_ && from_; }
-
-    json Send(const json& command) {
-        std::string line = command.dump() + "\n";
-        std::fputs(line.c_str(), to_);
-        std::fflush(to_);
-        std::string answer;
-        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) answer.push_back(static_cast<char>(c));
-        json a = json::parse(answer, nullptr, false);
-        return a.is_discarded() ? json{{"ok", false}, {"error", "no answer"}} : a;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
+    Game(const std::string& dataDir, const std::string& contentDir)
+        : GameProcess(dataDir, {"--content-dir", contentDir, "--seed", "5"}) {}
 };
 
 // The shipped content with its own field file: a three-stage level of tiles that are all free,
@@ -85,7 +44,7 @@ std::string ContentWithOpenFields(const TempFolder& folder) {
 
 TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     TempFolder data, content;
-    GameProcess game(data.path, ContentWithOpenFields(content));
+    Game game(data.path, ContentWithOpenFields(content));
     ASSERT_TRUE(game.ok());
     ASSERT_TRUE(game.Send({{"cmd", "frames"}, {"n", 2}})["ok"]);
     for (const char* key : {"TutorComplete", "TutorBoosterComplete"}) game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
