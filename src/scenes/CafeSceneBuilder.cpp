@@ -446,18 +446,9 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     dayText->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
     Button* start = Pill("StartButton", frame->transform, {0, -50}, {460, 160}, "ButtonGreen", "Open up!", kLeafDark, 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
-    Button* market = Pill("MarketButton", screen->transform, {-230, -620}, {380, 130}, "ButtonOrange", "Market",
-                          Color(0.72f, 0.42f, 0.12f, 1), 48);
-    // Alone in its row until the market tutorial has opened the market button.
-    const float folkX = PrefStore::HasKey("TutorMarketComplete") ? 230.f : 0.f;
-    Button* folk = Pill("ClientsButton", screen->transform, {folkX, -620}, {380, 130}, "ButtonBlue", "Townsfolk",
-                        Color(0.145f, 0.44f, 0.71f, 1), 48);
-    Button* boost = Pill("HeartsGainButton", screen->transform, {0, -790}, {380, 120}, "ButtonOrange", "Hearts x2",
-                         Color(0.72f, 0.42f, 0.12f, 1), 44);
+    // The market, townsfolk album and doubled-hearts buttons of this screen come with their panels;
+    // until then the day manager finds them unset and opens the day from "Open up!" alone.
     day->levelStartButton = start;
-    day->morningMarketButton = market;
-    day->clientsButton = folk;
-    day->heartsGainButton = boost;
 }
 
 GameObject* BuildBanner(Transform& canvas) {
