@@ -42,10 +42,10 @@ void WriteWav(const std::string& path, const PcmBuffer& pcm) {
     out.write("WAVEfmt ", 8);
     u32(16);
     u16(1);
-    u16(PcmBuffer::kChannels);
-    u32(PcmBuffer::kSampleRate);
-    u32(PcmBuffer::kSampleRate * PcmBuffer::kChannels * 2);
-    u16(PcmBuffer::kChannels * 2);
+    u16(static_cast<uint16_t>(pcm.Channels()));
+    u32(static_cast<uint32_t>(pcm.Rate()));
+    u32(static_cast<uint32_t>(pcm.Rate() * pcm.Channels() * 2));
+    u16(static_cast<uint16_t>(pcm.Channels() * 2));
     u16(16);
     out.write("data", 4);
     u32(bytes);
@@ -71,13 +71,15 @@ BENCHMARK(AllEffects)->Unit(benchmark::kMillisecond)->Iterations(5);
 void MusicTrack(benchmark::State& state, std::string name) {
     Synth synth;
     double seconds = 0;
+    size_t bytes = 0;
     for (auto _ : state) {
         PcmBuffer pcm = synth.Render(*Catalog().FindMusic(name));
         seconds = pcm.Seconds();
+        bytes = pcm.Bytes();
         benchmark::DoNotOptimize(pcm.Samples());
     }
     state.counters["audio_s"] = seconds;
-    state.counters["MB"] = seconds * PcmBuffer::kSampleRate * 4 / 1e6;
+    state.counters["MB"] = bytes / 1e6;
 }
 
 void AudioInitRecording(benchmark::State& state) {

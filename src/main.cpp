@@ -280,7 +280,8 @@ int RunWindowed(const Args& args, Window& window) {
         if (!audioOpened) {
             audioOpened = true;
             if (!Audio::OpenDevice()) Log::Warning("no sound device; playing silently");
-            Audio::PrepareInBackground();
+            // Effects are synthesised on their first play (a few milliseconds late, on the worker): keeping
+            // only the ones a session uses saves memory.
         }
     };
     Automation driver(Automation::Options{args.fps, runFrame});

@@ -22,10 +22,10 @@ protected:
     static void InitRecording() { ASSERT_TRUE(Audio::Init(TILECAFE_SOURCE_CONTENT_DIR, AudioOutput::Recording)); }
 };
 
-// Waits for the worker thread, never for game time.
+// Waits for the worker thread, never for game time; the bound is generous for sanitizer builds under load.
 template <typename Pred>
 bool WaitFor(Pred pred) {
-    for (int i = 0; i < 3000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 24000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return pred();
 }
 

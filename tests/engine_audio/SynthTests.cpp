@@ -47,28 +47,31 @@ Levels Measure(const PcmBuffer& pcm) {
     return l;
 }
 
+// The first (left) channel's sample at a frame.
+int First(const PcmBuffer& pcm, size_t frame) { return pcm[frame * pcm.Channels()]; }
+
 // Upward zero crossings per second of the left channel over a window after the attack.
 double CrossingRate(const PcmBuffer& pcm, double from, double to) {
-    size_t a = static_cast<size_t>(from * PcmBuffer::kSampleRate), b = static_cast<size_t>(to * PcmBuffer::kSampleRate);
+    size_t a = static_cast<size_t>(from * pcm.Rate()), b = static_cast<size_t>(to * pcm.Rate());
     b = std::min(b, pcm.Frames());
     int crossings = 0;
     for (size_t f = a + 1; f < b; ++f)
-        if (pcm[2 * (f - 1)] < 0 && pcm[2 * f] >= 0) ++crossings;
-    return crossings / (static_cast<double>(b - a) / PcmBuffer::kSampleRate);
+        if (First(pcm, f - 1) < 0 && First(pcm, f) >= 0) ++crossings;
+    return crossings / (static_cast<double>(b - a) / pcm.Rate());
 }
 
 // Fundamental of the left channel over a window, by autocorrelation: the shortest lag that matches nearly
 // as well as the best one, so that overtones do not fool it.
 double Pitch(const PcmBuffer& pcm, double from, double to) {
-    size_t a = static_cast<size_t>(from * PcmBuffer::kSampleRate), b = static_cast<size_t>(to * PcmBuffer::kSampleRate);
+    size_t a = static_cast<size_t>(from * pcm.Rate()), b = static_cast<size_t>(to * pcm.Rate());
     b = std::min(b, pcm.Frames());
-    const int minLag = PcmBuffer::kSampleRate / 3000, maxLag = PcmBuffer::kSampleRate / 100;
+    const int minLag = pcm.Rate() / 3000, maxLag = pcm.Rate() / 100;
     std::vector<double> score(maxLag + 1, 0.0);
     double best = 0;
     for (int lag = minLag; lag <= maxLag; ++lag) {
         double sum = 0, energy = 0;
         for (size_t f = a; f + lag < b; ++f) {
-            double x = pcm[2 * f], y = pcm[2 * (f + lag)];
+            double x = First(pcm, f), y = First(pcm, f + lag);
             sum += x * y;
             energy += 0.5 * (x * x + y * y);
         }
@@ -80,7 +83,7 @@ double Pitch(const PcmBuffer& pcm, double from, double to) {
             // Parabolic fit between whole lags: at 1.4 kHz one lag is already more than a semitone.
             double curve = score[lag - 1] - 2 * score[lag] + score[lag + 1];
             double shift = curve != 0 ? 0.5 * (score[lag - 1] - score[lag + 1]) / curve : 0;
-            return PcmBuffer::kSampleRate / (lag + shift);
+            return pcm.Rate() / (lag + shift);
         }
     return 0;
 }
@@ -95,6 +98,9 @@ TEST(Synth, EveryGameEffectRendersAShortAudibleUnclippedSound) {
         ASSERT_NE(def, nullptr);
         PcmBuffer pcm = synth.Render(*def);
         Levels l = Measure(pcm);
+        // Effects play as mixer chunks, so they come in the mixer's format.
+        EXPECT_EQ(pcm.Rate(), 44100);
+        EXPECT_EQ(pcm.Channels(), 2);
         EXPECT_GE(pcm.Seconds(), 0.05);
         EXPECT_LE(pcm.Seconds(), 4.0);
         EXPECT_GT(l.rms, 0.01);
@@ -132,8 +138,10 @@ TEST(Synth, MusicTracksRenderExactlyTheirLoopLength) {
         SCOPED_TRACE(name);
         const SoundDefinition* def = Shipped().FindMusic(name);
         PcmBuffer pcm = synth.Render(*def);
+        EXPECT_EQ(pcm.Rate(), 22050);
+        EXPECT_EQ(pcm.Channels(), 1);
         double seconds = def->loopBeats * 60.0 / def->tempo;
-        EXPECT_EQ(pcm.Frames(), static_cast<size_t>(std::llround(seconds * PcmBuffer::kSampleRate)));
+        EXPECT_EQ(pcm.Frames(), static_cast<size_t>(std::llround(seconds * pcm.Rate())));
         EXPECT_GE(pcm.Seconds(), 20.0);
         EXPECT_LE(pcm.Seconds(), 40.0);
         Levels l = Measure(pcm);
@@ -143,11 +151,10 @@ TEST(Synth, MusicTracksRenderExactlyTheirLoopLength) {
         // Wrapped tails make the end run straight into the start: the step across the seam is no larger
         // than the steps inside the track.
         std::vector<int> steps;
-        for (size_t f = 1; f < pcm.Frames(); ++f) steps.push_back(std::abs(pcm[2 * f] - pcm[2 * (f - 1)]));
+        for (size_t f = 1; f < pcm.Frames(); ++f) steps.push_back(std::abs(First(pcm, f) - First(pcm, f - 1)));
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
         int usual = steps[steps.size() * 999 / 1000];
-        for (int ch = 0; ch < 2; ++ch)
-            EXPECT_LE(std::abs(pcm[ch] - pcm[2 * (pcm.Frames() - 1) + ch]), usual);
+        EXPECT_LE(std::abs(First(pcm, 0) - First(pcm, pcm.Frames() - 1)), usual);
     }
 }
 
@@ -157,7 +164,7 @@ TEST(Synth, LoopedNotesPastTheEndComeBackAtTheStart) {
     ASSERT_TRUE(catalog.LoadMusic(R"({"tracks": {"T": {"tempo": 60, "bars": 1, "parts": [
         {"instrument": {"wave": "sine", "env": {"a": 0.01, "d": 0.1, "s": 1, "r": 0.05}}, "notes": "R:3.5 A4:1"}]}}})"));
     PcmBuffer pcm = Synth().Render(*catalog.FindMusic("T"));
-    ASSERT_EQ(pcm.Frames(), 4u * PcmBuffer::kSampleRate);
+    ASSERT_EQ(pcm.Frames(), 4u * static_cast<size_t>(pcm.Rate()));
     EXPECT_NEAR(CrossingRate(pcm, 0.0, 0.4), 440.0, 10.0);
     EXPECT_EQ(CrossingRate(pcm, 1.0, 3.0), 0.0);
 }

@@ -6,10 +6,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
 namespace {
-constexpr int kMusicChannel = 0;
 constexpr int kEffectGroup = 1;
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
@@ -26,24 +26,40 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
         Log::Warning(std::string("Audio: no audio device (") + SDL_GetError() + "); recording plays only");
         return nullptr;
     }
-    // No format changes allowed: SDL converts for devices that differ, so our 44100 Hz data keeps its pitch.
-    if (Mix_OpenAudioDevice(PcmBuffer::kSampleRate, AUDIO_S16SYS, PcmBuffer::kChannels, 1024, nullptr, 0) != 0) {
+    // No format changes allowed: SDL converts for devices that differ, so the effects keep their pitch.
+    if (Mix_OpenAudioDevice(Synth::kEffectRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         Log::Warning(std::string("Audio: cannot open the mixer (") + Mix_GetError() + "); recording plays only");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kEffectChannels + 1);
-    Mix_ReserveChannels(1);
-    Mix_GroupChannels(1, kEffectChannels, kEffectGroup);
-    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+        Log::Warning("Audio: the mixer opened in an unexpected format; recording plays only");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kEffectChannels);
+    Mix_GroupChannels(0, kEffectChannels - 1, kEffectGroup);
+    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend(rate, channels));
+    Mix_HookMusic(&MixerAudioBackend::MixMusic, backend.get());
+    return backend;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    // Unhooking takes the mixer's lock, so the callback is done with the stream once this returns.
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
-    HaltMusic();
     for (auto& [pcm, chunk] : effectChunks) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudioBackend::MixMusic(void* self, unsigned char* out, int bytes) {
+    MusicStream& stream = static_cast<MixerAudioBackend*>(self)->stream;
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(stream.DeviceChannels());
+    stream.Mix(reinterpret_cast<int16_t*>(out), static_cast<size_t>(bytes) / frameBytes);
 }
 
 void MixerAudioBackend::PlayEffect(std::string_view name, float volume, const PcmBuffer* pcm) {
@@ -69,52 +85,31 @@ void MixerAudioBackend::SoundEffect(const PcmBuffer& pcm, float volume) {
 
 void MixerAudioBackend::PlayMusic(std::string_view name, float volume, bool loop, const PcmBuffer* pcm) {
     log.Record(AudioEventKind::Music, name, volume);
-    HaltMusic();
     musicName = std::string(name);
     musicLoop = loop;
-    musicVolume = volume;
-    musicPending = true;
-    if (pcm) StartMusic(*pcm);
+    SetMusicVolume(volume);
+    musicPending = pcm == nullptr;
+    if (pcm) stream.Play(pcm, loop);
+    else stream.Stop();  // the old track fades out while the new one renders
 }
 
 void MixerAudioBackend::AttachMusic(std::string_view name, const PcmBuffer& pcm) {
-    if (musicPending && name == musicName) StartMusic(pcm);
-}
-
-void MixerAudioBackend::StartMusic(const PcmBuffer& pcm) {
+    if (!musicPending || name != musicName) return;
     musicPending = false;
-    if (pcm.Empty()) return;
-    musicChunk = ChunkOf(pcm);
-    if (!musicChunk) {
-        Log::ErrorOnce("Audio: cannot wrap music '" + musicName + "': " + Mix_GetError());
-        return;
-    }
-    musicData = &pcm;
-    Mix_Volume(kMusicChannel, MixVolume(musicVolume));
-    Mix_PlayChannel(kMusicChannel, musicChunk, musicLoop ? -1 : 0);
-}
-
-void MixerAudioBackend::HaltMusic() {
-    // Halting takes the mixer's lock, so the callback is done with the chunk once this returns.
-    Mix_HaltChannel(kMusicChannel);
-    if (musicChunk) Mix_FreeChunk(musicChunk);
-    musicChunk = nullptr;
-    musicData = nullptr;
-    musicPending = false;
+    stream.Play(&pcm, musicLoop);
 }
 
 void MixerAudioBackend::StopMusic() {
-    HaltMusic();
+    stream.Stop();
+    musicPending = false;
     musicName.clear();
 }
 
 void MixerAudioBackend::SetMusicVolume(float volume) {
     musicVolume = volume;
-    Mix_Volume(kMusicChannel, MixVolume(volume));
+    stream.SetVolume(volume);
 }
 
-bool MixerAudioBackend::IsMusicPlaying() const {
-    return musicPending || (musicChunk && Mix_Playing(kMusicChannel));
-}
+bool MixerAudioBackend::IsMusicPlaying() const { return musicPending || stream.Playing(); }
 
 std::string MixerAudioBackend::CurrentMusic() const { return IsMusicPlaying() ? musicName : std::string(); }

@@ -4,16 +4,18 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEventLog.h"
+#include "engine/audio/MusicStream.h"
 
 struct Mix_Chunk;
 
-// SDL_mixer output: channel 0 is reserved for music (a looped chunk loops sample-exact, so the loop has
-// no gap), the other channels play overlapping effects, the oldest giving way when all are busy.
+// SDL_mixer output: music streams through the mixer's music hook from the track's own lean data (see
+// MusicStream); the channels play overlapping effects, the oldest giving way when all are busy.
 class MixerAudioBackend final : public AudioBackend {
 public:
     static constexpr int kEffectChannels = 16;
 
-    // Opens the default audio device at 44100 Hz stereo; nullptr (logged) when none opens.
+    // Opens the default audio device at 44100 Hz stereo 16-bit, the effects' format (SDL converts for
+    // devices that differ); nullptr (logged) when none opens.
     static std::unique_ptr<MixerAudioBackend> Open();
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
@@ -29,19 +31,17 @@ public:
     float MusicVolume() const override { return musicVolume; }
     bool IsMusicPlaying() const override;
     std::string CurrentMusic() const override;
-    bool UsesMusicData(const PcmBuffer& pcm) const override { return musicData == &pcm; }
+    bool UsesMusicData(const PcmBuffer& pcm) const override { return stream.Uses(pcm); }
     std::vector<AudioEvent> Events(uint64_t sinceSeq) const override { return log.Since(sinceSeq); }
 
 private:
-    MixerAudioBackend() = default;
-    void StartMusic(const PcmBuffer& pcm);
-    void HaltMusic();
+    MixerAudioBackend(int rate, int channels) : stream(rate, channels) {}
+    static void MixMusic(void* self, unsigned char* out, int bytes);
 
     AudioEventLog log;
     // Effect sound data lives for the run in the sound bank; one chunk header per effect.
     std::map<const PcmBuffer*, Mix_Chunk*> effectChunks;
-    Mix_Chunk* musicChunk = nullptr;
-    const PcmBuffer* musicData = nullptr;
+    MusicStream stream;
     std::string musicName;
     bool musicPending = false;
     bool musicLoop = true;

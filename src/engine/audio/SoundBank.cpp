@@ -73,10 +73,13 @@ void SoundBank::RequestMusic(const std::string& name, MusicReady ready) {
     if (!catalog.FindMusic(name)) return;
     Post(
         [this, name, ready = std::move(ready)] {
+            if (!WantsMusic(name)) return;  // replaced before its turn came
             if (!Music(name)) {
-                auto rendered = std::make_unique<PcmBuffer>(synth.Render(*catalog.FindMusic(name)));
+                auto rendered = std::make_unique<PcmBuffer>(synth.Render(*catalog.FindMusic(name), [this, &name] { return WantsMusic(name); }));
                 std::lock_guard lock(mutex);
+                if (rendered->Empty() || (name != wantedMusic[0] && name != wantedMusic[1])) return;
                 music[name] = std::move(rendered);
+                ++musicRenders;
             }
             ReturnFreedMemory();
             if (ready) ready(name);
@@ -88,6 +91,8 @@ void SoundBank::KeepOnlyMusic(std::string_view a, std::string_view b, const std:
     bool freed = false;
     {
         std::lock_guard lock(mutex);
+        wantedMusic[0] = std::string(a);
+        wantedMusic[1] = std::string(b);
         for (auto it = music.begin(); it != music.end();) {
             if (it->first == a || it->first == b || (inUse && inUse(*it->second))) {
                 ++it;
@@ -98,6 +103,16 @@ void SoundBank::KeepOnlyMusic(std::string_view a, std::string_view b, const std:
         }
     }
     if (freed) Post(ReturnFreedMemory, true);
+}
+
+bool SoundBank::WantsMusic(std::string_view name) const {
+    std::lock_guard lock(mutex);
+    return !name.empty() && (name == wantedMusic[0] || name == wantedMusic[1]);
+}
+
+size_t SoundBank::MusicRenders() const {
+    std::lock_guard lock(mutex);
+    return musicRenders;
 }
 
 size_t SoundBank::ResidentBytes() const {

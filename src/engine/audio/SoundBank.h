@@ -38,15 +38,21 @@ public:
     void PrepareEffects();
     // A rendered track or null.
     const PcmBuffer* Music(std::string_view name) const;
-    // Renders the track on the worker (ahead of effects), then calls ready there. Unknown names are ignored.
+    // Renders the track on the worker (ahead of effects), then calls ready there. Unknown names are ignored,
+    // and so is a request whose track is no longer wanted (see KeepOnlyMusic) by the time the worker gets to
+    // it; a render under way stops once its track is dropped.
     void RequestMusic(const std::string& name, MusicReady ready);
-    // Frees rendered tracks other than the named ones and those for which inUse says true.
+    // Makes a and b the only wanted tracks: frees rendered tracks other than these and those for which inUse
+    // says true, and drops queued renders of any other.
     void KeepOnlyMusic(std::string_view a, std::string_view b, const std::function<bool(const PcmBuffer&)>& inUse);
     size_t ResidentBytes() const;
     size_t ResidentMusicTracks() const;
+    // Tracks synthesised to the end since construction.
+    size_t MusicRenders() const;
 
 private:
     void Post(std::function<void()> job, bool urgent);
+    bool WantsMusic(std::string_view name) const;
     void WorkerLoop();
 
     const SoundCatalog& catalog;
@@ -54,6 +60,8 @@ private:
     mutable std::mutex mutex;
     std::map<std::string, std::unique_ptr<PcmBuffer>, std::less<>> effects;
     std::map<std::string, std::unique_ptr<PcmBuffer>, std::less<>> music;
+    std::string wantedMusic[2];
+    size_t musicRenders = 0;
 
     std::mutex jobMutex;
     std::condition_variable jobSignal;

@@ -4,6 +4,7 @@ target_sources(tilecafe_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HapticPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Haptics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MixerAudioBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MusicStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingAudioBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RumbleHapticsBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundBank.cpp

@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 
+// Calls go through pointers filled at the first request (see Curl below), so no compile-time checks.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,46 @@
 #include <unordered_map>
 
 namespace {
+// libcurl and the TLS stack behind it are several megabytes of pages; most sessions never make a
+// request, so the library is opened on the first one.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+    template <class F>
+    bool Bind(void* lib, F& slot, const char* name) {
+        slot = reinterpret_cast<F>(dlsym(lib, name));
+        return slot != nullptr;
+    }
+    bool Load() {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        return Bind(lib, global_init, "curl_global_init") && Bind(lib, easy_init, "curl_easy_init") &&
+               Bind(lib, easy_setopt, "curl_easy_setopt") && Bind(lib, easy_getinfo, "curl_easy_getinfo") &&
+               Bind(lib, easy_strerror, "curl_easy_strerror") && Bind(lib, easy_cleanup, "curl_easy_cleanup") &&
+               Bind(lib, multi_init, "curl_multi_init") && Bind(lib, multi_add_handle, "curl_multi_add_handle") &&
+               Bind(lib, multi_remove_handle, "curl_multi_remove_handle") &&
+               Bind(lib, multi_perform, "curl_multi_perform") && Bind(lib, multi_poll, "curl_multi_poll") &&
+               Bind(lib, multi_wakeup, "curl_multi_wakeup") && Bind(lib, multi_info_read, "curl_multi_info_read") &&
+               Bind(lib, multi_cleanup, "curl_multi_cleanup") && Bind(lib, slist_append, "curl_slist_append") &&
+               Bind(lib, slist_free_all, "curl_slist_free_all");
+    }
+};
+CurlApi curl;
 constexpr size_t kMaxResponseBytes = 16 * 1024 * 1024;
 constexpr double kDefaultTimeoutSeconds = 30;
 
@@ -57,9 +100,9 @@ struct Worker {
             std::lock_guard lock(mutex);
             stopping = true;
         }
-        curl_multi_wakeup(multi);
+        curl.multi_wakeup(multi);
         thread.join();
-        curl_multi_cleanup(multi);
+        curl.multi_cleanup(multi);
         multi = nullptr;
         std::lock_guard lock(mutex);
         incoming.clear();
@@ -93,41 +136,41 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
 Transfer* Begin(Request& request) {
     auto* transfer = new Transfer;
     transfer->id = request.id;
-    transfer->easy = curl_easy_init();
+    transfer->easy = curl.easy_init();
     CURL* e = transfer->easy;
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "TileCafe/1.0");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, transfer);
+    curl.easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(e, CURLOPT_USERAGENT, "TileCafe/1.0");
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, transfer);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl.easy_setopt(e, CURLOPT_PRIVATE, transfer);
     if (request.post) {
         transfer->body = std::move(request.body);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, transfer->body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+        curl.easy_setopt(e, CURLOPT_POST, 1L);
+        curl.easy_setopt(e, CURLOPT_POSTFIELDS, transfer->body.data());
+        curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
         if (!request.contentType.empty())
             transfer->headerList =
-                curl_slist_append(transfer->headerList, ("Content-Type: " + request.contentType).c_str());
+                curl.slist_append(transfer->headerList, ("Content-Type: " + request.contentType).c_str());
     }
     for (const auto& [name, value] : request.headers)
-        transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
-    if (transfer->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, transfer->headerList);
+        transfer->headerList = curl.slist_append(transfer->headerList, (name + ": " + value).c_str());
+    if (transfer->headerList) curl.easy_setopt(e, CURLOPT_HTTPHEADER, transfer->headerList);
     return transfer;
 }
 
 HttpResult Outcome(Transfer& transfer, CURLcode code) {
     HttpResult result;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
     result.body = std::move(transfer.received);
     if (code != CURLE_OK) {
@@ -135,7 +178,7 @@ HttpResult Outcome(Transfer& transfer, CURLcode code) {
         result.body.clear();
         result.error = transfer.tooLarge ? "response too large"
                        : transfer.errorText[0] ? transfer.errorText
-                                               : curl_easy_strerror(code);
+                                               : curl.easy_strerror(code);
     } else if (status < 200 || status > 299) {
         result.error = "HTTP " + std::to_string(status);
     } else {
@@ -145,9 +188,9 @@ HttpResult Outcome(Transfer& transfer, CURLcode code) {
 }
 
 void End(CURLM* multi, Transfer* transfer) {
-    curl_multi_remove_handle(multi, transfer->easy);
-    curl_easy_cleanup(transfer->easy);
-    curl_slist_free_all(transfer->headerList);
+    curl.multi_remove_handle(multi, transfer->easy);
+    curl.easy_cleanup(transfer->easy);
+    curl.slist_free_all(transfer->headerList);
     delete transfer;
 }
 
@@ -162,21 +205,21 @@ void Run() {
         }
         for (Request& request : fresh) {
             Transfer* transfer = Begin(request);
-            curl_multi_add_handle(worker.multi, transfer->easy);
+            curl.multi_add_handle(worker.multi, transfer->easy);
             active.push_back(transfer);
         }
         int running = 0;
-        curl_multi_perform(worker.multi, &running);
+        curl.multi_perform(worker.multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(worker.multi, &left)) {
+        while (CURLMsg* message = curl.multi_info_read(worker.multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             worker.Push({transfer->id, Outcome(*transfer, message->data.result)});
             std::erase(active, transfer);
             End(worker.multi, transfer);
         }
-        curl_multi_poll(worker.multi, nullptr, 0, 1000, nullptr);
+        curl.multi_poll(worker.multi, nullptr, 0, 1000, nullptr);
     }
     for (Transfer* transfer : active) End(worker.multi, transfer);
 }
@@ -221,10 +264,18 @@ Http::RequestId Enqueue(Request request, Http::Callback callback) {
     }
     double seconds = request.timeoutMs > 0 ? request.timeoutMs / 1000.0 : kDefaultTimeoutSeconds;
     request.timeoutMs = static_cast<long>(std::lround(seconds * 1000));
+    static const bool curlLoaded = [] {
+        if (!curl.Load()) return false;
+        curl.global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    if (!curlLoaded) {
+        Log::ErrorOnce("Http: libcurl.so.4 could not be loaded; requests fail");
+        worker.Push({request.id, HttpResult{false, 0, {}, "no HTTP library"}});
+        return request.id;
+    }
     if (!worker.thread.joinable()) {
-        static std::once_flag global;
-        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        worker.multi = curl_multi_init();
+        worker.multi = curl.multi_init();
         worker.thread = std::thread(Run);
     }
     Http::RequestId id = request.id;
@@ -232,7 +283,7 @@ Http::RequestId Enqueue(Request request, Http::Callback callback) {
         std::lock_guard lock(worker.mutex);
         worker.incoming.push_back(std::move(request));
     }
-    curl_multi_wakeup(worker.multi);
+    curl.multi_wakeup(worker.multi);
     return id;
 }
 
