@@ -33,16 +33,19 @@ GameObject* Build(const char* backdrop, const char* title, const char* text) {
 
 void PlaceholderScenes::BuildTileMatch() { Build("TileBackdrop", "Tile-match", "The tile-match scene is on its way."); }
 void PlaceholderScenes::BuildCafe() { Build("CafeInterior", "Cafe", "The cafe scene is on its way."); }
-// Until the guided first day exists, a new player can still start: the keys the tutorial leaves
-// behind are written and the first ordinary cafe day opens.
+// Until the guided first day exists, a new player can still start: the keys the tutorials leave
+// behind are written (the booster and market tutorials too) and the first ordinary cafe day opens.
 void PlaceholderScenes::BuildTutorial() {
     GameObject* card = Build("CafeInterior", "Welcome!", "Your little cafe is ready. The guided first day is still being written.");
-    Transform* back = card->transform.Find("BackButton");
-    if (back) back->localPosition.y = -250;
-    Button* start = PillButton("StartDayButton", card->transform, {0, -80}, {560, 160}, "ButtonGreen", "Start day 2",
+    card->transform.size.y = 700;
+    if (Transform* header = card->transform.Find("Header")) header->localPosition.y = 340;
+    if (Transform* text = card->transform.Find("Text")) text->localPosition.y = 140;
+    if (Transform* back = card->transform.Find("BackButton")) back->localPosition.y = -230;
+    Button* start = PillButton("StartDayButton", card->transform, {0, -50}, {560, 160}, "ButtonGreen", "Start day 2",
                                kLeafDark, 52);
     start->onClick.AddListener([] {
         PrefStore::SetInt("TutorComplete", 1);
+        PrefStore::SetInt("TutorBoosterComplete", 1);
         PrefStore::SetInt("TutorMarketComplete", 1);
         PrefStore::SetInt("Day", 2);
         PrefStore::SetInt("MahjongCompleted", 1);
