@@ -8,11 +8,12 @@
 
 ClockTime AdvanceClock(ClockTime t) {
     if (t.minute == 50) {
+        // Noon already reads "pm": "12 : 00 am" would be midnight to a player.
         if (t.hour == 12) {
             t.hour = 1;
-            t.morning = false;
         } else {
             t.hour += 1;
+            if (t.hour == 12) t.morning = false;
         }
         t.minute = 0;
     } else {

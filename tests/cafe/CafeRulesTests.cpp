@@ -9,7 +9,7 @@ namespace {
 TEST(DayClockRule, ShowsTheHoursOfADay) {
     struct Case { int ticks; const char* shown; };
     constexpr Case kCases[] = {{0, "9 : 00 am"},    {1, "9 : 05 am"},   {10, "9 : 50 am"}, {11, "10 : 00 am"},
-                               {33, "12 : 00 am"}, {44, "1 : 00 pm"},  {120, "7 : 50 pm"}};
+                               {32, "11 : 50 am"}, {33, "12 : 00 pm"}, {44, "1 : 00 pm"},  {120, "7 : 50 pm"}};
     for (const Case& c : kCases) {
         ClockTime t;
         for (int i = 0; i < c.ticks; ++i) t = AdvanceClock(t);
