@@ -100,6 +100,8 @@ void Client::InitClient(int id) {
         }
         if (numb.empty()) return;
         currentId_ = numb[static_cast<size_t>(id)];
+        // The bar still holds the last client's patience until the order is drawn.
+        ResetMood();
         std::string name = NameOf(currentId_);
         if (clientImage && sm) clientImage->sprite = sm->GetClientSprite(currentId_);
         bool talkable = Talkable(currentId_);
@@ -459,6 +461,15 @@ Routine Client::Leaving() {
         // The first-time tutorial script takes over from here once it exists.
         gameObject.SetActive(false);
     }
+}
+
+void Client::ResetMood() {
+    if (moodProgress) {
+        moodProgress->fillAmount = 1;
+        moodProgress->color = progressColor[0];
+    }
+    if (moodProcent) moodProcent->text = "100%";
+    if (moodPicture && sm && sm->GetClientMoodSprite(0)) moodPicture->sprite = sm->GetClientMoodSprite(0);
 }
 
 void Client::LastClientLeave() {

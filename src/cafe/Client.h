@@ -102,6 +102,7 @@ private:
     void LastClientLeave();
     void RemoveOrder(size_t k);
     void ClearIconRow();
+    void ResetMood();
     GameObject* MakeIcon(int mealId);
     void AddIngredientToIcon(GameObject* icon, int ingId, Order& order);
     bool Talkable(int id);

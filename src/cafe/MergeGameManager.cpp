@@ -21,6 +21,8 @@
 
 namespace {
 constexpr Color kHighlight(0.9843137f, 0.84313726f, 0.22745098f, 1);
+constexpr Color kIncomeGain(0.227f, 0.541f, 0.208f, 1);
+constexpr Color kIncomeLoss(0.851f, 0.271f, 0.227f, 1);
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
 nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
 void SetShown(Button* b, bool shown) {
@@ -178,10 +180,14 @@ void MergeGameManager::ShowAccounts() {
     const int takings = CafeServices::WalletCoins() - startDayMoney;
     startDayMoney = takings;
     DayAccounts a = AccountsFor(takings, _tips, rent);
-    if (salesText) salesText->text = std::to_string(a.sales) + "$";
-    if (tipsText) tipsText->text = std::to_string(a.tips) + "$";
-    if (rentText) rentText->text = "-" + std::to_string(rent) + "$";
-    if (incomeText) incomeText->text = std::to_string(a.income) + "$";
+    // Amounts only: the panel shows the coin beside each, as the wallet does.
+    if (salesText) salesText->text = std::to_string(a.sales);
+    if (tipsText) tipsText->text = std::to_string(a.tips);
+    if (rentText) rentText->text = "-" + std::to_string(rent);
+    if (incomeText) {
+        incomeText->text = std::to_string(a.income);
+        incomeText->color = a.income < 0 ? kIncomeLoss : kIncomeGain;
+    }
     CafeServices::ChangeCoin(-rent, true);
 }
 
@@ -190,7 +196,7 @@ void MergeGameManager::AddAdIncomeBonus() {
     CafeServices::ChangeCoin(2 * s - 20, true);
     // The reward announcer shows "(2S - 20) bonus coins gained!" once the ads part exists.
     if (incomeText) {
-        incomeText->text = std::to_string(3 * s - 30) + "$";
+        incomeText->text = std::to_string(3 * s - 30);
         incomeText->color = kHighlight;
     }
     x3usedToday = true;

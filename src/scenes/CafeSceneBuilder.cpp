@@ -41,6 +41,7 @@
 #include "scenes/SettingsPanelBuilder.h"
 #include "shell/AudioManager.h"
 #include "shell/PlayerLevel.h"
+#include "shell/PlayerLevelPanel.h"
 #include "shell/SceneLoader.h"
 #include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
@@ -404,8 +405,10 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
         }
         Text* caption = Label(Node("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa, "Quicksand-Bold");
         caption->alignment = TextAnchor::MiddleLeft;
-        Text* value = Label(Node("Value", row->transform, {190, 0}, {300, 80}), "0$", 56, l.color);
+        // The amount ends just left of its coin, as in the wallet.
+        Text* value = Label(Node("Value", row->transform, {150, 0}, {260, 80}), "0", 56, l.color);
         value->alignment = TextAnchor::MiddleRight;
+        Picture(Node("Coin", row->transform, {320, 2}, {64, 64}), "Coin");
         values.push_back(value);
     }
     GameObject* rule = Node("Rule", card->transform, {0, -100}, {680, 6});
@@ -486,6 +489,54 @@ void BuildHud(Transform& canvas, MergeGameManager* day) {
     day->dayClock = time;
 }
 
+// The player level between the two lamps: a star with the level and a bar of the points toward the
+// next one; the level-up star pops over the counter.
+PlayerLevelPanel* BuildLevelPanel(Transform& canvas) {
+    GameObject* g = Node("PlayerLevelPanel", canvas, C(540, 188), {320, 96});
+    GameObject* barObject = Node("Bar", g->transform, {30, 0}, {250, 44});
+    Picture(barObject, "ProgressBg", kCream);
+    Image* fill = Picture(Node("Fill", barObject->transform, {0, 0}, {250, 44}), "ProgressFill", kMint);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    GameObject* starObject = Node("Star", g->transform, {-115, 0}, {96, 96});
+    Image* star = Picture(starObject, "Star");
+    Text* level = Label(Node("Level", starObject->transform, {0, -4}, {60, 44}), "1", 36, Color::white());
+    level->outline = true;
+    level->outlineColor = kCocoa;
+
+    GameObject* pop = Node("LevelUp", canvas, C(540, 1150), {520, 520});
+    pop->AddComponent<CanvasGroup>();
+    Picture(Node("Glow", pop->transform, {0, 20}, {520, 520}), "Glow");
+    GameObject* bigStar = Node("BigStar", pop->transform, {0, 20}, {300, 300});
+    Picture(bigStar, "Star");
+    Text* animLevel = Label(Node("Level", bigStar->transform, {0, -12}, {170, 130}), "1", 110, Color::white());
+    animLevel->outline = true;
+    animLevel->outlineColor = kCocoa;
+    animLevel->outlineWidth = 6;
+    Text* caption = Label(Node("Caption", pop->transform, {0, -200}, {520, 110}), "Level up!", 84, Color::white());
+    caption->outline = true;
+    caption->outlineColor = kCoralDeep;
+    caption->outlineWidth = 6;
+    auto* anim = pop->AddComponent<Animation>();
+    // Pops in, settles, bumps again when the number turns over at 1 s, and fades as the HUD star takes it.
+    anim->AddClip(AnimationClip("LevelUp", 2.6f)
+                      .Scale({{0, {0.2f, 0.2f, 1}}, {0.3f, {1.15f, 1.15f, 1}}, {0.45f, {1, 1, 1}}, {2.6f, {1, 1, 1}}})
+                      .Alpha({{0, 0}, {0.2f, 1}, {2.1f, 1}, {2.6f, 0}})
+                      .Active({{0, true}, {2.6f, false}})
+                      .On("BigStar/Level")
+                      .Scale({{0, {1, 1, 1}}, {1.0f, {1, 1, 1}}, {1.12f, {1.35f, 1.35f, 1}}, {1.3f, {1, 1, 1}}}));
+    pop->SetActive(false);
+
+    auto* panel = g->AddComponent<PlayerLevelPanel>();
+    panel->animator = anim;
+    panel->fill = fill;
+    panel->star = star;
+    panel->level = level;
+    panel->animLevel = animLevel;
+    return panel;
+}
+
 Button* BuildTownsfolkButton(Transform& canvas) {
     GameObject* g = Node("ClientsButtonMain", canvas, C(90, 300), {130, 130});
     Picture(g, "ButtonRound")->raycastTarget = true;
@@ -493,14 +544,20 @@ Button* BuildTownsfolkButton(Transform& canvas) {
     return g->AddComponent<Button>();
 }
 
+// One meal of an order in its own 88 px slot; its toppings sit on a ring inside the slot so that
+// three meals fill the bubble's content area without touching.
+constexpr float kOrderSlot = 88;
+constexpr float kOrderSpacing = 4;
+
 GameObject* IconPrefab(Transform& row) {
     GameObject* icon = GameObject::Create("Order", &row);
-    icon->transform.size = {96, 96};
+    icon->transform.size = {kOrderSlot, kOrderSlot};
     Picture(icon, "");
     const int n = static_cast<int>(Sprites::GetSet("CafeIngredients").size());
-    const Vector2 around[] = {{-34, -36}, {0, -42}, {34, -36}, {-38, 30}, {38, 30}, {-20, 40}, {20, 40}, {0, -10}};
+    constexpr float r = kOrderSlot / 2 - 17;
+    const Vector2 around[] = {{-r, -r}, {0, -r}, {r, -r}, {-r, 0}, {r, 0}, {-r, r}, {0, r}, {r, r}};
     for (int g = 0; g < n; ++g) {
-        GameObject* ing = Node("Ingredient", icon->transform, around[g % 8], {44, 44});
+        GameObject* ing = Node("Ingredient", icon->transform, around[g % 8], {34, 34});
         Picture(ing, "");
         ing->SetActive(false);
     }
@@ -517,10 +574,11 @@ Client* BuildClient(Cafe& cafe, Transform& canvas) {
 
     GameObject* bubble = Node("OrderBubble", canvas, C(820, 860), {360, 300});
     Picture(bubble, "OrderBubble", kCream);
-    GameObject* row = Node("Icons", bubble->transform, {0, 30}, {300, 110});
+    // The content area of the bubble: x 40-320, y 40-200 of its 360x300.
+    GameObject* row = Node("Icons", bubble->transform, {0, 30}, {280, 160});
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = TextAnchor::MiddleCenter;
-    layout->spacing = -4;
+    layout->spacing = kOrderSpacing;
     GameObject* templateIcon = IconPrefab(row->transform);
     templateIcon->SetActive(false);
     client->bubble = bubble;
@@ -737,7 +795,7 @@ void CafeSceneBuilder::Build() {
     BuildSpriteManager(cafe, managers);
     auto* prices = managers->AddComponent<MealCostManeger>();
     prices->LoadDataInspector();
-    managers->AddComponent<PlayerLevel>();
+    auto* playerLevel = managers->AddComponent<PlayerLevel>();
 
     GameObject* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<Canvas>()->sortingOrder = 10;
@@ -755,6 +813,7 @@ void CafeSceneBuilder::Build() {
     BuildWallet(canvas);
     auto* day = managers->AddComponent<MergeGameManager>();
     BuildHud(canvas, day);
+    playerLevel->levelPanel = BuildLevelPanel(canvas);
     Button* folk = BuildTownsfolkButton(canvas);
     day->clientsButtonMainScreen = folk;
     BuildHearts(canvas, folk);

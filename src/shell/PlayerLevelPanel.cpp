@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/tween/Animation.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/AudioManager.h"
 #include "shell/Tweening.h"
 
 void PlayerLevelPanel::SetLevel(int lvl) {
@@ -15,6 +17,8 @@ void PlayerLevelPanel::SetLevel(int lvl) {
 void PlayerLevelPanel::SetFillAmount(int current, int needed) {
     if (!fill) return;
     float target = needed > 0 ? static_cast<float>(current) / static_cast<float>(needed) : 0.f;
+    // A level-up sets the bar twice in one frame; the last target must win over a fill still running.
+    Tween::Kill(*fill);
     Tweening::TweenFillTo(*fill, target, changeFillTime);
 }
 
@@ -23,6 +27,7 @@ void PlayerLevelPanel::PlayLevelUpAnim(int lvl) {
         animator->gameObject.SetActive(true);
         if (const AnimationClip* first = animator->GetClip(0)) animator->Play(first->name());
     }
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("ItemUnlock");
     StartRoutine(LevelUpText(lvl));
 }
 

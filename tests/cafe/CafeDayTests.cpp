@@ -6,6 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/tween/Animation.h"
+#include "shell/PlayerLevel.h"
+#include "shell/PlayerLevelPanel.h"
 #include "cafe/CafeScene.h"
 #include "townsfolk/ClientsAffection.h"
 
@@ -13,6 +17,20 @@ namespace {
 class CafeDay : public CafeScene {};
 
 std::string Clock() { return MergeGameManager::Instance->dayClock->text; }
+
+bool IsLossRed(Color c) { return c.r > 0.7f && c.g < 0.45f && c.b < 0.45f; }
+bool IsGainGreen(Color c) { return c.g > 0.45f && c.g > c.r + 0.2f && c.g > c.b + 0.2f; }
+
+// Rectangle of a UI element in its parent's units, at rest (unscaled).
+struct Box { float l, b, r, t; };
+Box InParent(const Transform& t) {
+    Rect r = t.LocalRect();
+    Vector3 p = t.localPosition;
+    return {p.x + r.x, p.y + r.y, p.x + r.x + r.width, p.y + r.y + r.height};
+}
+bool Overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.b < b.t && b.b < a.t; }
+
+void ServeAll(Client* client);
 
 TEST_F(CafeDay, ClockTicksAndAddedTime) {
     struct Case { int added; float at; const char* shown; };
@@ -59,14 +77,114 @@ TEST_F(CafeDay, ADayWithNoSales) {
     day->DebugSkipDay();
     // The first visitor is not served: they leave when their patience runs out and the spot closes.
     ASSERT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75));
-    EXPECT_EQ(day->salesText->text, "0$");
-    EXPECT_EQ(day->tipsText->text, "0$");
-    EXPECT_EQ(day->rentText->text, "-10$");
-    EXPECT_EQ(day->incomeText->text, "-10$");
+    EXPECT_EQ(day->salesText->text, "0");
+    EXPECT_EQ(day->tipsText->text, "0");
+    EXPECT_EQ(day->rentText->text, "-10");
+    EXPECT_EQ(day->incomeText->text, "-10");
+    EXPECT_TRUE(IsLossRed(day->incomeText->color));
     StepSeconds(1);
     EXPECT_EQ(Coins(), -10);
     EXPECT_EQ(PrefStore::GetInt("Day", 0), 4);
     EXPECT_EQ(PrefStore::GetInt("MahjongCompleted", 1), 0);
+}
+
+TEST_F(CafeDay, TheIncomeIsRedOnlyBelowZero) {
+    struct Case { int takings; const char* income; bool loss; };
+    constexpr Case kCases[] = {{0, "-10", true}, {9, "-1", true}, {10, "0", false}, {25, "15", false}};
+    for (const Case& c : kCases) {
+        PrefStore::SetInt("Day", 3);
+        Build();
+        OpenDay();
+        Wallet::Instance->ChangeCoin(c.takings, true);
+        day->DebugSkipDay();
+        ASSERT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75)) << c.takings;
+        EXPECT_EQ(day->incomeText->text, c.income);
+        EXPECT_EQ(IsLossRed(day->incomeText->color), c.loss) << c.takings;
+        EXPECT_EQ(IsGainGreen(day->incomeText->color), !c.loss) << c.takings;
+        Engine::Reset();
+    }
+}
+
+TEST_F(CafeDay, TheMoodBarIsFullAgainWhenTheNextClientArrives) {
+    PrefStore::SetInt("Day", 3);
+    Build();
+    OpenDay();
+    // Far enough down for the bar's colour and the face to have changed.
+    ASSERT_TRUE(StepUntil([&] { return client->moodProcent->text == "55%"; }, 60));
+    ASSERT_NE(client->moodPicture->sprite, sm->GetClientMoodSprite(0));
+    ServeAll(client);
+    ASSERT_TRUE(StepUntil([&] { return !client->animating; }, 3));
+    ASSERT_TRUE(StepUntil([&] { return client->animating; }, 10));
+    EXPECT_EQ(client->moodProcent->text, "100%");
+    EXPECT_FLOAT_EQ(client->moodProgress->fillAmount, 1);
+    EXPECT_EQ(client->moodProgress->color, client->progressColor[0]);
+    EXPECT_EQ(client->moodPicture->sprite, sm->GetClientMoodSprite(0));
+}
+
+TEST_F(CafeDay, OrderIconsKeepToTheirOwnSlotsInsideTheBubble) {
+    PrefStore::SetInt("Day", 8);
+    Build();
+    OpenDay();
+    ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
+    // The bubble's content area around its centre: x 40-320, y 40-200 of 360x300, y up.
+    const Box content{-140, -50, 140, 110};
+    Transform& row = *client->orderObject->transform.parent();
+    for (int n = 1; n <= 3; ++n) {
+        bool seen = false;
+        for (int attempt = 0; attempt < 60 && !seen; ++attempt) {
+            client->StartChoiseMeal(false);
+            Step(3);
+            seen = static_cast<int>(client->orderIcon.size()) == n;
+        }
+        ASSERT_TRUE(seen) << n << " meals";
+        LayoutGroup::LayoutAll();  // the input system runs it each frame in the game
+        // Every topping a meal could show, so the worst case is checked.
+        std::vector<Box> slots;
+        for (GameObject* icon : client->orderIcon) {
+            const Box slot = InParent(icon->transform);
+            const float dx = row.localPosition.x, dy = row.localPosition.y;
+            const Box whole{slot.l + dx, slot.b + dy, slot.r + dx, slot.t + dy};
+            const Vector2 half = icon->transform.size * 0.5f;
+            for (int c = 0; c < icon->transform.childCount(); ++c) {
+                const Box ing = InParent(*icon->transform.GetChild(c));
+                EXPECT_TRUE(ing.l >= -half.x && ing.r <= half.x && ing.b >= -half.y && ing.t <= half.y)
+                    << "a topping leaves its meal's slot";
+            }
+            EXPECT_TRUE(whole.l >= content.l && whole.r <= content.r && whole.b >= content.b && whole.t <= content.t)
+                << n << " meals: a slot leaves the bubble's content area";
+            slots.push_back(whole);
+        }
+        for (size_t a = 0; a < slots.size(); ++a)
+            for (size_t b = a + 1; b < slots.size(); ++b) EXPECT_FALSE(Overlap(slots[a], slots[b])) << n << " meals";
+    }
+}
+
+TEST_F(CafeDay, ServingTheLastPointOfALevelShowsTheLevelUp) {
+    PrefStore::SetInt("Day", 3);
+    PrefStore::SetInt("Exp", 10);
+    PrefStore::SetInt("Level", 1);
+    Build();
+    auto* player = Named("CafeManagers")->GetComponent<PlayerLevel>();
+    ASSERT_TRUE(player->levelPanel);
+    PlayerLevelPanel* panel = player->levelPanel.get();
+    EXPECT_EQ(panel->level->text, "1");
+    StepSeconds(0.5f);
+    EXPECT_NEAR(panel->fill->fillAmount, 10.f / 11.f, 1e-3f);
+    OpenDay();
+    ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
+    ServeAll(client);
+    ASSERT_TRUE(StepUntil([&] { return player->level == 2; }, 5));
+    Animation* pop = panel->animator.get();
+    EXPECT_TRUE(pop->gameObject.activeSelf());
+    EXPECT_TRUE(pop->IsPlaying(pop->GetClip(0)->name()));
+    EXPECT_EQ(panel->animLevel->text, "1");
+    StepSeconds(1.1f);
+    EXPECT_EQ(panel->animLevel->text, "2");
+    StepSeconds(1.1f);
+    EXPECT_EQ(panel->level->text, "2");
+    EXPECT_NEAR(panel->fill->fillAmount, 0, 1e-3f);
+    StepSeconds(1);
+    EXPECT_FALSE(pop->gameObject.activeSelf());
 }
 
 TEST_F(CafeDay, TheTutorialDayShowsItsAccountsAtOnceAndItsContinueEndsTheTutorial) {
