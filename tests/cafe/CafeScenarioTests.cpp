@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/CafeBot.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
 
@@ -18,63 +19,7 @@ public:
     explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "5", "--fps", "30"}) {}
 };
 
-const char* const kToppings[] = {"StationChocolate", "StationHoney", "StationStrawberry", "StationBanana",
-                                 "StationCheese",    "StationMushroom", "StationBacon",   "StationTomato"};
-
-struct Kitchen {
-    const char* station;
-    std::vector<std::string> spaces;
-};
-
-Kitchen KitchenFor(const std::string& type) {
-    if (type == "Coffee") return {"CoffeeMachine", {"CoffeeSpot#2", "CoffeeSpot#1", "CoffeeSpot"}};
-    if (type == "Soda") return {"SodaMachine", {"SodaSpot"}};
-    if (type == "Tea") return {"TeaPot", {"TeaSpot"}};
-    if (type == "ChocoWaffle") return {"WaffleMakerChoco", {"Board"}};
-    if (type == "Ramen") return {"RamenPot", {"Board"}};
-    return {"WaffleMaker", {"Board"}};
-}
-
-// Cooks one order the way a player would and serves it with a tap on the meal.
-void CookAndServe(Game& game, const json& order) {
-    const std::string type = order["mealType"];
-    Kitchen k = KitchenFor(type);
-    game.Tap(k.station);
-    for (int i = 0; i < 40 && !game.Fields(k.station, "MergeGenerator").value("mealReady", false); ++i) game.Step(0.25f);
-    game.Tap(k.station);
-    game.Step(0.4f);
-    for (const std::string& space : k.spaces) {
-        if (!game.Active(space + "/Meal")) continue;
-        if (order.contains("mealIngredients") && order["mealIngredients"].is_array()) {
-            const auto& wanted = order["mealIngredients"];
-            for (size_t g = 0; g < wanted.size() && g < 8; ++g)
-                if (wanted[g].get<bool>()) {
-                    game.Tap(kToppings[g]);
-                    game.Step(0.4f);
-                }
-        }
-        game.Tap(space + "/Meal");
-        game.Step(0.4f);
-        return;
-    }
-}
-
-// Taps through a dialog on screen (first answer where answers are offered); false when none is playing.
-bool TalkThrough(Game& game) {
-    auto found = game.Send({{"cmd", "find"}, {"component", "DialogPlayer"}});
-    if (!found.value("ok", false) || found["objects"].empty()) return false;
-    json player = found["objects"][0]["fields"];
-    if (player.value("clientName", std::string()).empty()) return false;
-    for (const auto& answer : player.value("answerButtons", json::array()))
-        if (answer.is_string() && game.Active(answer.get<std::string>())) {
-            game.Tap(answer.get<std::string>());
-            game.Step(0.6f);
-            return true;
-        }
-    if (player["switchButton"].is_string()) game.Tap(player["switchButton"].get<std::string>());
-    game.Step(0.6f);
-    return true;
-}
+using namespace CafeBot;
 
 // From the morning screen to the accounts and on to the tile-match scene; returns the served count.
 int PlayDay(Game& game, bool shots) {

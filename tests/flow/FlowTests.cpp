@@ -10,28 +10,14 @@
 #include <string>
 
 #include "flow/ChildLog.h"
+#include "support/CafeBot.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
 using nlohmann::json;
 
-const char* const kToppings[] = {"StationChocolate", "StationHoney", "StationStrawberry", "StationBanana",
-                                 "StationCheese",    "StationMushroom", "StationBacon",   "StationTomato"};
-
-struct Kitchen {
-    std::string station;
-    std::vector<std::string> spaces;
-};
-
-Kitchen KitchenFor(const std::string& type) {
-    if (type == "Coffee") return {"CoffeeMachine", {"CoffeeSpot", "CoffeeSpot#1", "CoffeeSpot#2"}};
-    if (type == "Soda") return {"SodaMachine", {"SodaSpot"}};
-    if (type == "Tea") return {"TeaPot", {"TeaSpot"}};
-    if (type == "ChocoWaffle") return {"WaffleMakerChoco", {"Board"}};
-    if (type == "Ramen") return {"RamenPot", {"Board"}};
-    return {"WaffleMaker", {"Board"}};
-}
+using namespace CafeBot;
 
 // A component's fields, or an empty object when the object or the component is missing.
 json FieldsOf(GameProcess& game, const std::string& path, const std::string& component) {
@@ -60,45 +46,6 @@ int Money(const std::string& shown) {
     } catch (...) {
         return -99999;
     }
-}
-
-// Cooks the first meal of the order at its station, adds the wanted toppings and offers it.
-void CookAndServe(GameProcess& game, const json& order) {
-    const Kitchen k = KitchenFor(order.value("mealType", std::string()));
-    game.Tap(k.station);
-    for (int i = 0; i < 40 && !FieldsOf(game, k.station, "MergeGenerator").value("mealReady", false); ++i)
-        game.Step(0.25);
-    game.Tap(k.station);
-    game.Step(0.4);
-    for (const std::string& space : k.spaces) {
-        if (!game.Active(space + "/Meal")) continue;
-        const json wanted = order.value("mealIngredients", json::array());
-        for (size_t g = 0; g < wanted.size() && g < std::size(kToppings); ++g)
-            if (wanted[g].is_boolean() && wanted[g].get<bool>()) {
-                game.Tap(kToppings[g]);
-                game.Step(0.4);
-            }
-        game.Tap(space + "/Meal");
-        game.Step(0.4);
-        return;
-    }
-}
-
-// Answers the dialog on screen with its first answer, or taps it on; false when none is playing.
-bool TalkThrough(GameProcess& game) {
-    json players = Find(game, "DialogPlayer");
-    if (players.empty()) return false;
-    const json player = players[0]["fields"];
-    if (player.value("clientName", std::string()).empty()) return false;
-    for (const auto& answer : player.value("answerButtons", json::array()))
-        if (answer.is_string() && game.Active(answer.get<std::string>())) {
-            game.Tap(answer.get<std::string>());
-            game.Step(0.6);
-            return true;
-        }
-    if (player["switchButton"].is_string()) game.Tap(player["switchButton"].get<std::string>());
-    game.Step(0.6);
-    return true;
 }
 
 struct DayPlayed {

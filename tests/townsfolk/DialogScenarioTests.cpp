@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/CafeBot.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
 #include "engine/platform/Files.h"
@@ -21,44 +22,10 @@ public:
     explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "3", "--fps", "30"}) {}
 };
 
-const char* const kToppings[] = {"StationChocolate", "StationHoney", "StationStrawberry", "StationBanana",
-                                 "StationCheese",    "StationMushroom", "StationBacon",   "StationTomato"};
-
-struct Kitchen {
-    const char* station;
-    std::vector<std::string> spaces;
-};
-
-Kitchen KitchenFor(const std::string& type) {
-    if (type == "Coffee") return {"CoffeeMachine", {"CoffeeSpot#2", "CoffeeSpot#1", "CoffeeSpot"}};
-    if (type == "Soda") return {"SodaMachine", {"SodaSpot"}};
-    if (type == "Tea") return {"TeaPot", {"TeaSpot"}};
-    if (type == "ChocoWaffle") return {"WaffleMakerChoco", {"Board"}};
-    return {"WaffleMaker", {"Board"}};
-}
-
 // Makes the first meal of the client's order and serves it, as a quick player would.
 void ServeOneMeal(Game& game) {
     json orders = game.Fields("Client", "Client").value("orders", json::array());
-    if (orders.empty()) return;
-    const json& order = orders[0];
-    Kitchen k = KitchenFor(order.value("mealType", ""));
-    game.Tap(k.station);
-    for (int i = 0; i < 40 && !game.Fields(k.station, "MergeGenerator").value("mealReady", false); ++i) game.Step(0.25f);
-    game.Tap(k.station);
-    game.Step(0.4f);
-    for (const std::string& space : k.spaces) {
-        if (!game.Active(space + "/Meal")) continue;
-        if (order.contains("mealIngredients") && order["mealIngredients"].is_array())
-            for (size_t g = 0; g < order["mealIngredients"].size() && g < 8; ++g)
-                if (order["mealIngredients"][g].get<bool>()) {
-                    game.Tap(kToppings[g]);
-                    game.Step(0.4f);
-                }
-        game.Tap(space + "/Meal");
-        game.Step(0.4f);
-        return;
-    }
+    if (!orders.empty()) CafeBot::CookAndServe(game, orders[0]);
 }
 
 json Record(Game& game, const std::string& name) {

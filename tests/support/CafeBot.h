@@ -1,0 +1,68 @@
+#pragma once
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/GameProcess.h"
+
+// A quick player at the cafe counter, through the automation driver: where each meal is cooked, and
+// how an order is made and served.
+namespace CafeBot {
+using nlohmann::json;
+
+inline const char* const kToppings[] = {"StationChocolate", "StationHoney",    "StationStrawberry", "StationBanana",
+                                        "StationCheese",    "StationMushroom", "StationBacon",      "StationTomato"};
+
+struct Kitchen {
+    std::string station;
+    std::vector<std::string> spaces;  // where the cooked meal lands
+};
+
+inline Kitchen KitchenFor(const std::string& mealType) {
+    if (mealType == "Coffee") return {"CoffeeMachine", {"CoffeeSpot#2", "CoffeeSpot#1", "CoffeeSpot"}};
+    if (mealType == "Soda") return {"SodaMachine", {"SodaSpot"}};
+    if (mealType == "Tea") return {"TeaPot", {"TeaSpot"}};
+    if (mealType == "ChocoWaffle") return {"WaffleMakerChoco", {"Board"}};
+    if (mealType == "Ramen") return {"RamenPot", {"Board"}};
+    return {"WaffleMaker", {"Board"}};
+}
+
+// Cooks one meal of an order at its station, adds the wanted toppings and offers it with a tap.
+inline void CookAndServe(GameProcess& game, const json& order) {
+    const Kitchen k = KitchenFor(order.value("mealType", std::string()));
+    game.Tap(k.station);
+    for (int i = 0; i < 40 && !game.Fields(k.station, "MergeGenerator").value("mealReady", false); ++i) game.Step(0.25f);
+    game.Tap(k.station);
+    game.Step(0.4f);
+    for (const std::string& space : k.spaces) {
+        if (!game.Active(space + "/Meal")) continue;
+        const json wanted = order.value("mealIngredients", json::array());
+        for (size_t g = 0; g < wanted.size() && g < std::size(kToppings); ++g)
+            if (wanted[g].is_boolean() && wanted[g].get<bool>()) {
+                game.Tap(kToppings[g]);
+                game.Step(0.4f);
+            }
+        game.Tap(space + "/Meal");
+        game.Step(0.4f);
+        return;
+    }
+}
+
+// Answers the dialog on screen with its first answer, or taps it on; false when none is playing.
+inline bool TalkThrough(GameProcess& game) {
+    json found = game.Send({{"cmd", "find"}, {"component", "DialogPlayer"}});
+    if (!found.value("ok", false) || found["objects"].empty()) return false;
+    const json player = found["objects"][0]["fields"];
+    if (player.value("clientName", std::string()).empty()) return false;
+    for (const auto& answer : player.value("answerButtons", json::array()))
+        if (answer.is_string() && game.Active(answer.get<std::string>())) {
+            game.Tap(answer.get<std::string>());
+            game.Step(0.6f);
+            return true;
+        }
+    if (player["switchButton"].is_string()) game.Tap(player["switchButton"].get<std::string>());
+    game.Step(0.6f);
+    return true;
+}
+}  // namespace CafeBot
