@@ -48,7 +48,7 @@ public:
     int pageCount() const { return static_cast<int>(pages_.size()); }
     int pendingCount() const;
 
-    static constexpr int pageSize = 1024;
+    static constexpr int pageSize = 512;
     static constexpr int padding = 2;
 
 private:
