@@ -1,4 +1,5 @@
 #include "scenes/CafeDialogUi.h"
+#include "scenes/ShellUi.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,13 +33,6 @@ constexpr int kAnswerButtons = 3;
 // 280 px above the speaker's centre points the tail at their head.
 constexpr Vector2 kBubbleSize{640, 300};
 constexpr Vector3 kBubbleOffset{180, 300, 0};
-
-GameObject* UiNode(const char* name, Transform& parent, Vector2 at, Vector2 size) {
-    GameObject* g = GameObject::Create(name, &parent);
-    g->transform.localPosition = {at.x, at.y, 0};
-    g->transform.size = size;
-    return g;
-}
 
 Image* Picture(GameObject* g, const char* sprite, Color tint = Color::white()) {
     Image* image = g->AddComponent<Image>();
@@ -87,15 +81,15 @@ std::vector<SpecialEvents> LoadSpecialEvents() {
 }
 
 Button* AnswerButton(Transform& panel, int index, float y) {
-    GameObject* b = UiNode("Answer", panel, {0, y}, {800, 132});
+    GameObject* b = ShellUi::Node("Answer", panel, {0, y}, {800, 132});
     Picture(b, "ButtonGreen", Color(0.37f, 0.75f, 0.31f, 1));
     Button* button = b->AddComponent<Button>();
-    Text* label = Label(UiNode("Label", b->transform, {24, 8}, {640, 96}), "", 44, Color::white());
+    Text* label = Label(ShellUi::Node("Label", b->transform, {24, 8}, {640, 96}), "", 44, Color::white());
     label->outline = true;
     label->outlineColor = kLeafDark;
     label->bestFit = true;
     label->minFontSize = 30;
-    GameObject* marker = UiNode("Marker", b->transform, {-330, 8}, {72, 72});
+    GameObject* marker = ShellUi::Node("Marker", b->transform, {-330, 8}, {72, 72});
     Picture(marker, "DialogQuestMarker")->raycastTarget = false;
     marker->SetActive(false);
     b->SetActive(false);
@@ -123,13 +117,13 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
 
     GameObject* bubbleCanvas = GameObject::Create("DialogBubbleCanvas");
     bubbleCanvas->AddComponent<Canvas>()->sortingOrder = kBubbleCanvasOrder;
-    GameObject* anchor = UiNode("BubbleAnchor", bubbleCanvas->transform, {0, 0}, {10, 10});
-    GameObject* bubble = UiNode("SpeechBubble", anchor->transform, {0, 0}, kBubbleSize);
+    GameObject* anchor = ShellUi::Node("BubbleAnchor", bubbleCanvas->transform, {0, 0}, {10, 10});
+    GameObject* bubble = ShellUi::Node("SpeechBubble", anchor->transform, {0, 0}, kBubbleSize);
     Picture(bubble, "SpeechBubble", Color::white())->raycastTarget = false;
     // Text inside the content insets (40 left, 26 top, 40 right, 96 bottom).
     // The right side keeps room for the tap hint.
     GameObject* textObject =
-        UiNode("Text", bubble->transform, {0, (96 - 26) / 2.f}, {kBubbleSize.x - 80, kBubbleSize.y - 122});
+        ShellUi::Node("Text", bubble->transform, {0, (96 - 26) / 2.f}, {kBubbleSize.x - 80, kBubbleSize.y - 122});
     Text* text = Label(textObject, "", 40, kCocoa, "Quicksand-Bold");
     text->alignment = TextAnchor::MiddleLeft;
     text->lineSpacing = 1.1f;
@@ -151,29 +145,29 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
     Transform& ui = dialogCanvas->transform;
 
     // The whole screen is the tap-on button, so a tap anywhere steps on.
-    GameObject* tapOn = UiNode("TapOnButton", ui, {0, 0}, {1080, 1920});
+    GameObject* tapOn = ShellUi::Node("TapOnButton", ui, {0, 0}, {1080, 1920});
     Picture(tapOn, "WhitePixel", Color(1, 1, 1, 0));
     Button* tapButton = tapOn->AddComponent<Button>();
     FadeGroup(tapOn, false);
     // A small reminder that fades with the button: hidden while answers wait.
-    GameObject* hint = UiNode("TapHint", ui, {0, 0}, {10, 10});
+    GameObject* hint = ShellUi::Node("TapHint", ui, {0, 0}, {10, 10});
     hint->transform.SetParent(&tapOn->transform, false);
     hint->transform.localPosition = {0, -560, 0};
     hint->transform.size = {380, 84};
     Picture(hint, "Panel", kCream)->raycastTarget = false;
-    Label(UiNode("Label", hint->transform, {28, 2}, {300, 60}), "tap to go on", 34, kCocoa, "Quicksand-Bold");
-    GameObject* finger = UiNode("Finger", hint->transform, {-150, 4}, {64, 64});
+    Label(ShellUi::Node("Label", hint->transform, {28, 2}, {300, 60}), "tap to go on", 34, kCocoa, "Quicksand-Bold");
+    GameObject* finger = ShellUi::Node("Finger", hint->transform, {-150, 4}, {64, 64});
     Picture(finger, "DialogTapHint")->raycastTarget = false;
     Tween::LocalMove(finger->transform, {-150, -6, 0}, 0.6f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
     tapOn->SetActive(false);
 
     // The answers sit over a soft shade of the kitchen (below the speaker), not in play while they wait.
-    GameObject* answers = UiNode("AnswerPanel", ui, {0, -615}, {1080, 690});
+    GameObject* answers = ShellUi::Node("AnswerPanel", ui, {0, -615}, {1080, 690});
     Picture(answers, "WhitePixel", Color(0.29f, 0.18f, 0.118f, 0.28f));
     CanvasGroup* answerGroup = FadeGroup(answers, false);
-    GameObject* description = UiNode("QuestDescription", answers->transform, {0, 235}, {880, 120});
+    GameObject* description = ShellUi::Node("QuestDescription", answers->transform, {0, 235}, {880, 120});
     Picture(description, "Panel", kCream);
-    Label(UiNode("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa, "Quicksand-Bold")->bestFit = true;
+    Label(ShellUi::Node("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa, "Quicksand-Bold")->bestFit = true;
     description->SetActive(false);
 
     auto* player = dialogCanvas->AddComponent<DialogPlayer>();
@@ -181,7 +175,7 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
         player->answerButtons.push_back(AnswerButton(answers->transform, i, 95.f - 150.f * static_cast<float>(i)));
     answers->SetActive(false);
 
-    GameObject* top = UiNode("AnswerPanelTop", ui, {0, 700}, {900, 300});
+    GameObject* top = ShellUi::Node("AnswerPanelTop", ui, {0, 700}, {900, 300});
     CanvasGroup* topGroup = FadeGroup(top, false);
 
     player->switchButton = tapButton;

@@ -38,6 +38,7 @@
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "scenes/CafeDialogUi.h"
+#include "scenes/ShellUi.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "shell/AudioManager.h"
 #include "shell/PlayerLevel.h"
@@ -87,12 +88,7 @@ SpriteRenderer* WorldSprite(const char* name, Transform* parent, const std::stri
     return sr;
 }
 
-GameObject* Node(const char* name, Transform& parent, Vector2 at, Vector2 size) {
-    GameObject* g = GameObject::Create(name, &parent);
-    g->transform.localPosition = {at.x, at.y, 0};
-    g->transform.size = size;
-    return g;
-}
+using ShellUi::Node;
 
 Image* Picture(GameObject* g, const std::string& sprite, Color fallback = kCaramel) {
     Image* image = g->AddComponent<Image>();

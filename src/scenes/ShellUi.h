@@ -1,6 +1,6 @@
 #pragma once
-// Small building blocks of the shell's scenes (loading, start, placeholders): pictures from the art
-// kit with a flat-colour fallback, and text in the game's fonts.
+// Small building blocks of the scene builders: UI nodes, pictures from the art kit with a flat-colour
+// fallback, and text in the game's fonts.
 #include <string>
 
 #include "engine/core/GameObject.h"
