@@ -135,7 +135,7 @@ Routine MealManager::Float(SpriteRenderer* slot, int ingId, float floatTime) {
 
 void MealManager::OnTap() {
     Client* client = Client::Instance;
-    if (!tappable || Time::timeScale == 0 || (client && client->CheckAnimating())) return;
+    if (!tappable || inOven || Time::timeScale == 0 || (client && client->CheckAnimating())) return;
     if (_type == Pizza && ingredientCount == 0) return;
     SpriteManager* sm = SpriteManager::Instance;
     int n = sm ? sm->GetIngredientSpriteCount() : static_cast<int>(ingredients.size());
@@ -239,4 +239,5 @@ void MealManager::Inspect(nlohmann::json& out) const {
     out["animator"] = animator ? nlohmann::json(animator->gameObject.Path()) : nlohmann::json(nullptr);
     out["tappable"] = tappable;
     out["isBaking"] = isBaking;
+    out["inOven"] = inOven;
 }

@@ -36,6 +36,8 @@ public:
     Animation* animator = nullptr;
     bool tappable = true;
     bool isBaking = false;
+    // Held by the oven: from the moment it is taken in until a tap on the oven takes it out.
+    bool inOven = false;
 
     void InitMeal(int type, const Sprite* sprite);
     bool CheckIngredient(int ingId) const;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 
 class Animation;
@@ -37,7 +38,7 @@ public:
     bool doActivate = true;
     bool tappable = true;
     bool isDefault = false;
-    GameObject* fakeMeal = nullptr;
+    Ref<GameObject> fakeMeal;
     Animation* animator = nullptr;
     float cooldown = 0;
     Event<> OnClicked;
@@ -72,5 +73,5 @@ protected:
     TapArea* tap_ = nullptr;
     Tween working_;
     // The copy most recently put on the counter.
-    GameObject* lastOutput_ = nullptr;
+    Ref<GameObject> lastOutput_;
 };

@@ -22,36 +22,40 @@ void PizzaMergeGenerator::DayFinished() {
 }
 
 void PizzaMergeGenerator::TryHookMeal(MealManager* meal) {
-    if (!meal || inProgress || meal->isBaking || currentMeal) return;
+    // A baked pizza waiting to come out still occupies the oven.
+    if (!meal || inProgress || mealReady || meal->isBaking || currentMeal) return;
     if (pizzaPivot) pizzaPivot->transform.SetPosition(pizzaPivotOriginPos);
     Vector3 target = pizzaPivot ? pizzaPivot->transform.position() : transform.position();
     Tweening::Jump(meal->transform, target, 0.2f, 0.2f);
     Tweening::LocalRotate(meal->transform, {30.6f, 0, 0}, 0.2f);
     currentMeal = meal;
     meal->isBaking = true;
+    // Untouchable until a tap on the oven takes it out: raw or half-baked it must not be served.
+    meal->inOven = true;
+    meal->SetTouch(false);
     StartRoutine(Baking());
 }
 
-Routine PizzaMergeGenerator::HoldOnPivot(float seconds) {
+Routine PizzaMergeGenerator::HoldOnPivot(Ref<MealManager> pizza, float seconds) {
     float left = seconds;
-    while (left > 0 && currentMeal && pizzaPivot) {
+    while (left > 0 && pizza && currentMeal == pizza && pizzaPivot) {
         co_await Wait::EndOfFrame();
-        if (!currentMeal) break;
-        currentMeal->transform.SetPosition(pizzaPivot->transform.position());
+        if (!pizza || currentMeal != pizza || !pizzaPivot) break;
+        pizza->transform.SetPosition(pizzaPivot->transform.position());
         co_await Wait::Frame();
         left -= Time::deltaTime;
     }
-    currentMeal = nullptr;
+    if (currentMeal == pizza) currentMeal = nullptr;
 }
 
 Routine PizzaMergeGenerator::Baking() {
     co_await Wait::Frame();
     co_await Wait::Seconds(0.2f);
-    MealManager* pizza = currentMeal;
+    Ref<MealManager> pizza = currentMeal;
     if (!pizza) co_return;
     pizza->transform.SetParent(nullptr, true);
     if (bigOven)
-        StartRoutine(HoldOnPivot(generateTime + 2));
+        StartRoutine(HoldOnPivot(pizza, generateTime + 2));
     else
         pizza->gameObject.SetActive(false);
     fakeMeal = &pizza->gameObject;
@@ -59,7 +63,7 @@ Routine PizzaMergeGenerator::Baking() {
     co_await Wait::Seconds(0.2f);
     if (bigOven) co_await Wait::Seconds(1.2f);
     // The baked look: the pizza meal's own picture (the raw base is the dough's rolled-out picture).
-    if (SpriteManager* sm = SpriteManager::Instance; sm && pizza->mainSprite)
+    if (SpriteManager* sm = SpriteManager::Instance; sm && pizza && pizza->mainSprite)
         pizza->mainSprite->sprite = sm->GetMealSpriteWithMealType(MealManager::Pizza);
 }
 
@@ -70,7 +74,15 @@ void PizzaMergeGenerator::OnTap() {
 
 void PizzaMergeGenerator::GenerateMealBase() {
     CafeServices::Vibrate(0);
-    if (fakeMeal) fakeMeal->transform.localEulerAngles = {0, 0, 0};
+    if (fakeMeal) {
+        fakeMeal->transform.localEulerAngles = {0, 0, 0};
+        // Out of the oven: now it can be served.
+        if (auto* pizza = fakeMeal->GetComponent<MealManager>()) {
+            pizza->inOven = false;
+            if (!pizza->isAnimated) pizza->SetTouch(true);
+            if (currentMeal.get() == pizza) currentMeal = nullptr;
+        }
+    }
     mealReady = false;
 }
 

@@ -24,5 +24,5 @@ public:
 
 private:
     Routine Baking();
-    Routine HoldOnPivot(float seconds);
+    Routine HoldOnPivot(Ref<MealManager> pizza, float seconds);
 };

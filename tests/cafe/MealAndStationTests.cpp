@@ -12,6 +12,26 @@ protected:
         trashed = 0;
         MealManager::OnMealTrashed.Add([this] { ++trashed; }, this, client);
     }
+    // Dough rolled out on the board and topped with chocolate and strawberry, not yet baked.
+    MealManager* ToppedPizza() {
+        OpenDay();
+        if (!StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5)) return nullptr;
+        Station("PizzaDough")->OnTap();
+        StepSeconds(1);
+        GameObject* board = Named("Board");
+        if (board->transform.childCount() != 1) return nullptr;
+        auto* dough = board->transform.GetChild(0)->gameObject.GetComponent<PizzaDough>();
+        if (!dough) return nullptr;
+        dough->Click();
+        dough->Click();
+        Step();
+        if (board->transform.childCount() != 1) return nullptr;
+        auto* pizza = board->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
+        Station("StationChocolate")->OnTap();
+        Station("StationStrawberry")->OnTap();
+        StepSeconds(0.5f);
+        return pizza;
+    }
 };
 
 TEST_F(Meals, WaffleToppingsMustMatchExactly) {
@@ -122,6 +142,48 @@ TEST_F(Meals, APizzaGoesThroughTheOvenBeforeItIsServed) {
     EXPECT_FALSE(oven->mealReady);
     pizza->OnTap();
     EXPECT_EQ(client->orderCost, 12);
+}
+
+// A tap on the pizza while the oven holds it (baking, or baked and not yet taken out) is ignored,
+// whether or not the client wants it; once the oven is tapped the pizza serves or goes to the bin.
+TEST_F(Meals, APizzaInTheOvenIgnoresTapsUntilTheOvenLetsItOut) {
+    struct Case { const char* moment; float tapAfter; bool wanted; };
+    const Case kCases[] = {{"baking", 0.5f, true}, {"baking", 0.5f, false},
+                           {"baked", -1, true}, {"baked", -1, false}};
+    for (const Case& c : kCases) {
+        PrefStore::SetInt("PizzaMiniOven_purchased", 1);
+        PrefStore::SetInt("PizzaDough_purchased", 1);
+        Build();
+        Count();
+        auto* oven = Station<PizzaMergeGenerator>("PizzaMiniOven");
+        Ref<MealManager> pizza = ToppedPizza();
+        ASSERT_TRUE(pizza) << c.moment;
+        client->orders = {OrderOf(c.wanted ? MealManager::Pizza : MealManager::Ramen, {0, 2}, 12)};
+        pizza->OnTap();
+        ASSERT_EQ(oven->currentMeal.get(), pizza.get()) << c.moment;
+        StepSeconds(c.tapAfter > 0 ? c.tapAfter : oven->generateTime + 1.6f);
+        EXPECT_EQ(oven->mealReady, c.tapAfter < 0) << c.moment;
+        pizza->OnTap();
+        StepSeconds(0.5f);
+        ASSERT_TRUE(pizza) << c.moment;
+        EXPECT_EQ(client->orderCost, 0) << c.moment;
+        EXPECT_EQ(trashed, 0) << c.moment;
+        EXPECT_TRUE(pizza->inOven) << c.moment;
+
+        ASSERT_TRUE(StepUntil([&] { return oven->mealReady; }, oven->generateTime + 2)) << c.moment;
+        oven->OnTap();
+        EXPECT_FALSE(pizza->inOven) << c.moment;
+        EXPECT_EQ(oven->currentMeal.get(), nullptr) << c.moment;
+        pizza->OnTap();
+        EXPECT_EQ(client->orderCost, c.wanted ? 12 : 0) << c.moment;
+        EXPECT_EQ(trashed, c.wanted ? 0 : 1) << c.moment;
+        StepSeconds(1);
+        oven->OnTap();  // the oven is empty again: nothing to take out
+        StepSeconds(oven->generateTime + 2.5f);
+        Engine::Reset();
+        PrefStore::DeleteKey("PizzaDough_purchased");
+        PrefStore::DeleteKey("PizzaMiniOven_purchased");
+    }
 }
 
 TEST_F(Meals, ThePriceFileIsCreatedOnceAndKeepsUpgrades) {
