@@ -1,5 +1,6 @@
 #include "cafe/Client.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,10 @@
 
 namespace {
 constexpr int kMaxOrderRedraws = 50;
+// The ingredient list holds the sweet toppings first and the savoury ones from index 4 on, the
+// pizza's two bases (tomato, cheese) leading them. Pizza and ramen draw among the savoury ones only.
+constexpr int kFirstSavoury = 4;
+constexpr int kPizzaBases = 2;
 void FadeAllSprites(GameObject& root, float duration) {
     for (SpriteRenderer* sr : root.GetComponentsInChildren<SpriteRenderer>(true)) Tweening::TweenAlphaTo(*sr, 0, duration);
 }
@@ -99,6 +104,10 @@ void Client::InitClient(int id) {
             id = 0;
         }
         if (numb.empty()) return;
+        if (!CanOrderAnything()) {
+            StartRoutine(WaitForAMeal());
+            return;
+        }
         currentId_ = numb[static_cast<size_t>(id)];
         // The bar still holds the last client's patience until the order is drawn.
         ResetMood();
@@ -224,6 +233,35 @@ void Client::AddIngredientToIcon(GameObject* icon, int ingId, Order& order) {
     order.mealCost += MealCostManeger::Instance ? MealCostManeger::Instance->GetIngredientCost(ingId) : 0;
 }
 
+bool Client::AnyAvailable(int from, int to) const {
+    for (int g = from; g < to; ++g)
+        if (!sm->CheckIngredientNullValue(g)) return true;
+    return false;
+}
+
+bool Client::CanOrder(int mealId) const {
+    if (!sm || sm->CheckMealNullValue(mealId)) return false;
+    const int count = sm->GetIngredientSpriteCount();
+    // A pizza needs a base and a ramen an ingredient: without one it could never be served.
+    switch (sm->GetMealType(mealId)) {
+        case MealManager::Pizza: return AnyAvailable(kFirstSavoury, std::min(count, kFirstSavoury + kPizzaBases));
+        case MealManager::Ramen: return AnyAvailable(kFirstSavoury, count);
+        default: return true;
+    }
+}
+
+bool Client::CanOrderAnything() const {
+    for (int i = 0; i < (sm ? sm->GetMealSpriteCount() : 0); ++i)
+        if (CanOrder(i)) return true;
+    return false;
+}
+
+Routine Client::WaitForAMeal() {
+    // Nothing on the menu can be made: nobody comes, but the day still ends when its clock runs out.
+    co_await Wait::Seconds(1);
+    InitClient(_i);
+}
+
 Routine Client::OrderChoice() {
 #ifdef TILECAFE_HAS_DIALOG_PLAYER
     if (dialogPlayer) dialogPlayer->OnDialogIntroEnd.Clear();
@@ -240,11 +278,9 @@ Routine Client::OrderChoice() {
         for (int m = 0; m < n; ++m) {
             Order order;
             int mealCount = sm ? sm->GetMealSpriteCount() : 0;
-            bool anyMeal = false;
-            for (int i = 0; i < mealCount && !anyMeal; ++i) anyMeal = !sm->CheckMealNullValue(i);
-            if (!anyMeal) break;
+            if (!CanOrderAnything()) break;
             do order.mealId = Random::Range(0, mealCount);
-            while (sm->CheckMealNullValue(order.mealId));
+            while (!CanOrder(order.mealId));
             order.mealType = sm->GetMealType(order.mealId);
             order.mealCost = MealCostManeger::Instance ? MealCostManeger::Instance->GetMealCost(order.mealId) : 0;
             GameObject* icon = MakeIcon(order.mealId);
@@ -277,11 +313,11 @@ Routine Client::OrderChoice() {
                     break;
                 }
                 case MealManager::Pizza: {
-                    add(drawIn(0, 2));
+                    add(drawIn(kFirstSavoury, kFirstSavoury + kPizzaBases));
                     for (int added = 0;; ++added) {
                         int r = Random::Range(1, 4);
                         if (!(added < r)) break;
-                        add(drawIn(2, count));
+                        add(drawIn(kFirstSavoury + kPizzaBases, count));
                     }
                     break;
                 }
@@ -289,7 +325,7 @@ Routine Client::OrderChoice() {
                     for (int added = 0;; ++added) {
                         int r = Random::Range(1, 4);
                         if (!(added < r)) break;
-                        add(drawIn(0, count));
+                        add(drawIn(kFirstSavoury, count));
                     }
                     break;
                 }

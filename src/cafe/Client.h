@@ -94,6 +94,10 @@ private:
     Routine Departure();
     Routine NewClientBadge();
     Routine OrderChoice();
+    Routine WaitForAMeal();
+    bool AnyAvailable(int from, int to) const;
+    bool CanOrder(int mealId) const;
+    bool CanOrderAnything() const;
     Routine Mood();
     Routine EndOfOrder();
     Routine Leaving();

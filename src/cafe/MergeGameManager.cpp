@@ -180,12 +180,11 @@ void MergeGameManager::ShowAccounts() {
     const int takings = CafeServices::WalletCoins() - startDayMoney;
     startDayMoney = takings;
     DayAccounts a = AccountsFor(takings, _tips, rent);
-    // Amounts only: the panel shows the coin beside each, as the wallet does.
-    if (salesText) salesText->text = std::to_string(a.sales);
-    if (tipsText) tipsText->text = std::to_string(a.tips);
-    if (rentText) rentText->text = "-" + std::to_string(rent);
+    if (salesText) salesText->text = std::to_string(a.sales) + "$";
+    if (tipsText) tipsText->text = std::to_string(a.tips) + "$";
+    if (rentText) rentText->text = "-" + std::to_string(rent) + "$";
     if (incomeText) {
-        incomeText->text = std::to_string(a.income);
+        incomeText->text = std::to_string(a.income) + "$";
         incomeText->color = a.income < 0 ? kIncomeLoss : kIncomeGain;
     }
     CafeServices::ChangeCoin(-rent, true);
@@ -196,7 +195,7 @@ void MergeGameManager::AddAdIncomeBonus() {
     CafeServices::ChangeCoin(2 * s - 20, true);
     // The reward announcer shows "(2S - 20) bonus coins gained!" once the ads part exists.
     if (incomeText) {
-        incomeText->text = std::to_string(3 * s - 30);
+        incomeText->text = std::to_string(3 * s - 30) + "$";
         incomeText->color = kHighlight;
     }
     x3usedToday = true;

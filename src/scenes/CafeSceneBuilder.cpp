@@ -401,10 +401,8 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
         }
         Text* caption = Label(Node("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa, "Quicksand-Bold");
         caption->alignment = TextAnchor::MiddleLeft;
-        // The amount ends just left of its coin, as in the wallet.
-        Text* value = Label(Node("Value", row->transform, {150, 0}, {260, 80}), "0", 56, l.color);
+        Text* value = Label(Node("Value", row->transform, {190, 0}, {300, 80}), "0$", 56, l.color);
         value->alignment = TextAnchor::MiddleRight;
-        Picture(Node("Coin", row->transform, {320, 2}, {64, 64}), "Coin");
         values.push_back(value);
     }
     GameObject* rule = Node("Rule", card->transform, {0, -100}, {680, 6});
@@ -759,8 +757,9 @@ void BuildStations(Cafe& cafe) {
     soda->workSpace = {sodaSpace};
     soda->mealTemplate = &MakeMeal;
 
-    // Toppings on the counter front: sweet ones in the upper row, savoury ones below.
-    const char* names[] = {"Chocolate", "Honey", "Strawberry", "Banana", "Cheese", "Mushroom", "Bacon", "Tomato"};
+    // Toppings on the counter front: sweet ones in the upper row, savoury ones below (the pizza's two
+    // bases first).
+    const char* names[] = {"Chocolate", "Honey", "Strawberry", "Banana", "Tomato", "Cheese", "Mushroom", "Bacon"};
     for (int i = 0; i < 8; ++i) {
         float x = 108.f + 216.f * static_cast<float>(i % 4);
         float y = i < 4 ? 1620.f : 1782.f;

@@ -3,6 +3,7 @@
 #include "cafe/MoneyFlowEffect.h"
 #include "cafe/CafeRules.h"
 #include "engine/automation/Automation.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -77,10 +78,10 @@ TEST_F(CafeDay, ADayWithNoSales) {
     day->DebugSkipDay();
     // The first visitor is not served: they leave when their patience runs out and the spot closes.
     ASSERT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75));
-    EXPECT_EQ(day->salesText->text, "0");
-    EXPECT_EQ(day->tipsText->text, "0");
-    EXPECT_EQ(day->rentText->text, "-10");
-    EXPECT_EQ(day->incomeText->text, "-10");
+    EXPECT_EQ(day->salesText->text, "0$");
+    EXPECT_EQ(day->tipsText->text, "0$");
+    EXPECT_EQ(day->rentText->text, "-10$");
+    EXPECT_EQ(day->incomeText->text, "-10$");
     EXPECT_TRUE(IsLossRed(day->incomeText->color));
     StepSeconds(1);
     EXPECT_EQ(Coins(), -10);
@@ -90,7 +91,7 @@ TEST_F(CafeDay, ADayWithNoSales) {
 
 TEST_F(CafeDay, TheIncomeIsRedOnlyBelowZero) {
     struct Case { int takings; const char* income; bool loss; };
-    constexpr Case kCases[] = {{0, "-10", true}, {9, "-1", true}, {10, "0", false}, {25, "15", false}};
+    constexpr Case kCases[] = {{0, "-10$", true}, {9, "-1$", true}, {10, "0$", false}, {25, "15$", false}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("Day", 3);
         Build();
@@ -103,6 +104,20 @@ TEST_F(CafeDay, TheIncomeIsRedOnlyBelowZero) {
         EXPECT_EQ(IsGainGreen(day->incomeText->color), !c.loss) << c.takings;
         Engine::Reset();
     }
+}
+
+TEST_F(CafeDay, ATripledDayShowsItsIncomeInTheHighlight) {
+    PrefStore::SetInt("Day", 3);
+    Build();
+    OpenDay();
+    Wallet::Instance->ChangeCoin(40, true);
+    day->DebugSkipDay();
+    ASSERT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75));
+    EXPECT_EQ(day->incomeText->text, "30$");
+    day->AddAdIncomeBonus();
+    EXPECT_EQ(day->incomeText->text, "90$");
+    StepSeconds(1);
+    EXPECT_EQ(Coins(), 40 - 10 + 60);
 }
 
 TEST_F(CafeDay, TheMoodBarIsFullAgainWhenTheNextClientArrives) {
@@ -267,6 +282,56 @@ TEST_F(CafeDay, TheSameOrderNeverShowsThreeTimesInARow) {
         Step();
         EXPECT_EQ(client->currOrders, "1");
     }
+}
+
+// Pizza and ramen are drawn from the savoury part of the list (4 on): a pizza has one of its two bases
+// (tomato, cheese) and toppings among the rest; a ramen one to three savoury ingredients. Without an
+// ingredient they could take, they are off the menu.
+TEST_F(CafeDay, PizzaAndRamenOrdersTakeSavouryIngredientsOnly) {
+    struct Case { int mealId; bool savouryOwned; };
+    constexpr Case kCases[] = {{MealManager::Pizza, true}, {MealManager::Ramen, true},
+                               {MealManager::Pizza, false}, {MealManager::Ramen, false}};
+    for (const Case& c : kCases) {
+        Build();
+        for (int i = 0; i < sm->GetMealSpriteCount(); ++i)
+            if (i != c.mealId && i != MealManager::Waffle) sm->SetMealNullValue(i);
+        sm->SetMealPurchased(c.mealId);
+        for (int g = 4; g < sm->GetIngredientSpriteCount(); ++g)
+            c.savouryOwned ? sm->SetIngredientPurchased(g) : sm->SetIngredientNullValue(g);
+        int drawn = 0;
+        for (int visit = 0; visit < 60; ++visit) {
+            client->StartChoiseMeal(false);
+            Step();
+            for (const Client::Order& o : client->orders) {
+                if (o.mealType != c.mealId) continue;
+                ++drawn;
+                const auto& w = o.mealIngredients;
+                ASSERT_EQ(w.size(), 8u);
+                EXPECT_FALSE(w[0] || w[1] || w[2] || w[3]) << client->currOrders;
+                if (c.mealId == MealManager::Pizza) {
+                    EXPECT_NE(w[4], w[5]) << "one base: " << client->currOrders;
+                    EXPECT_TRUE(w[6] || w[7]) << client->currOrders;
+                } else {
+                    EXPECT_TRUE(w[4] || w[5] || w[6] || w[7]) << client->currOrders;
+                }
+            }
+        }
+        EXPECT_EQ(drawn > 0, c.savouryOwned) << c.mealId;
+        Engine::Reset();
+    }
+}
+
+// With nothing on the menu that can be made, no client comes; the day still closes on time.
+TEST_F(CafeDay, WithNothingToOrderNobodyComesAndTheDayStillEnds) {
+    PrefStore::SetInt("Day", 3);
+    Build();
+    for (int i = 0; i < sm->GetMealSpriteCount(); ++i) sm->SetMealNullValue(i);
+    OpenDay();
+    StepSeconds(3);
+    EXPECT_FALSE(client->clientImage->gameObject.activeSelf());
+    EXPECT_TRUE(client->orders.empty());
+    day->DebugSkipDay();
+    EXPECT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 10));
 }
 
 TEST_F(CafeDay, FromDayFourASecondDialogOfTheDayIsPassedOverOnce) {

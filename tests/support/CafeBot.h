@@ -11,8 +11,8 @@
 namespace CafeBot {
 using nlohmann::json;
 
-inline const char* const kToppings[] = {"StationChocolate", "StationHoney",    "StationStrawberry", "StationBanana",
-                                        "StationCheese",    "StationMushroom", "StationBacon",      "StationTomato"};
+inline const char* const kToppings[] = {"StationChocolate", "StationHoney",  "StationStrawberry", "StationBanana",
+                                        "StationTomato",    "StationCheese", "StationMushroom",   "StationBacon"};
 
 struct Kitchen {
     std::string station;
