@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cafe/CafeRules.h"
-#include "cafe/CafeServices.h"
 #include "cafe/MealCostManeger.h"
 #include "cafe/MealManager.h"
 #include "cafe/MergeGameManager.h"
@@ -19,12 +18,12 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/AudioManager.h"
+#include "shell/PlayerLevel.h"
 #include "shell/Tweening.h"
+#include "shell/Wallet.h"
 #include "townsfolk/ClientsAffection.h"
-#if __has_include("townsfolk/DialogPlayer.h")
 #include "townsfolk/DialogPlayer.h"
-#define TILECAFE_HAS_DIALOG_PLAYER 1
-#endif
 
 namespace {
 constexpr int kMaxOrderRedraws = 50;
@@ -121,16 +120,14 @@ void Client::InitClient(int id) {
             id = _i;
             continue;
         }
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
         if (PrefStore::HasKey("TutorComplete") && PrefStore::HasKey("TutorMarketComplete") && dialogPlayer &&
             dialogPlayer->TryStartDialog(name)) {
             talkedToday.push_back(name);
             dialogsToday += 1;
             dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
-            CafeServices::PlayEffect("Bells");
+            if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Bells");
             return;
         }
-#endif
         if (ClientsAffection::Instance && ClientsAffection::Instance->GetClientAffection(name) == 0) {
             ClientsAffection::Instance->AddClientAffection(name, 1, true);
             StartRoutine(NewClientBadge());
@@ -138,7 +135,7 @@ void Client::InitClient(int id) {
         if (clientImage) clientImage->gameObject.SetActive(true);
         if (moodPanel) moodPanel->SetActive(true);
         StartRoutine(Arrival());
-        CafeServices::PlayEffect("Bells");
+        if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Bells");
         return;
     }
 }
@@ -263,9 +260,7 @@ Routine Client::WaitForAMeal() {
 }
 
 Routine Client::OrderChoice() {
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     if (dialogPlayer) dialogPlayer->OnDialogIntroEnd.Clear();
-#endif
     if (bubble && !bubble->activeSelf()) ShowBubble();
     const int day = PrefStore::GetInt("Day", 0);
     const int n = MealsToOrder(day, Random::Generator());
@@ -451,13 +446,11 @@ Routine Client::EndOfOrder() {
         spot->transform.localPosition.x = static_cast<float>(i);
     }
     co_await Wait::Seconds(0.2f);
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     if (dialog && dialogPlayer) {
         dialogPlayer->ToDialogState();
         DialogPlayer::OnDialogEnd.Add(this, &Client::StartLeaving);
         co_return;
     }
-#endif
     StartLeaving();
 }
 
@@ -476,7 +469,7 @@ Routine Client::Leaving() {
                 CurrentClientName(),
                 AffectionForServe(fill, PrefStore::GetFloat("AffectionAdBoost", 1), PrefStore::GetInt("AffectionGainBonus", 0)),
                 true);
-        CafeServices::AddExp(1);
+        PlayerLevel::OnExpChanged.Invoke(1);
         co_await Wait::Seconds(0.4f);
         if (moneyHolder) {
             moneyHolder->SetCoinsState(false);
@@ -486,7 +479,7 @@ Routine Client::Leaving() {
             tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt("TipsBonus", 0));
             NewTips.Invoke(tips);
         }
-        CafeServices::ChangeCoin(tips + orderCost, true);
+        if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
     }
     ClearIconRow();
     co_await Wait::Seconds(1);
@@ -554,9 +547,7 @@ void Client::TutorialOrder() {
 void Client::Inspect(nlohmann::json& out) const {
     out["sm"] = PathOf(sm);
     out["dialogPlayer"] = nullptr;
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     out["dialogPlayer"] = PathOf(static_cast<const Component*>(dialogPlayer));
-#endif
     out["clientImage"] = PathOf(clientImage);
     out["bubble"] = PathOf(bubble);
     out["bubbleScale"] = {bubbleScale.x, bubbleScale.y, bubbleScale.z};

@@ -14,10 +14,7 @@
 #include "engine/ui/TapArea.h"
 #include "engine/platform/PrefStore.h"
 #include "shell/Tweening.h"
-#if __has_include("townsfolk/DialogPlayer.h")
 #include "townsfolk/DialogPlayer.h"
-#define TILECAFE_HAS_DIALOG_PLAYER 1
-#endif
 
 namespace {
 void FadeAllSprites(GameObject& root, float duration) {
@@ -40,9 +37,7 @@ void MealManager::Awake() {
 
 void MealManager::Start() {
     Client::LastClientLeaved.Add(this, &MealManager::DayFinished);
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     DialogPlayer::OnDialogState.Add(this, &MealManager::DialogSet);
-#endif
     if (tap_) tap_->onPress.Add(this, &MealManager::OnTap);
 }
 
@@ -218,9 +213,7 @@ void MealManager::DialogSet(bool state) { tappable = !state; }
 
 void MealManager::DayFinished() {
     Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     DialogPlayer::OnDialogState.Remove(this, &MealManager::DialogSet);
-#endif
     SetTouch(false);
 }
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsManager.h"
 #include "cafe/CafeRules.h"
-#include "cafe/CafeServices.h"
 #include "cafe/Client.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
@@ -13,11 +13,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/AudioManager.h"
+#include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
-#if __has_include("townsfolk/DialogPlayer.h")
+#include "shell/VibrationManager.h"
+#include "shell/Wallet.h"
 #include "townsfolk/DialogPlayer.h"
-#define TILECAFE_HAS_DIALOG_PLAYER 1
-#endif
 
 namespace {
 constexpr Color kHighlight(0.9843137f, 0.84313726f, 0.22745098f, 1);
@@ -70,7 +71,7 @@ void MergeGameManager::Start() {
         levelStartButton->transform.parent()->gameObject.SetActive(false);
     }
     SetShown(clientsButtonMainScreen, false);
-    CafeServices::SendLevelProgression(1, false, true, 0);
+    AnalyticsManager::SendLevelProgression(1, false, true, 0);
     GameEntered.Invoke(tutorComplete);
 }
 
@@ -107,17 +108,19 @@ Routine MergeGameManager::StartingSequence() {
 }
 
 void MergeGameManager::LevelStart() {
-    startDayMoney = CafeServices::WalletCoins();
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
+    startDayMoney = (Wallet::Instance ? Wallet::Instance->coins : 0);
     DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
-#endif
     StartDay.Invoke();
     clockRoutine_ = StartRoutine(DayClock());
     if (!PrefStore::HasKey("TutorComplete") && levelFinishButton) {
         levelFinishButton->onClick.RemoveAllListeners();
-        levelFinishButton->onClick.AddListener([] { CafeServices::TransitionIn(2); }, this, this);
+        levelFinishButton->onClick.AddListener(
+            [] {
+                if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
+            },
+            this, this);
         levelFinishButton->onClick.AddListener([] { PrefStore::SetInt("TutorComplete", 1); }, this, this);
-        levelFinishButton->onClick.AddListener([] { CafeServices::SendTutorialCompleted(); }, this, this);
+        levelFinishButton->onClick.AddListener([] { AnalyticsManager::SendTutorProgress("FTUE", "completed"); }, this, this);
     }
 }
 
@@ -146,25 +149,20 @@ Routine MergeGameManager::DayClock() {
 void MergeGameManager::AddTips(int tips) { _tips += tips; }
 
 void MergeGameManager::DayFinished() {
-    CafeServices::SendLevelProgression(1, true, true, 0);
+    AnalyticsManager::SendLevelProgression(1, true, true, 0);
     PrefStore::SetInt("MahjongCompleted", 0);
     Client::LastClientLeaved.Remove(this, &MergeGameManager::DayFinished);
     Client::NewTips.Remove(this, &MergeGameManager::AddTips);
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     DialogPlayer::OnDialogState.Remove(this, &MergeGameManager::DialogSet);
-#endif
-    CafeServices::PlayEffect("LevelCompleteCafe");
-    CafeServices::Vibrate(1);
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelCompleteCafe");
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
     if (!PrefStore::HasKey("TutorComplete") || PrefStore::HasKey("DEMO")) {
         ShowAccounts();
+    } else if (DialogPlayer::Instance) {
+        DialogPlayer::OnDialogEnd.Add(this, &MergeGameManager::AfterDialog);
     } else {
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
-        if (DialogPlayer::Instance)
-            DialogPlayer::OnDialogEnd.Add(this, &MergeGameManager::AfterDialog);
-        else
-#endif
-            // No evening visitor can come to a scene without the dialog player.
-            AfterDialog();
+        // No evening visitor can come to a scene without the dialog player.
+        AfterDialog();
     }
     PrefStore::SetInt("Day", PrefStore::GetInt("Day", 1) + 1);
 }
@@ -177,7 +175,7 @@ void MergeGameManager::AfterDialog() {
 
 void MergeGameManager::ShowAccounts() {
     if (levelFinishPanel) levelFinishPanel->SetActive(true);
-    const int takings = CafeServices::WalletCoins() - startDayMoney;
+    const int takings = (Wallet::Instance ? Wallet::Instance->coins : 0) - startDayMoney;
     startDayMoney = takings;
     DayAccounts a = AccountsFor(takings, _tips, rent);
     if (salesText) salesText->text = std::to_string(a.sales) + "$";
@@ -187,12 +185,12 @@ void MergeGameManager::ShowAccounts() {
         incomeText->text = std::to_string(a.income) + "$";
         incomeText->color = a.income < 0 ? kIncomeLoss : kIncomeGain;
     }
-    CafeServices::ChangeCoin(-rent, true);
+    if (Wallet::Instance) Wallet::Instance->ChangeCoin(-rent, true);
 }
 
 void MergeGameManager::AddAdIncomeBonus() {
     const int s = startDayMoney;
-    CafeServices::ChangeCoin(2 * s - 20, true);
+    if (Wallet::Instance) Wallet::Instance->ChangeCoin(2 * s - 20, true);
     // The reward announcer shows "(2S - 20) bonus coins gained!" once the ads part exists.
     if (incomeText) {
         incomeText->text = std::to_string(3 * s - 30) + "$";
@@ -203,7 +201,7 @@ void MergeGameManager::AddAdIncomeBonus() {
 
 void MergeGameManager::OnLoadNextDay() {
     const int s = startDayMoney;
-    CafeServices::SendDayResult(x3usedToday ? 3 * (s - rent) : s - rent, x3usedToday);
+    AnalyticsManager::SendDayResult(x3usedToday ? 3 * (s - rent) : s - rent, x3usedToday);
 }
 
 void MergeGameManager::DebugSkipDay() {

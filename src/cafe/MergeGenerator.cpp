@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cafe/CafeServices.h"
 #include "cafe/Client.h"
 #include "cafe/CookingTimer.h"
 #include "cafe/MealManager.h"
@@ -17,10 +16,8 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
 #include "shell/Tweening.h"
-#if __has_include("townsfolk/DialogPlayer.h")
+#include "shell/VibrationManager.h"
 #include "townsfolk/DialogPlayer.h"
-#define TILECAFE_HAS_DIALOG_PLAYER 1
-#endif
 
 namespace {
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
@@ -77,9 +74,7 @@ void MergeGenerator::DayStarted() {
         if (tenths > 0) generateTime = static_cast<float>(tenths) / 10.f;
     }
     MergeGameManager::StartDay.Remove(this, &MergeGenerator::DayStarted);
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     DialogPlayer::OnDialogState.Add(this, &MergeGenerator::DialogSet);
-#endif
 }
 
 void MergeGenerator::DialogSet(bool state) { tappable = !state; }
@@ -94,7 +89,7 @@ void MergeGenerator::OnTap() {
     if (!isMain) {
         MealManager* meal = MealOn(GetWorkspace());
         if (!meal || meal->CheckIngredient(ingId)) return;
-        CafeServices::Vibrate(0);
+        if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
         if (generateWithAnimation) {
             SetTouch(false);
             meal->isAnimated = true;
@@ -114,7 +109,7 @@ void MergeGenerator::OnTap() {
     if (subGenerator && !subGenerator->inProgress && !subGenerator->mealReady) {
         subGenerator->StartWorking();
         if (subGenerator->animator) subGenerator->animator->Play("Start");
-        CafeServices::Vibrate(0);
+        if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
         return;
     }
     if (mealReady) {
@@ -123,7 +118,7 @@ void MergeGenerator::OnTap() {
     }
     if (!inProgress && !subGenerator) {
         StartWorking();
-        CafeServices::Vibrate(0);
+        if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     }
 }
 
@@ -205,7 +200,7 @@ void MergeGenerator::GenerateMealBase() {
             break;
         }
     if (!space || !mealTemplate) return;
-    CafeServices::Vibrate(0);
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     if (subGen) SetTouch(false);
     Vector3 from = fakeMeal ? fakeMeal->transform.position() : transform.position();
     if (fakeMeal) fakeMeal->SetActive(false);
@@ -226,9 +221,7 @@ void MergeGenerator::GenerateMealBase() {
 
 void MergeGenerator::DayFinished() {
     StopAllRoutines();
-#ifdef TILECAFE_HAS_DIALOG_PLAYER
     DialogPlayer::OnDialogState.Remove(this, &MergeGenerator::DialogSet);
-#endif
     Client::LastClientLeaved.Remove(this, &MergeGenerator::DayFinished);
     SetTouch(false);
 }

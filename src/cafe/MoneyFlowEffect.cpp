@@ -2,21 +2,31 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cafe/CafeServices.h"
 #include "cafe/CurvedFlight.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Random.h"
 #include "engine/render/ParticleSystem.h"
+#include "shell/AudioManager.h"
+#include "shell/Wallet.h"
+
+namespace {
+// The wallet's counter of that currency, or null when the scene has no wallet.
+Transform* WalletCounter(int currency) {
+    if (!Wallet::Instance) return nullptr;
+    Transform& t = Wallet::Instance->transform;
+    return currency >= 0 && currency < t.childCount() ? t.GetChild(currency) : &t;
+}
+}  // namespace
 
 void MoneyFlowEffect::Start() {
-    if (Transform* counter = CafeServices::WalletCounter(currency)) walletPosition = counter->position();
+    if (Transform* counter = WalletCounter(currency)) walletPosition = counter->position();
     if (movePart && particles) particles->transform.SetPosition(walletPosition);
 }
 
 void MoneyFlowEffect::SetCoinsState(bool state) {
     if (coins) coins->SetActive(state);
     if (!state) return;
-    CafeServices::PlayEffect("Coins");
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Coins");
     if (particlesTable) particlesTable->Play();
 }
 
@@ -25,7 +35,7 @@ void MoneyFlowEffect::Flow() { StartRoutine(FlowCoins()); }
 Routine MoneyFlowEffect::FlowCoins() {
     if (flowDelay > 0) co_await Wait::Seconds(flowDelay);
     // The counter may have moved since the scene started (layouts settle on the first frames).
-    if (Transform* counter = CafeServices::WalletCounter(currency)) walletPosition = counter->position();
+    if (Transform* counter = WalletCounter(currency)) walletPosition = counter->position();
     Vector3 from = transform.position();
     for (int c = 0; c < transform.childCount(); ++c) {
         Transform& coin = *transform.GetChild(c);

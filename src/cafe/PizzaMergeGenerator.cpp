@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cafe/CafeServices.h"
 #include "cafe/MealManager.h"
 #include "cafe/SpriteManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "shell/Tweening.h"
+#include "shell/VibrationManager.h"
 
 void PizzaMergeGenerator::DayStarted() {
     if (pizzaPivot) pizzaPivotOriginPos = pizzaPivot->transform.position();
@@ -73,7 +73,7 @@ void PizzaMergeGenerator::OnTap() {
 }
 
 void PizzaMergeGenerator::GenerateMealBase() {
-    CafeServices::Vibrate(0);
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     if (fakeMeal) {
         fakeMeal->transform.localEulerAngles = {0, 0, 0};
         // Out of the oven: now it can be served.

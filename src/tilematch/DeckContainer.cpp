@@ -9,11 +9,11 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/AudioManager.h"
 #include "shell/PausePanel.h"
 #include "shell/Tweening.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongController.h"
-#include "tilematch/ShellBridge.h"
 #include "tilematch/Tile.h"
 #include "tilematch/TrayRules.h"
 
@@ -141,7 +141,7 @@ Routine DeckContainer::CombinationCheck() {
             FlyTo(*tiles[s - 3], static_cast<int>(s - 3));
         }
         emptySpaces += 3;
-        ShellBridge::PlayEffect("TileCombo");
+        if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("TileCombo");
         OnComboCheckEnded.Invoke();
         co_return;
     }

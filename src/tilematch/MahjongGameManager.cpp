@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
@@ -16,12 +18,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "shell/AudioManager.h"
 #include "shell/Bonus.h"
+#include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
+#include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
 #include "tilematch/FieldController.h"
 #include "tilematch/MahjongController.h"
-#include "tilematch/ShellBridge.h"
 
 namespace {
 constexpr const char* kShowClip = "Show";
@@ -58,7 +62,7 @@ void MahjongGameManager::Start() {
     if (!PrefStore::HasKey("TutorComplete")) return;
     PrefStore::SetInt("MahjongCompleted", 0);
     StartGame(true);
-    ShellBridge::SendLevelProgression(0, false, true, 0);
+    AnalyticsManager::SendLevelProgression(0, false, true, 0);
 }
 
 void MahjongGameManager::StartGame(bool boosters) {
@@ -69,7 +73,14 @@ void MahjongGameManager::StartGame(bool boosters) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener([] { ShellBridge::TransitionIn(3); });
+            button->onClick.AddListener([] {
+                // A direct load when the scene has no curtain.
+                if (SceneLoader::sceneLoader) {
+                    SceneLoader::sceneLoader->TransitionIn(3);
+                } else {
+                    SceneManager::LoadScene(3);
+                }
+            });
         }
     }
 }
@@ -114,7 +125,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
             }
         }
         if (gamesCount < 1) {
-            ShellBridge::SendLevelProgression(0, true, true, 0);
+            AnalyticsManager::SendLevelProgression(0, true, true, 0);
             PrefStore::SetInt("MahjongCompleted", 1);
             MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
             if (endPanel) {
@@ -134,9 +145,9 @@ Routine MahjongGameManager::EndingSequence(bool state) {
     }
     if (failPanel) failPanel->SetActive(true);
     MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
-    ShellBridge::PlayEffect("LevelLose");
-    ShellBridge::Vibrate(3);
-    ShellBridge::SendLevelProgression(0, true, false, GetCurrentStage());
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelLose");
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(3);
+    AnalyticsManager::SendLevelProgression(0, true, false, GetCurrentStage());
 }
 
 std::vector<const Bonus*> MahjongGameManager::GainedRewards() const {
@@ -145,8 +156,8 @@ std::vector<const Bonus*> MahjongGameManager::GainedRewards() const {
 }
 
 Routine MahjongGameManager::RewardPresentation() {
-    ShellBridge::Vibrate(1);
-    ShellBridge::PlayEffect("LevelComplete");
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelComplete");
     if (!endPanel || endPanel->transform.childCount() == 0) co_return;
     Transform* grid = endPanel->transform.GetChild(0);
     Transform* landing = endPanel->transform.GetChild(endPanel->transform.childCount() - 1);
@@ -195,7 +206,7 @@ Routine MahjongGameManager::RewardPresentation() {
             if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
             else ++index;
             ++shown;
-            ShellBridge::PlayEffect("BonusPicked" + std::to_string(shown));
+            if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("BonusPicked" + std::to_string(shown));
         }
     }
     co_await Wait::Seconds(0.3);

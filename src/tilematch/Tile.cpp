@@ -6,10 +6,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/TapArea.h"
+#include "shell/AudioManager.h"
 #include "shell/Tweening.h"
+#include "shell/VibrationManager.h"
 #include "tilematch/DeckContainer.h"
 #include "tilematch/MahjongController.h"
-#include "tilematch/ShellBridge.h"
 
 void Tile::Awake() {
     TakeParts();
@@ -97,8 +98,8 @@ void Tile::Destroy() { GameObject::Destroy(&gameObject); }
 
 void Tile::OnTap() {
     if (DeckContainer::paused) return;
-    ShellBridge::PlayEffect("TileTap");
-    ShellBridge::Vibrate(0);
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("TileTap");
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     if (erased) {
         ErasedSelected();
     } else {

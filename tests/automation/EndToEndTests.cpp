@@ -14,7 +14,6 @@
 #include "support/TempFolder.h"
 #include "engine/platform/Files.h"
 
-#ifdef TILECAFE_BINARY
 using nlohmann::json;
 
 namespace {
@@ -99,4 +98,3 @@ TEST(EndToEnd, SavedPrefsSurviveARestart) {
     again.Send({{"cmd", "quit"}});
     EXPECT_EQ(again.WaitExit(), 0);
 }
-#endif
