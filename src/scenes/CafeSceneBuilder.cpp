@@ -37,6 +37,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
 #include "scenes/ShellUi.h"
 #include "scenes/SettingsPanelBuilder.h"
@@ -777,6 +778,7 @@ void CafeSceneBuilder::Build() {
     SceneLoader::Ensure();
     AudioManager::Ensure();
     VibrationManager::Ensure();
+    AdsUiBuilder::Install();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
     PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/AnalyticsRuntime.h"
 #include "engine/tween/Tween.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/ShellUi.h"
 #include "shell/AudioManager.h"
 #include "shell/LoadingScene.h"
@@ -21,6 +22,7 @@ void LoadingSceneBuilder::Build() {
     SceneLoader::Ensure();
     AudioManager::Ensure();
     VibrationManager::Ensure();
+    AdsUiBuilder::Install();
 
     MakeCamera();
     Transform& canvas = MakeCanvas();

@@ -1,6 +1,7 @@
 #include "scenes/PlaceholderScenes.h"
 
 #include "engine/platform/PrefStore.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/ShellUi.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneLoader.h"
@@ -13,6 +14,7 @@ GameObject* Build(const char* backdrop, const char* title, const char* text) {
     SceneLoader::Ensure();
     AudioManager::Ensure();
     VibrationManager::Ensure();
+    AdsUiBuilder::Install();
     MakeCamera();
     Transform& canvas = MakeCanvas();
     Backdrop(canvas, backdrop, 0.3f);

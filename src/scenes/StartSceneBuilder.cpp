@@ -4,6 +4,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellUi.h"
 #include "shell/AudioManager.h"
@@ -59,6 +60,7 @@ void StartSceneBuilder::Build() {
     SceneLoader::Ensure();
     AudioManager::Ensure();
     VibrationManager::Ensure();
+    AdsUiBuilder::Install();
     const bool newPlayer = !PrefStore::HasKey("Day");
 
     MakeCamera();

@@ -10,6 +10,7 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellUi.h"
 #include "shell/AudioManager.h"
@@ -102,6 +103,7 @@ void TileMatchSceneBuilder::Build() {
     SceneLoader::Ensure();
     AudioManager::Ensure();
     VibrationManager::Ensure();
+    AdsUiBuilder::Install();
     Engine::BuildScope scope;
     MakeCamera();
 

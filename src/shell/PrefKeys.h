@@ -18,4 +18,8 @@ inline constexpr const char* Eraser = "Eraser";
 inline constexpr const char* volumeMusic = "volumeMusic";
 inline constexpr const char* volumeFX = "volumeFX";
 inline constexpr const char* VibState = "VibState";
+inline constexpr const char* rewardedCouter = "rewardedCouter";
+inline constexpr const char* NOADS = "NOADS";
+inline constexpr const char* AdMultCoins = "AdMultCoins";
+inline constexpr const char* game_rated = "game_rated";
 }  // namespace PrefKeys
