@@ -1,5 +1,7 @@
 #include "cafe/MealCostManeger.h"
 
+#include <algorithm>
+
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -45,7 +47,12 @@ void MealCostManeger::LoadData() {
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     try {
         if (doc.is_discarded()) throw std::runtime_error("not JSON");
-        productData = doc.get<ProductData>();
+        ProductData read = doc.get<ProductData>();
+        // A list of another length would price the missing meals or ingredients at 0.
+        const bool fits = authored_.meals.empty() || (read.meals.size() == authored_.meals.size() &&
+                                                      read.ingredients.size() == authored_.ingredients.size());
+        if (!fits) return WriteAuthored("the price file does not fit the product list");
+        productData = std::move(read);
     } catch (const std::exception&) {
         WriteAuthored("the price file is not a price list");
     }
@@ -56,13 +63,15 @@ int MealCostManeger::GetIngredientCost(int ingId) const { return At(productData.
 
 void MealCostManeger::UpgradeMealCost(int mealId, int bonusCost) {
     if (mealId < 0 || mealId >= static_cast<int>(productData.meals.size())) return;
-    productData.meals[static_cast<size_t>(mealId)] += bonusCost;
+    int& price = productData.meals[static_cast<size_t>(mealId)];
+    price = static_cast<int>(std::clamp<long long>(static_cast<long long>(price) + bonusCost, 0, ProductData::maxPrice));
     Save();
 }
 
 void MealCostManeger::UpgradeIngredientCost(int ingId, int bonusCost) {
     if (ingId < 0 || ingId >= static_cast<int>(productData.ingredients.size())) return;
-    productData.ingredients[static_cast<size_t>(ingId)] += bonusCost;
+    int& price = productData.ingredients[static_cast<size_t>(ingId)];
+    price = static_cast<int>(std::clamp<long long>(static_cast<long long>(price) + bonusCost, 0, ProductData::maxPrice));
     Save();
 }
 

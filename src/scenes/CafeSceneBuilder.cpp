@@ -547,13 +547,14 @@ constexpr float kOrderSpacing = 4;
 GameObject* IconPrefab(Transform& row) {
     GameObject* icon = GameObject::Create("Order", &row);
     icon->transform.size = {kOrderSlot, kOrderSlot};
-    Picture(icon, "");
+    // Untinted: the order shows the very picture of the meal that serves it.
+    Picture(icon, "", Color::white());
     const int n = static_cast<int>(Sprites::GetSet("CafeIngredients").size());
     constexpr float r = kOrderSlot / 2 - 17;
     const Vector2 around[] = {{-r, -r}, {0, -r}, {r, -r}, {-r, 0}, {r, 0}, {-r, r}, {0, r}, {r, r}};
     for (int g = 0; g < n; ++g) {
         GameObject* ing = Node("Ingredient", icon->transform, around[g % 8], {34, 34});
-        Picture(ing, "");
+        Picture(ing, "", Color::white());
         ing->SetActive(false);
     }
     return icon;

@@ -1,5 +1,6 @@
 #include "townsfolk/ClientsAffection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,16 @@ void ClientsAffection::SeedFromContent(const std::string& reason) {
     if (!Files::WriteAll(FilePath(), *seed + "\n")) Log::Error("Townsfolk records: cannot write the file");
 }
 
+std::string ClientsAffection::FreeBadCopyPath() {
+    const std::string first = FilePath() + ".bad";
+    if (!Files::Exists(first)) return first;
+    // Bounded, so a file damaged on every start cannot fill the folder: the last name is reused.
+    constexpr int kMaxCopies = 20;
+    for (int n = 2; n < kMaxCopies; ++n)
+        if (!Files::Exists(first + "." + std::to_string(n))) return first + "." + std::to_string(n);
+    return first + "." + std::to_string(kMaxCopies);
+}
+
 void ClientsAffection::LoadData() {
     loaded_ = true;
     const std::string folder = FolderPath();
@@ -57,9 +68,10 @@ void ClientsAffection::LoadData() {
         if (!text) {
             SeedFromContent("the file is missing");
         } else if (!ClientData::Parse(*text, clientData)) {
-            // Keep the damaged file for a look later instead of losing it.
-            if (!Files::WriteAll(FilePath() + ".bad", *text)) Log::Error("Townsfolk records: cannot keep the bad file");
-            SeedFromContent("the file does not parse (kept as " + std::string(kFileName) + ".bad)");
+            // Keep the damaged file for a look later instead of losing it; an earlier copy stays too.
+            const std::string kept = FreeBadCopyPath();
+            if (!Files::WriteAll(kept, *text)) Log::Error("Townsfolk records: cannot keep the bad file");
+            SeedFromContent("the file does not parse (kept as " + kept.substr(FolderPath().size()) + ")");
         }
     } else {
         Files::CreateFolder(folder);
@@ -100,7 +112,9 @@ void ClientsAffection::AddClientAffection(const std::string& clientName, int val
     Records* r = Find(clientName);
     if (!r) return;
     float factor = useMod ? r->affectionMult : 1.f;
-    float gain = factor * static_cast<float>(value);
+    // Bounded before the cast: a gain never stores more than a heart anyway.
+    const float limit = 1e6f;
+    float gain = std::clamp(factor * static_cast<float>(value), -limit, limit);
     r->affection(r->Affection + static_cast<int>(std::trunc(gain)));
 }
 

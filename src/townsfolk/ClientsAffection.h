@@ -17,6 +17,8 @@ public:
     // The saved file, under the persistent data folder.
     static std::string FolderPath();
     static std::string FilePath();
+    // Where the next damaged file is kept: ".bad", then ".bad.2", ".bad.3" and so on.
+    static std::string FreeBadCopyPath();
 
     void LoadData();
     void SaveData();

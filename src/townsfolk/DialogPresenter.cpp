@@ -99,8 +99,8 @@ Routine DialogPresenter::ShowCharacterRoutine() {
     characterImage->SetEnabled(true);
     characterImage->gameObject.SetActive(true);
     if (Animation* idle = Idle()) idle->Pause();
-    t.localScale = {1, 0.5f, 1};
-    Tweening::Scale(t, {1, 1, 1}, 0.5f);
+    t.localScale = Vector3{imageRestScale_.x, imageRestScale_.y * 0.5f, imageRestScale_.z};
+    Tweening::Scale(t, imageRestScale_, 0.5f);
     t.localPosition = imageRestPosition_ + Vector3{0, -2.5f, 0};
     Tweening::LocalMove(t, imageRestPosition_, 0.5f);
     co_await Wait::Seconds(0.5f);
@@ -116,7 +116,7 @@ Routine DialogPresenter::HideCharacterRoutine() {
     animating = true;
     Transform& t = characterImage->transform;
     if (Animation* idle = Idle()) idle->Pause();
-    Tweening::Scale(t, {1, 0.5f, 1}, 0.5f);
+    Tweening::Scale(t, Vector3{imageRestScale_.x, imageRestScale_.y * 0.5f, imageRestScale_.z}, 0.5f);
     Tweening::LocalMove(t, t.localPosition + Vector3{0, -4.5f, 0}, 0.5f);
     co_await Wait::Seconds(0.5f);
     co_await Wait::FixedStep();
@@ -124,7 +124,7 @@ Routine DialogPresenter::HideCharacterRoutine() {
     if (!characterImage) co_return;
     Tweening::Stop(t);
     characterImage->gameObject.SetActive(false);
-    t.localScale = {1, 1, 1};
+    t.localScale = imageRestScale_;
     t.localPosition = imageRestPosition_;
 }
 
@@ -136,7 +136,7 @@ void DialogPresenter::HideCharacterInstant() {
     if (characterImage) {
         Tweening::Stop(characterImage->transform);
         characterImage->gameObject.SetActive(false);
-        characterImage->transform.localScale = {1, 1, 1};
+        characterImage->transform.localScale = imageRestScale_;
         characterImage->transform.localPosition = imageRestPosition_;
     }
     if (bubble) {

@@ -69,6 +69,8 @@ protected:
     void InspectShared(nlohmann::json& out) const;
 
     bool bigForm_ = false;
+    // Where and how big the speaker's picture stands when shown, in its parent's space.
     Vector3 imageRestPosition_{};
+    Vector3 imageRestScale_{1, 1, 1};
     int typeRuns_ = 0;
 };

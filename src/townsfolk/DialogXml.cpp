@@ -23,10 +23,16 @@ void DialogXml::Awake() {
 void DialogXml::Update() {
     Camera* camera = Camera::main();
     if (!bubbleAnchor || !camera) return;
-    Vector3 screen = camera->WorldToScreenPoint(transform.position());
+    // The bubble follows where the speaker stands, not the spot the presenter sits on.
+    Vector3 screen = camera->WorldToScreenPoint(SpeakerPlace());
     Transform* holder = bubbleAnchor->transform.parent();
     Vector3 origin = holder ? holder->position() : Vector3{};
     bubbleAnchor->transform.localPosition = Vector3{screen.x - origin.x, screen.y - origin.y, 0} + bubbleOffset;
+}
+
+Vector3 DialogXml::SpeakerPlace() const {
+    const Transform* parent = characterImage ? characterImage->transform.parent() : nullptr;
+    return parent ? parent->TransformPoint(imageRestPosition_) : transform.position();
 }
 
 Canvas* DialogXml::BubbleCanvas() const {
@@ -80,10 +86,11 @@ Routine DialogXml::MoveTo(GameObject* target, bool big) {
     HideCharacter();
     HideBubble();
     co_await Wait::Seconds(0.65f);
-    if (place) {
-        transform.SetParent(nullptr, true);
-        transform.SetParent(&place->transform, true);
-        transform.localPosition = {};
+    // Only the speaker moves: the presenter sits on the client spot, which carries the order bubble,
+    // the mood bar and the serving places.
+    if (place && characterImage && characterImage->transform.parent()) {
+        imageRestPosition_ = characterImage->transform.parent()->InverseTransformPoint(place->transform.position());
+        characterImage->transform.localPosition = imageRestPosition_;
     }
     if (big) {
         TransformToMahjong();
@@ -101,7 +108,8 @@ void DialogXml::TransformToMahjong() {
         characterImage->sortingOrder = kAboveInterfaceOrder;
     }
     if (Canvas* canvas = BubbleCanvas()) canvas->sortingOrder = kAboveInterfaceOrder;
-    if (!bigForm_) transform.localScale = transform.localScale * kBigScale;
+    imageRestScale_ = {kBigScale, kBigScale, 1};
+    if (characterImage) characterImage->transform.localScale = imageRestScale_;
     bigForm_ = true;
 }
 
@@ -111,7 +119,8 @@ void DialogXml::TransformToCafe() {
         characterImage->sortingOrder = defClientLayer;
     }
     if (Canvas* canvas = BubbleCanvas()) canvas->sortingOrder = defBubbleLayer;
-    if (bigForm_) transform.localScale = transform.localScale * (1 / kBigScale);
+    imageRestScale_ = {1, 1, 1};
+    if (characterImage) characterImage->transform.localScale = imageRestScale_;
     bigForm_ = false;
 }
 

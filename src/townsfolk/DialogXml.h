@@ -36,6 +36,8 @@ public:
 
     // The canvas the bubble draws in.
     Canvas* BubbleCanvas() const;
+    // World point where the speaker stands when shown.
+    Vector3 SpeakerPlace() const;
 
     void Inspect(nlohmann::json& out) const override;
 

@@ -17,6 +17,9 @@ public:
 
     static constexpr int pointsPerHeart = 100;
     static constexpr int maxAffection = 300;
+    // Bounds a saved record is held to when read.
+    static constexpr int maxSceneNumber = 10000;
+    static constexpr float maxAffectionMult = 10;
 
     int affection() const { return Affection; }
     // Runs the gain rule: nothing while a dialog waits; a new heart (within the first three scenes)

@@ -321,6 +321,32 @@ TEST_F(CafeDay, PizzaAndRamenOrdersTakeSavouryIngredientsOnly) {
     }
 }
 
+// Every meal's order icon, and each wanted ingredient on it, is the untinted picture the meal and the
+// ingredient have on the counter.
+TEST_F(CafeDay, AnOrderShowsThePicturesOfTheMealThatServesIt) {
+    Build();
+    for (int g = 0; g < sm->GetIngredientSpriteCount(); ++g) sm->SetIngredientPurchased(g);
+    for (int meal = 0; meal < sm->GetMealSpriteCount(); ++meal) {
+        for (int i = 0; i < sm->GetMealSpriteCount(); ++i)
+            i == meal ? sm->SetMealPurchased(i) : sm->SetMealNullValue(i);
+        client->StartChoiseMeal(false);
+        Step();
+        ASSERT_FALSE(client->orderIcon.empty()) << meal;
+        const int type = sm->GetMealType(meal);
+        GameObject* icon = client->orderIcon[0];
+        const Image* picture = icon->GetComponent<Image>();
+        EXPECT_EQ(picture->sprite, sm->GetMealSpriteWithMealType(type)) << MealManager::TypeName(type);
+        EXPECT_EQ(picture->color, Color::white()) << MealManager::TypeName(type);
+        const Client::Order& order = client->orders[0];
+        for (size_t g = 0; g < order.mealIngredients.size(); ++g) {
+            if (!order.mealIngredients[g]) continue;
+            const Image* ing = icon->transform.GetChild(static_cast<int>(g))->gameObject.GetComponent<Image>();
+            EXPECT_EQ(ing->sprite, sm->GetIngredientSprite(static_cast<int>(g))) << g;
+            EXPECT_EQ(ing->color, Color::white()) << g;
+        }
+    }
+}
+
 // With nothing on the menu that can be made, no client comes; the day still closes on time.
 TEST_F(CafeDay, WithNothingToOrderNobodyComesAndTheDayStillEnds) {
     PrefStore::SetInt("Day", 3);

@@ -205,7 +205,14 @@ TEST_F(Meals, ThePriceFileIsCreatedOnceAndKeepsUpgrades) {
 
 TEST_F(Meals, ABadPriceFileIsWrittenAgainFromTheShippedPrices) {
     struct Case { const char* shows; const char* text; };
-    constexpr Case kCases[] = {{"missing", nullptr}, {"not JSON", "{meals:"}, {"not a price list", "[1,2,3]"}};
+    constexpr Case kCases[] = {
+        {"missing", nullptr},
+        {"not JSON", "{meals:"},
+        {"not a price list", "[1,2,3]"},
+        {"shorter than the product list", R"({"meals":[6,4],"ingredients":[2,2,3,3,2,3,3,4]})"},
+        {"a price past the int range", R"({"meals":[6,4,8,12,3,10,1e20],"ingredients":[2,2,3,3,2,3,3,4]})"},
+        {"a negative price", R"({"meals":[6,4,8,12,3,10,-4],"ingredients":[2,2,3,3,2,3,3,4]})"},
+    };
     for (const Case& c : kCases) {
         Build();
         Engine::Reset();
@@ -217,6 +224,7 @@ TEST_F(Meals, ABadPriceFileIsWrittenAgainFromTheShippedPrices) {
         Build();
         EXPECT_GE(Log::CountContaining("Prices"), 1) << c.shows;
         EXPECT_EQ(prices->GetMealCost(0), 6) << c.shows;
+        EXPECT_EQ(prices->GetMealCost(6), 4) << c.shows;
         auto now = Files::ReadAll(MealCostManeger::FilePath());
         ASSERT_TRUE(now);
         EXPECT_EQ(nlohmann::json::parse(*now)["meals"][0], 6) << c.shows;

@@ -3,6 +3,7 @@
 
 #include <ftw.h>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <string>
 
 #include "engine/content/Content.h"
@@ -155,8 +156,12 @@ TEST_F(TownsfolkRecords, ABadFileIsKeptAsideAndTheRosterSeededAgain) {
     struct Damage { const char* shows; const char* text; bool remove; };
     const Damage damages[] = {{"not JSON", "{\"records\":[{", false},
                               {"wrong shape", "{\"records\":[{\"Affection\":3}]}", false},
+                              {"a number where a name goes", "{\"records\":[{\"spriteName\":7}]}", false},
                               {"missing", "", true}};
-    for (const Damage& d : damages) {
+    // Each damaged file is kept beside the earlier ones.
+    const std::string keptAs[] = {path + ".bad", path + ".bad.2", path + ".bad.3", ""};
+    for (size_t i = 0; i < std::size(damages); ++i) {
+        const Damage& d = damages[i];
         if (d.remove)
             Files::Delete(path);
         else
@@ -166,7 +171,7 @@ TEST_F(TownsfolkRecords, ABadFileIsKeptAsideAndTheRosterSeededAgain) {
         EXPECT_EQ(next->GetClientCount(), 25) << d.shows;
         EXPECT_GE(Log::CountContaining("Townsfolk records"), 1) << d.shows;
         if (!d.remove) {
-            auto kept = Files::ReadAll(path + ".bad");
+            auto kept = Files::ReadAll(keptAs[i]);
             ASSERT_TRUE(kept) << d.shows;
             EXPECT_EQ(*kept, d.text) << d.shows;
         }
@@ -174,6 +179,33 @@ TEST_F(TownsfolkRecords, ABadFileIsKeptAsideAndTheRosterSeededAgain) {
         ASSERT_TRUE(now);
         ClientData parsed;
         EXPECT_TRUE(ClientData::Parse(*now, parsed)) << d.shows;
+    }
+}
+
+// Numbers in the saved records are held to their ranges when read, so a tampered file cannot make a
+// gain overflow or a record stand past its last scene.
+TEST_F(TownsfolkRecords, SavedNumbersOutOfRangeAreClamped) {
+    struct Case { const char* field; const char* saved; int affection, dialog; float mult; int gainOfOne; };
+    const Case kCases[] = {
+        {"affectionMult", "1e30", 0, 0, Records::maxAffectionMult, 10},
+        {"affectionMult", "-4", 0, 0, 0, 0},
+        {"Affection", "1e12", Records::maxAffection, 0, 1, 0},
+        {"Affection", "-50", 0, 0, 1, 1},
+        {"actualDialogNumber", "-3", 0, 0, 1, 1},
+        {"actualDialogNumber", "99999999999", 0, Records::maxSceneNumber, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        const std::string text = std::string("{\"records\":[{\"spriteName\":\"Ann\",\"") + c.field + "\":" + c.saved + "}]}";
+        ASSERT_TRUE(Files::WriteAll(ClientsAffection::FilePath(), text));
+        ClientsAffection* next = Make();
+        ASSERT_EQ(next->GetClientCount(), 1) << c.field << " " << c.saved;
+        const Records& r = *next->Find("Ann");
+        EXPECT_EQ(r.Affection, c.affection) << c.field << " " << c.saved;
+        EXPECT_EQ(r.actualDialogNumber, c.dialog) << c.field << " " << c.saved;
+        EXPECT_FLOAT_EQ(r.affectionMult, c.mult) << c.field << " " << c.saved;
+        const int before = r.Affection;
+        next->AddClientAffection("Ann", 1, true);
+        EXPECT_EQ(next->Find("Ann")->Affection - before, c.gainOfOne) << c.field << " " << c.saved;
     }
 }
 

@@ -363,11 +363,17 @@ TEST_F(DialogTest, MovingToTheSamePlaceTwiceKeepsTheSpeakersSize) {
     Build();
     AddTalker("Ann");
     Start("Ann");
-    const float expected[] = {1.25f, 1.25f, 1.f, 1.f};
-    for (float scale : expected) {
+    struct Pose { float scale; float y; };
+    const Pose expected[] = {{1.25f, -3}, {1.25f, -3}, {1.f, 0}, {1.f, 0}};
+    for (const Pose& e : expected) {
         Tap();
         StepSeconds(1.5f);
-        EXPECT_NEAR(xml->transform.localScale.x, scale, 1e-4f);
+        // The speaker moves and grows; the spot the presenter sits on stays as it is.
+        EXPECT_NEAR(xml->characterImage->transform.localScale.x, e.scale, 1e-4f);
+        EXPECT_NEAR(xml->characterImage->transform.position().y, e.y, 1e-3f);
+        EXPECT_NEAR(xml->SpeakerPlace().y, e.y, 1e-3f);
+        EXPECT_NEAR(xml->transform.localScale.x, 1, 1e-4f);
+        EXPECT_NEAR(xml->transform.position().y, 0, 1e-4f);
     }
     EXPECT_EQ(xml->transform.parent(), &xml->normalPosition->transform);
     EXPECT_EQ(xml->characterImage->sortingLayerName, "Default");
