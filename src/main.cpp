@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 
+#include "analytics/AnalyticsRuntime.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
 #include "engine/automation/AppFlags.h"
@@ -362,6 +363,7 @@ int main(int argc, char** argv) {
     int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);
 
     Engine::Reset();
+    AnalyticsRuntime::Stop();
     Http::Shutdown();
     Audio::Shutdown();
     Haptics::Shutdown();

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -7,16 +9,24 @@
 #include "analytics/AnalyticsReport.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Every analytics report of the run lands here first: a row in an SQLite outbox that the uploader
-// empties once the collector acknowledges it, and a line in a readable JSON-lines log. When the data
-// folder cannot be written the outbox lives in memory and the game goes on.
+// empties once the collector acknowledges it, and a line in a readable JSON-lines log. Reports are
+// queued in memory and written together at the end of the frame, in one transaction and one log
+// write, so a report costs the frame thread no disk round trip. The outbox keeps at most `cap`
+// unsent rows (the oldest go first) and the log is rotated once it grows past its limit. When the
+// data folder cannot be written the outbox lives in memory and the game goes on.
 class AnalyticsOutbox {
 public:
     struct Row {
         int64_t id = 0;
         nlohmann::json report;
     };
+    static constexpr int kDefaultCap = 50000;
+    static constexpr long long kDefaultLogLimit = 4 * 1024 * 1024;
+    // Reports of this run kept for the automation driver.
+    static constexpr size_t kHistory = 5000;
 
     // The run's outbox; opened in the persistent data folder on first use.
     static AnalyticsOutbox& Instance();
@@ -26,29 +36,51 @@ public:
     AnalyticsOutbox(const AnalyticsOutbox&) = delete;
     AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
 
-    // "analytics.sqlite" and "analytics.log" in `folder`. False (logged) when only memory is left.
+    // "analytics.sqlite" and "analytics.log" in `folder`; the cap comes from the setting
+    // "analytics_outbox_cap". False (logged) when only memory is left.
     bool Open(const std::string& folder);
+    // Writes what is queued, then closes.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     bool persistent() const { return persistent_; }
 
     uint64_t Record(std::string service, std::string kind, std::string name, nlohmann::json params);
-    // Reports of this run with a sequence number above `since`.
+    // Writes the queued reports: the frame loop calls it once per frame.
+    void EndFrame();
+    // The latest reports of this run (at most kHistory) with a sequence number above `since`.
     std::vector<AnalyticsReport> Reports(uint64_t since = 0) const;
     void ForgetReports() { reports_.clear(); }
 
-    // Outbox rows not yet acknowledged, oldest first.
+    // Outbox rows not yet acknowledged, oldest first (queued reports are written first).
     std::vector<Row> Pending(int limit);
     int PendingCount();
     void Acknowledge(const std::vector<int64_t>& ids);
 
+    void SetCap(int cap);
+    int cap() const { return cap_; }
+    void SetLogLimit(long long bytes) { logLimit_ = bytes; }
+    // Unsent reports dropped by the cap since Open.
+    long long dropped() const { return dropped_; }
+
 private:
     void EnsureOpen();
-    void AppendLog(const AnalyticsReport& report);
+    void WriteRows();
+    void Trim();
+    void WriteLog();
+    void CloseLog();
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
     bool persistent_ = false;
     bool triedOpen_ = false;
     std::string logPath_;
+    std::FILE* log_ = nullptr;
+    long long logBytes_ = 0;
+    long long logLimit_ = kDefaultLogLimit;
+    int cap_ = kDefaultCap;
+    int pendingCount_ = 0;
+    long long dropped_ = 0;
+    long long droppedLogged_ = 0;
     uint64_t nextSeq_ = 1;
-    std::vector<AnalyticsReport> reports_;
+    std::vector<std::string> queue_;
+    std::deque<AnalyticsReport> reports_;
 };

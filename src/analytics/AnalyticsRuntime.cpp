@@ -51,6 +51,7 @@ void AnalyticsRuntime::Start() {
     if (!hookInstalled) {
         hookInstalled = true;
         Engine::AddPhaseHook(Engine::Phase::FrameEnd, [] {
+            AnalyticsOutbox::Instance().EndFrame();
             if (activeUploader) activeUploader->Update(Time::realtimeSinceStartup);
         });
     }
@@ -58,6 +59,8 @@ void AnalyticsRuntime::Start() {
 
 void AnalyticsRuntime::Stop() {
     activeUploader.reset();
+    // The last frame's reports reach the disk before the run ends.
+    AnalyticsOutbox::Instance().EndFrame();
     running = false;
 }
 
