@@ -54,7 +54,18 @@ std::optional<DateTime> StoredDate(const char* key) {
 }
 
 std::string TodayText() { return Clock::Format(Clock::Now().Date()); }
+
+// A booster's stock as the player holds it: a new player holds two of each until the first level
+// writes the stock.
+int BoosterStock(const char* key) { return PrefStore::GetInt(key, 2); }
 }  // namespace
+
+const std::vector<std::string_view>& AnalyticsManager::InstallKeys() {
+    static const std::vector<std::string_view> keys = {
+        "registration_timestamp", "LastLoginDay", "LastPaymentDay", "active_days_all",
+        "active_days_as_payer", "active_days_as_non_payer", "spent_usd", "max_usd"};
+    return keys;
+}
 
 std::string AnalyticsManager::ResourceName(BonusType type) {
     switch (type) {
@@ -99,9 +110,12 @@ void AnalyticsManager::ReportEvent(nlohmann::json parameters, const std::string&
 void AnalyticsManager::Initialize() {
     try {
         ProductAnalytics::Initialize(Settings::GetString("analytics_api_key"));
-        UserProperty("Coins", 0);
-        UserProperty("Gems", 0);
-        UserProperty("Boomerang", 0);
+        // What the player holds now: a run that changes nothing must not report an empty wallet.
+        UserProperty("Coins", PrefStore::GetInt("Coins", 0));
+        UserProperty("Gems", PrefStore::GetInt("Gems", 0));
+        UserProperty("Boomerang", BoosterStock("Boomerang"));
+        UserProperty("Shuffle", BoosterStock("Shuffle"));
+        UserProperty("Eraser", BoosterStock("Eraser"));
 
         int64_t n = Clock::UtcNow().UnixSeconds();
         int stamp = static_cast<int>(n);  // seconds fit an int until 2038, as the store keeps ints
@@ -121,7 +135,9 @@ void AnalyticsManager::Initialize() {
         }
 
         UserProperty("timestamp", stamp);
-        UserProperty("retention_days", static_cast<int>(n / 86400));
+        // Whole days since registration; a clock set back before it reads 0.
+        int64_t registered = PrefStore::GetInt("registration_timestamp", stamp);
+        UserProperty("retention_days", static_cast<int>(std::max<int64_t>(0, n - registered) / 86400));
 
         DateTime today = Clock::Now().Date();
         if (auto lastLogin = StoredDate("LastLoginDay")) {
@@ -175,7 +191,11 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
     const std::string d = DayText(1);
     const bool mahjong = gameTypeInt == 0;
     nlohmann::json params = {{"game_type", t}, {"day", d}, {"type", isEnd ? "End" : "Start"}};
-    if (result && CheckOnDoubleSend(t + d + (isEnd ? "End" : "Start"))) return;
+    // A tile-match start after a loss is a new try of the day's level: each try is reported once.
+    const int retries = PrefStore::GetInt("MahjongRetryCount", 0);
+    std::string guard = t + d + (isEnd ? "End" : "Start");
+    if (mahjong && !isEnd && retries > 0) guard += std::to_string(retries);
+    if (result && CheckOnDoubleSend(guard)) return;
 
     std::string productName;
     nlohmann::json productProps;
@@ -185,8 +205,9 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
             productName = "[level] ended";
             productProps = {{"level_ID", Day(1)}, {"result", result ? "win" : "lose"}};
         }
+        // Wins and losses of the tile-match both say which stage the level ended on.
+        if (mahjong) params["stage"] = mahjongStage;
         if (!result) {
-            params["stage"] = mahjongStage;
             PublisherSdk::NotifyLevelCompleted(Day(1), false);
             PrefStore::SetInt("MahjongRetryCount", PrefStore::GetInt("MahjongRetryCount", 0) + 1);
         } else if (!mahjong) {
@@ -195,7 +216,7 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
         }
     } else if (mahjong) {
         productName = "[level] started";
-        productProps = {{"level_ID", Day(1)}, {"try_total_count", PrefStore::GetInt("MahjongRetryCount", 0)}};
+        productProps = {{"level_ID", Day(1)}, {"try_total_count", retries}};
         PublisherSdk::NotifyLevelStart(Day(1));
     }
 
@@ -271,9 +292,10 @@ void AnalyticsManager::SendQuestState(const std::string& questName, const std::s
     Product("[quest] " + eventType, std::move(props));
 }
 
-void AnalyticsManager::SendDialogStart(const std::string& clientName, int dialogNumber) {
+void AnalyticsManager::SendDialogStart(const std::string& clientName, int dialogNumber, int dayPlayed) {
     if (CheckOnDoubleSend(clientName + "_" + std::to_string(dialogNumber))) return;
-    ReportEvent({{"day", DayText(1)}, {"client", clientName}, {"dialog_number", dialogNumber}}, "Dialog_Start", true);
+    const std::string day = dayPlayed > 0 ? std::to_string(dayPlayed) : DayText(1);
+    ReportEvent({{"day", day}, {"client", clientName}, {"dialog_number", dialogNumber}}, "Dialog_Start", true);
     Design(clientName + " " + std::to_string(dialogNumber));
     Product("[progress] dialog", {{"townsfolk_id", clientName}, {"dialog_id", dialogNumber}});
 }

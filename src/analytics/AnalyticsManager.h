@@ -2,6 +2,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analytics/AnalyticsTypes.h"
@@ -40,7 +41,9 @@ public:
     static void SendDayResult(int coinsGained, bool x3Used);
     static void SendQuestState(const std::string& questName, const std::string& questType,
                                const std::string& eventType, const std::string& reward);
-    static void SendDialogStart(const std::string& clientName, int dialogNumber);
+    // `dayPlayed`: the cafe day the dialog belongs to when "Day" has already moved on (the evening
+    // visitor); by default the current day.
+    static void SendDialogStart(const std::string& clientName, int dialogNumber, int dayPlayed = 0);
     static void SendAchievement(const std::string& achievementContent, const std::string& eventType,
                                 const std::string& rewardType, int rewardValue);
     static void SendNewHeart(const std::string& clientName, int heartNum);
@@ -70,6 +73,9 @@ public:
         }
         SendIAP(r);
     }
+    // Keys that describe the install rather than the game's progress (registration, active days,
+    // payments): a wipe of a new player's leftovers keeps them, so the player is registered once.
+    static const std::vector<std::string_view>& InstallKeys();
     // True when `param` was sent before (the caller then sends nothing); otherwise marks it sent.
     static bool CheckOnDoubleSend(const std::string& param);
     static void ReportEvent(nlohmann::json parameters, const std::string& eventName, bool flush);

@@ -18,8 +18,11 @@ bool LooksLikeKey(const std::string& key) {
 }  // namespace
 
 void ProductAnalytics::Initialize(const std::string& apiKey) {
-    if (!LooksLikeKey(apiKey))
-        Log::WarningOnce("product analytics: no valid API key in the settings; reports stay in the outbox");
+    // No key at all is the normal case of a player who never set analytics up; a key of the wrong
+    // shape is a mistake in the settings.
+    if (apiKey.empty()) Log::InfoOnce("product analytics: no API key set; reports stay in the outbox");
+    else if (!LooksLikeKey(apiKey))
+        Log::WarningOnce("product analytics: the API key in the settings is not valid; reports stay in the outbox");
     AnalyticsRuntime::SetApiKey(apiKey);
     initialised = true;
 }

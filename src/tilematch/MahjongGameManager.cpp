@@ -125,7 +125,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
             }
         }
         if (gamesCount < 1) {
-            AnalyticsManager::SendLevelProgression(0, true, true, 0);
+            AnalyticsManager::SendLevelProgression(0, true, true, GetCurrentStage());
             PrefStore::SetInt("MahjongCompleted", 1);
             MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
             if (endPanel) {

@@ -66,7 +66,9 @@ bool DialogPlayer::TryStartDialog(const std::string& givenClientName) {
 }
 
 Routine DialogPlayer::OpeningSequence() {
-    AnalyticsManager::SendDialogStart(clientName, clientDialogNumber + 1);
+    // The evening visitor comes after the day manager has moved "Day" on to tomorrow.
+    const int dayPlayed = specialEvent ? PrefStore::GetInt("Day", 1) - 1 : 0;
+    AnalyticsManager::SendDialogStart(clientName, clientDialogNumber + 1, dayPlayed);
     OnDialogState.Invoke(true);
     endIntro = false;
     phraseId = 0;

@@ -50,6 +50,100 @@ TEST_F(AnalyticsManagerTest, FirstStartRegistersOnceAndOnlyOnce) {
     EXPECT_EQ(PrefStore::GetInt("friends_maxed", -1), 0);
 }
 
+TEST_F(AnalyticsManagerTest, ANewPlayersWipeKeepsTheRegistrationAndTheActiveDays) {
+    // Every start of a player without "Day" wipes the leftovers of a half-played tutorial.
+    auto startUp = [] {
+        AnalyticsManager::Initialize();
+        if (!PrefStore::HasKey("Day")) PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
+    };
+    startUp();
+    const int registered = PrefStore::GetInt("registration_timestamp", -1);
+    PrefStore::SetInt("TutorStep", 3);
+    Clock::AdvanceBy(24, 0, 0);
+    startUp();
+    Clock::AdvanceBy(24, 0, 0);
+    startUp();
+
+    EXPECT_EQ(Count("product", "event", "[user] registred"), 1);
+    EXPECT_EQ(PrefStore::GetInt("registration_timestamp", -1), registered);
+    EXPECT_EQ(PrefStore::GetInt("active_days_all", 0), 2);
+    EXPECT_EQ(PrefStore::GetInt("active_days_as_non_payer", 0), 2);
+    EXPECT_EQ(Property("retention_days"), 2);
+    EXPECT_FALSE(PrefStore::HasKey("TutorStep"));
+}
+
+TEST_F(AnalyticsManagerTest, RetentionDaysCountFromTheRegistration) {
+    const struct {
+        int hoursLater;
+        int days;
+    } cases[] = {{0, 0}, {23, 0}, {24, 1}, {24 * 30 + 5, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hoursLater);
+        PrefStore::DeleteAll();
+        Clock::SetSimulated(*DateTime::FromLocal(2026, 3, 10, 9, 0, 0));
+        AnalyticsManager::Initialize();
+        Clock::AdvanceBy(c.hoursLater, 0, 0);
+        AnalyticsManager::Initialize();
+        EXPECT_EQ(Property("retention_days"), c.days);
+    }
+    // A device clock set back before the registration reads 0, not a negative count.
+    PrefStore::SetInt("registration_timestamp", static_cast<int>(Clock::UtcNow().UnixSeconds()) + 86400 * 3);
+    AnalyticsManager::Initialize();
+    EXPECT_EQ(Property("retention_days"), 0);
+}
+
+TEST_F(AnalyticsManagerTest, StartUpPropertiesReportWhatThePlayerHolds) {
+    AnalyticsManager::Initialize();
+    EXPECT_EQ(Property("Boomerang"), 2) << "a new player holds two of each booster";
+    EXPECT_EQ(Property("Coins"), 0);
+
+    PrefStore::SetInt("Coins", 120);
+    PrefStore::SetInt("Gems", 7);
+    PrefStore::SetInt("Boomerang", 5);
+    PrefStore::SetInt("Shuffle", 0);
+    AnalyticsManager::Initialize();
+    EXPECT_EQ(Property("Coins"), 120);
+    EXPECT_EQ(Property("Gems"), 7);
+    EXPECT_EQ(Property("Boomerang"), 5);
+    EXPECT_EQ(Property("Shuffle"), 0);
+    EXPECT_EQ(Property("Eraser"), 2);
+}
+
+TEST_F(AnalyticsManagerTest, AMissingApiKeyIsNotedOnceAtInfoLevel) {
+    AnalyticsManager::Initialize();
+    AnalyticsManager::Initialize();
+    EXPECT_EQ(Log::CountContaining("[info] product analytics: no API key"), 1);
+    EXPECT_EQ(Log::CountContaining("[warning] product analytics"), 0);
+}
+
+TEST_F(AnalyticsManagerTest, ATileMatchWinNamesItsStageAsALossDoes) {
+    PrefStore::SetInt("Day", 5);
+    AnalyticsManager::SendLevelProgression(0, true, true, 2);
+    AnalyticsManager::SendLevelProgression(1, true, true, 0);
+    auto ends = Named("event", "event", "Level_progression");
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].params["result"], "Win");
+    EXPECT_EQ(ends[0].params["stage"], 2);
+    EXPECT_FALSE(ends[1].params.contains("stage")) << "the cafe day has no stages";
+}
+
+TEST_F(AnalyticsManagerTest, EachTryAfterALossReportsANewStartWithItsTryCount) {
+    PrefStore::SetInt("Day", 3);
+    AnalyticsManager::SendLevelProgression(0, false, true, 0);
+    AnalyticsManager::SendLevelProgression(0, true, false, 1);
+    AnalyticsManager::SendLevelProgression(0, false, true, 0);  // "Try again"
+    AnalyticsManager::SendLevelProgression(0, false, true, 0);  // the same try, entered again
+    AnalyticsManager::SendLevelProgression(0, true, false, 2);
+    AnalyticsManager::SendLevelProgression(0, false, true, 0);
+
+    auto starts = Named("product", "event", "[level] started");
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0].params["try_total_count"], 0);
+    EXPECT_EQ(starts[1].params["try_total_count"], 1);
+    EXPECT_EQ(starts[2].params["try_total_count"], 2);
+    EXPECT_EQ(Count("sdk", "notify", "NotifyLevelStart"), 3);
+}
+
 TEST_F(AnalyticsManagerTest, TwoStartsOnOneDayCountOneActiveDay) {
     AnalyticsManager::Initialize();
     EXPECT_EQ(Property("active_days_all"), 1);

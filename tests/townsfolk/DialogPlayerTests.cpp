@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "analytics/AnalyticsOutbox.h"
 #include "townsfolk/Dialog.h"
 
 namespace {
@@ -261,6 +262,28 @@ TEST_F(DialogTest, TheEveningVisitorPlaysOnTheDayAfterTheirDayInvokeAndSkipsTheR
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(records->Find("Visitor_Script")->actualDialogNumber, 0) << "no record bookkeeping for visitors";
     EXPECT_TRUE(lastClientLeft.Empty()) << "one try per cafe scene";
+}
+
+TEST_F(DialogTest, DialogStartReportsTheCafeDayTheDialogBelongsTo) {
+    WriteScript("Ann", OneScene(N("hello")));
+    WriteScript("Visitor_Script", OneScene(N("evening")));
+    Build({{2, "Visitor", "Visitor_Script", 0}});
+    AddTalker("Ann");
+    AnalyticsOutbox::Instance().ForgetReports();
+    Step();
+    Start("Ann");  // in the middle of day 5
+    Tap();
+    PrefStore::SetInt("Day", 3);  // the evening of day 2: the day manager has already moved on
+    lastClientLeft.Invoke();
+    StepSeconds(2.7f);
+    Settle();
+    ASSERT_TRUE(player->specialEvent);
+
+    std::vector<std::pair<std::string, std::string>> starts;
+    for (const auto& r : AnalyticsOutbox::Instance().Reports())
+        if (r.name == "Dialog_Start") starts.emplace_back(r.params["client"], r.params["day"]);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Ann", "5"}, {"Visitor_Script", "2"}};
+    EXPECT_EQ(starts, expected);
 }
 
 TEST_F(DialogTest, WithoutAVisitorForTheDayTheEndIsRaisedAtOnce) {

@@ -36,6 +36,9 @@ void Log::ErrorOnce(std::string_view message) {
 void Log::WarningOnce(std::string_view message) {
     if (FirstTime(message)) Warning(message);
 }
+void Log::InfoOnce(std::string_view message) {
+    if (FirstTime(message)) Info(message);
+}
 void Log::SetQuiet(bool q) {
     std::lock_guard lock(logMutex);
     quiet = q;

@@ -14,6 +14,7 @@ public:
     // Logs the message only the first time this exact text is seen in this run.
     static void ErrorOnce(std::string_view message);
     static void WarningOnce(std::string_view message);
+    static void InfoOnce(std::string_view message);
 
     // Tests read what was logged; the sink keeps the last lines in memory.
     static void SetQuiet(bool quiet);

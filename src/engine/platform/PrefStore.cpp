@@ -298,6 +298,24 @@ void PrefStore::DeleteAll() {
     if (deleteAllStatement) Commit(deleteAllStatement);
 }
 
+void PrefStore::DeleteAllExcept(const std::vector<std::string_view>& keep) {
+    std::vector<std::string> doomed;
+    for (const auto& entry : mirror)
+        if (std::find(keep.begin(), keep.end(), std::string_view(entry.first)) == keep.end()) doomed.push_back(entry.first);
+    if (doomed.empty()) return;
+    bool batched = db && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const std::string& key : doomed) {
+        mirror.erase(key);
+        if (!deleteStatement) continue;
+        sqlite3_bind_text(deleteStatement, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+        Commit(deleteStatement);
+    }
+    if (batched && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        Log::ErrorOnce("PrefStore: a delete could not be saved; it is kept in memory for this run");
+    }
+}
+
 std::optional<PrefStore::Entry> PrefStore::Find(std::string_view key) {
     auto found = mirror.find(key);
     if (found == mirror.end()) return std::nullopt;

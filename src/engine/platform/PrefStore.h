@@ -39,6 +39,8 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Deletes every key but those named, in one commit.
+    static void DeleteAllExcept(const std::vector<std::string_view>& keep);
 
     // For the automation driver: one entry, or all of them sorted by key.
     static std::optional<Entry> Find(std::string_view key);
