@@ -17,7 +17,14 @@
 #include "shell/SceneLoader.h"
 #include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
+#include "engine/content/Content.h"
+#include "engine/ui/Slider.h"
+#include "shell/Bonus.h"
+#include "shell/BoosterStock.h"
+#include "tilematch/BonusManager.h"
+#include "tilematch/BoosterController.h"
 #include "tilematch/DeckContainer.h"
+#include "tilematch/MahjongFail.h"
 #include "tilematch/FieldController.h"
 #include "tilematch/FieldLoader.h"
 #include "tilematch/MahjongController.h"
@@ -62,7 +69,7 @@ GameObject* BoosterButton(const char* name, Transform& parent, Vector2 position,
     // The stock sits on a badge: the second-to-last child, its text as child 0.
     GameObject* badge = Node("Stock", g->transform, {58, 58}, {70, 70});
     Picture(badge, "Badge", kCoralDeep)->raycastTarget = false;
-    Text* stock = Label(Node("Amount", badge->transform, {0, 2}, {64, 60}), std::to_string(PrefStore::GetInt(name, 2)),
+    Text* stock = Label(Node("Amount", badge->transform, {0, 2}, {64, 60}), std::to_string(ReadBoosterStock(name)),
                         "Comfortaa-Bold", 36, Color::white());
     stock->raycastTarget = false;
     GameObject* block = Node("BlockPanel", g->transform, {0, 0}, {170, 170});
@@ -95,6 +102,43 @@ AnimationClip ShowClip() {
     clip.Alpha({{0, 0}, {0.25f, 1}});
     clip.On("Rewards").Scale({{0, {0.6f, 0.6f, 1}}, {0.3f, {1.05f, 1.05f, 1}}, {0.45f, {1, 1, 1}}}, Interpolation::Smooth);
     return clip;
+}
+AnimationClip PopClip() {
+    AnimationClip clip("Show", 0.35f);
+    clip.Scale({{0, {0.5f, 0.5f, 1}}, {0.25f, {1.08f, 1.08f, 1}}, {0.35f, {1, 1, 1}}}, Interpolation::Smooth);
+    return clip;
+}
+
+// A world sprite scaled to `width` world units.
+SpriteRenderer* Effect(const char* name, Transform* parent, const char* sprite, float width, int order) {
+    SpriteRenderer* sr = WorldSprite(name, parent, sprite, order);
+    if (sr->sprite && sr->sprite->width > 0) {
+        const float w = static_cast<float>(sr->sprite->width) / sr->sprite->pixelsPerUnit;
+        sr->transform.localScale = {width / w, width / w, 1};
+    }
+    return sr;
+}
+
+ParticleSystem* Burst(GameObject* g, const char* sprite, int count, float speed, float size, int order) {
+    auto* ps = g->AddComponent<ParticleSystem>();
+    ps->sprite = SpriteOrNull(sprite);
+    ps->burstCount = count;
+    ps->lifetime = 0.8f;
+    ps->lifetimeJitter = 0.3f;
+    ps->startSpeed = speed;
+    ps->speedJitter = 0.4f;
+    ps->size = size;
+    ps->endScale = 0.2f;
+    ps->sortingOrder = order;
+    return ps;
+}
+
+// The meter's rewards: every bonus asset that ships.
+std::vector<const Bonus*> MeterRewards() {
+    std::vector<const Bonus*> list;
+    for (const std::string& name : Content::List("Bonuses/"))
+        if (const Bonus* b = Content::Load<Bonus>("Bonuses/", name)) list.push_back(b);
+    return list;
 }
 }  // namespace
 
@@ -157,20 +201,48 @@ void TileMatchSceneBuilder::Build() {
     controller->deckContainer = deck;
 
     Transform& canvas = MakeCanvas();
+    const int day = PrefStore::GetInt("Day", 0);
 
-    // Top bar: coins and gems, the stage markers, the backpack.
-    GameObject* top = Node("TopPanel", canvas, At(540, 110), {1080, 200});
-    GameObject* topBar = Node("Bar", top->transform, {0, 20}, {1060, 170});
+    // Top bar: coins and gems, the level with its stage markers and the day.
+    GameObject* top = Node("TopPanel", canvas, At(540, 120), {1080, 220});
+    GameObject* topBar = Node("Bar", top->transform, {0, 30}, {1060, 190});
     Picture(topBar, "Panel", kCream)->raycastTarget = false;
-    Counter("Coins", top->transform, {-340, 20}, "Coin", PrefStore::GetInt("Coins", 0));
-    Counter("Gems", top->transform, {340, 20}, "Gem", PrefStore::GetInt("Gems", 0));
-    GameObject* counter = Node("LevelCounter", top->transform, {0, 20}, {300, 100});
+    GameObject* coins = Counter("Coins", top->transform, {-340, 40}, "Coin", PrefStore::GetInt("Coins", 0));
+    GameObject* gems = Counter("Gems", top->transform, {340, 40}, "Gem", PrefStore::GetInt("Gems", 0));
+    Label(Node("LevelTitle", top->transform, {0, 82}, {300, 64}), "Level " + std::to_string(std::max(day, 1)),
+          "Comfortaa-Bold", 46, kCocoa)
+        ->raycastTarget = false;
+    GameObject* counter = Node("LevelCounter", top->transform, {0, 28}, {240, 64});
     for (int k = 0; k < 3; ++k) {
-        Image* star = Picture(Node("Marker", counter->transform, {(k - 1) * 92.f, 0}, {84, 84}), "Star");
+        Image* star = Picture(Node("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62}), "Star");
         star->color = Color(0.55f, 0.5f, 0.45f, 0.55f);
         star->raycastTarget = false;
     }
-    GameObject* backpack = Node("BackPack", top->transform, {430, -130}, {130, 130});
+    Label(Node("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)),
+          "Quicksand-Bold", 30, kCaramel)
+        ->raycastTarget = false;
+    auto* wallet = top->AddComponent<Wallet>();
+    wallet->CoinsPan = coins->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    wallet->GemsPan = gems->transform.Find("Amount")->gameObject.GetComponent<Text>();
+
+    // The combo meter under the bar: the next reward at its right end, the backpack beyond.
+    GameObject* meter = Node("ComboMeter", top->transform, {-20, -120}, {600, 90});
+    Picture(meter, "HudPill", kCream)->raycastTarget = false;
+    GameObject* track = Node("Track", meter->transform, {-45, 0}, {440, 40});
+    Picture(track, "ProgressBg", kCaramel)->raycastTarget = false;
+    GameObject* fillObject = Node("Fill", track->transform, {0, 0}, {440, 40});
+    Image* fill = Picture(fillObject, "ProgressFill", kLeafDark);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    auto* slider = track->AddComponent<Slider>();
+    slider->interactable = false;
+    slider->fillImage = fill;
+    GameObject* rewardIcon = Node("NextReward", meter->transform, {235, 0}, {84, 84});
+    Picture(Node("Glow", meter->transform, {235, 0}, {130, 130}), "Glow")->raycastTarget = false;
+    rewardIcon->transform.SetAsLastSibling();
+    Picture(rewardIcon, "Coin")->raycastTarget = false;
+    GameObject* backpack = Node("BackPack", top->transform, {440, -120}, {130, 130});
     Picture(backpack, "TileMatchBackpack")->raycastTarget = false;
     GameObject* backpackSlots = Node("Slots", backpack->transform, {0, 0}, {130, 130});
     Picture(backpackSlots, "Glow")->raycastTarget = false;
@@ -178,12 +250,94 @@ void TileMatchSceneBuilder::Build() {
     GameObject* shine = Node("Shine", backpack->transform, {0, 0}, {200, 200});
     Picture(shine, "Glow")->raycastTarget = false;
     shine->SetActive(false);
+    auto* bonus = meter->AddComponent<BonusManager>();
+    bonus->progressBar = slider;
+    bonus->rewardImageTransform = rewardIcon;
+    bonus->rewardBackpack = backpack;
+    bonus->bonuses = MeterRewards();
+    controller->bonusManager = bonus;
+    manager->bonusManager = bonus;
 
-    // Bottom bar: the three boosters (their buttons act once the boosters are in).
+    // Bottom bar: the three boosters, each with its offer of one use for a video above it.
     GameObject* bottom = Node("BottomPanel", canvas, At(540, 1830), {1080, 180});
-    BoosterButton("Boomerang", bottom->transform, {-300, 0}, "TileMatchBoomerang");
-    BoosterButton("Shuffle", bottom->transform, {0, 0}, "TileMatchDice");
-    BoosterButton("Eraser", bottom->transform, {300, 0}, "TileMatchEraser");
+    GameObject* tutorBar = Node("TutorBar", bottom->transform, {0, -10}, {1060, 150});
+    Picture(tutorBar, "Panel", kCream)->raycastTarget = false;
+    tutorBar->SetActive(false);
+    GameObject* boosterBar = Node("BoosterBar", bottom->transform, {0, -10}, {1000, 150});
+    Picture(boosterBar, "HudPill", Color(1, 1, 1, 0.35f))->raycastTarget = false;
+    struct BoosterArt {
+        const char* name;
+        const char* icon;
+        float x;
+    };
+    const BoosterArt art[] = {{"Boomerang", "TileMatchBoomerang", -300}, {"Shuffle", "TileMatchDice", 0}, {"Eraser", "TileMatchEraser", 300}};
+
+    GameObject* boosterObject = GameObject::Create("Boosters");
+    auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
+    for (int k = 0; k < 3; ++k) {
+        GameObject* button = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
+        GameObject* offer = Node("AdOffer", bottom->transform, {art[k].x, 118}, {150, 64});
+        Picture(offer, "ButtonBlue");
+        Picture(Node("Video", offer->transform, {-38, 4}, {44, 44}), "TileMatchVideo")->raycastTarget = false;
+        Text* plus = Label(Node("Label", offer->transform, {22, 4}, {80, 50}), "+1", "Comfortaa-Bold", 34, Color::white());
+        plus->raycastTarget = false;
+        offer->AddComponent<CanvasGroup>();
+        offer->AddComponent<Button>();
+        offer->SetActive(false);
+        auto& b = boostersCtl->boosters[static_cast<size_t>(k)];
+        b.button = button;
+        b.blockPanel = &button->transform.Find("BlockPanel")->gameObject;
+        b.adButton = offer;
+    }
+
+    // The booster effects fly in the world, above the field and the tray.
+    SpriteRenderer* vignette = Effect("Vignette", nullptr, "WhitePixel", 5.7f, 30);
+    vignette->transform.localScale.y *= 10.2f / 5.7f;
+    vignette->color = Color(kInk.r, kInk.g, kInk.b, 0);
+    GameObject* centre = GameObject::Create("ShuffleCentre");
+    centre->transform.localPosition = World(540, 900);
+    SpriteRenderer* boomerang = Effect("BoomerangFX", nullptr, "TileMatchBoomerang", 0.8f, 40);
+    SpriteRenderer* dice = Effect("DiceFX", &centre->transform, "TileMatchDice", 0.9f, 40);
+    GameObject* swirl = GameObject::Create("Swirl", &dice->transform);
+    ParticleSystem* swirlFx = Burst(swirl, "TileMatchSwirl", 18, 2.6f, 0.5f, 41);
+    swirlFx->spinSpeed = 540;
+    SpriteRenderer* eraser = Effect("EraserFX", nullptr, "TileMatchEraser", 0.9f, 40);
+    GameObject* suds = GameObject::Create("Suds", &eraser->transform);
+    ParticleSystem* sudsFx = Burst(suds, "TileMatchBubble", 4, 1.2f, 0.35f, 41);
+    sudsFx->loop = true;
+    sudsFx->emissionRate = 30;
+    sudsFx->gravity = {0, 1.5f};
+    AnimationClip wipe("Wipe", 0.24f);
+    wipe.RotationZ({{0, -14}, {0.12f, 14}, {0.24f, -14}}, Interpolation::Smooth).Loop();
+    eraser->gameObject.AddComponent<Animation>()->AddClip(std::move(wipe));
+    boostersCtl->vignette = vignette;
+    boostersCtl->boomerang = boomerang;
+    boostersCtl->dice = dice;
+    boostersCtl->eraser = eraser;
+    boostersCtl->gameManager = manager;
+    boostersCtl->bottomPans = {tutorBar, boosterBar};
+    boostersCtl->tutorLines = {"The Shuffle deals the faces again so that your tray's tiles find their partners.",
+                               "The Boomerang sends the last tile of the tray back to the field.",
+                               "The Eraser lifts three tiles out of the tray; tap them to bring them back."};
+    controller->boosterController = boostersCtl;
+
+    // The booster tutorial's text panel and pointing hand.
+    GameObject* tutorPanel = Node("TutorPanel", canvas, At(540, 1480), {900, 190});
+    Picture(tutorPanel, "SpeechBubble", kCream)->raycastTarget = false;
+    Text* tutorText = Label(Node("Text", tutorPanel->transform, {0, 6}, {820, 150}), "", "Quicksand-Bold", 38, kCocoa);
+    tutorText->bestFit = true;
+    tutorPanel->SetActive(false);
+    GameObject* pointer = Node("Pointer", canvas, {0, 0}, {160, 160});
+    Image* ring = Picture(pointer, "Glow");
+    ring->raycastTarget = false;
+    ring->color.a = 0.8f;
+    Picture(Node("Hand", pointer->transform, {30, -70}, {150, 150}), "PointerHand")->raycastTarget = false;
+    AnimationClip point("Point", 0.8f);
+    point.On("Hand").Position({{0, {30, -70, 0}}, {0.4f, {30, -100, 0}}, {0.8f, {30, -70, 0}}}, Interpolation::Smooth).Loop();
+    pointer->AddComponent<Animation>()->AddClip(std::move(point));
+    pointer->SetActive(false);
+    boostersCtl->pointer = ring;
+    boostersCtl->tutorText = tutorText;
 
     std::vector<Ref<Button>> toCafe;
 
@@ -191,50 +345,87 @@ void TileMatchSceneBuilder::Build() {
     GameObject* end = Node("EndPanel", canvas, {0, 0}, {1080, 1920});
     Dim(end);
     end->AddComponent<CanvasGroup>();
-    GameObject* rewards = Card(end->transform, {0, 60}, {900, 1160}, "Level complete!");
-    rewards->name = "Rewards";
-    Picture(Node("Trophy", rewards->transform, {0, 350}, {220, 220}), "TileMatchTrophy")->raycastTarget = false;
-    Label(Node("Message", rewards->transform, {0, 190}, {780, 80}), "Every stage cleared!", "Quicksand-Bold", 48, kCocoa);
+    GameObject* rewards = Node("Rewards", end->transform, {0, 20}, {900, 1120});
+    Picture(rewards, "Panel", kCream);
     for (int r = 0; r < 2; ++r) {
-        GameObject* row = Node("Row", rewards->transform, {0, 40.f - r * 160}, {720, 140});
+        GameObject* row = Node("Row", rewards->transform, {0, -30.f - r * 190}, {760, 170});
         auto* layout = row->AddComponent<HorizontalLayoutGroup>();
         layout->spacing = 24;
         layout->childAlignment = TextAnchor::MiddleCenter;
         for (int s = 0; s < 4; ++s) {
-            GameObject* slot = Node("Slot", row->transform, {0, 0}, {140, 140});
-            Picture(slot, "Panel", kCream);
-            Picture(Node("Icon", slot->transform, {0, 0}, {96, 96}), "Coin")->raycastTarget = false;
+            GameObject* slot = Node("Slot", row->transform, {0, 0}, {160, 170});
+            Picture(slot, "Panel", kCream)->color = Color(1, 0.93f, 0.8f, 1);
+            Picture(Node("Icon", slot->transform, {0, 18}, {96, 96}), "Coin")->raycastTarget = false;
+            Text* amount = Label(Node("Amount", slot->transform, {0, -52}, {150, 50}), "", "Comfortaa-Bold", 34, kCocoa);
+            amount->raycastTarget = false;
             slot->SetActive(false);
         }
     }
-    GameObject* endCoins = Counter("WalletCoins", end->transform, {-190, -330}, "Coin", PrefStore::GetInt("Coins", 0));
-    GameObject* endGems = Counter("WalletGems", end->transform, {190, -330}, "Gem", PrefStore::GetInt("Gems", 0));
-    Button* endButton = PillButton("ToCafeButton", end->transform, {0, -460}, {520, 150}, "ButtonGreen", "Back to the café",
+    GameObject* ribbon = Node("Header", end->transform, {0, 570}, {600, 130});
+    Picture(ribbon, "PanelHeader", kCoralDeep);
+    Label(Node("Title", ribbon->transform, {0, 8}, {540, 100}), "Level complete!", "Comfortaa-Bold", 58, Color::white());
+    Picture(Node("Trophy", end->transform, {0, 370}, {220, 220}), "TileMatchTrophy")->raycastTarget = false;
+    Label(Node("Message", end->transform, {0, 190}, {800, 80}), "Every stage cleared!", "Quicksand-Bold", 42, kCocoa);
+    GameObject* endCoins = Counter("WalletCoins", end->transform, {-190, -380 + MahjongGameManager::kWalletDrop * kPpu},
+                                   "Coin", PrefStore::GetInt("Coins", 0));
+    GameObject* endGems = Counter("WalletGems", end->transform, {190, -380 + MahjongGameManager::kWalletDrop * kPpu}, "Gem",
+                                  PrefStore::GetInt("Gems", 0));
+    Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, "ButtonGreen", "Back to the café",
                                    kLeafDark, 52);
     toCafe.push_back(endButton);
-    Node("BackpackPlace", end->transform, {0, 20}, {10, 10});
+    Node("BackpackPlace", end->transform, {0, 60}, {10, 10});
     end->AddComponent<Animation>()->AddClip(ShowClip());
     end->SetActive(false);
 
-    // A plain fail panel: the way back to the cafe, or another try.
+    // Fail panel: continue for 10 gems or a video, start the level again, or go back to the cafe.
     GameObject* fail = Node("FailPanel", canvas, {0, 0}, {1080, 1920});
-    Dim(fail);
-    GameObject* failCard = Card(fail->transform, {0, 40}, {860, 760}, "Out of space!");
-    Picture(Node("Sad", failCard->transform, {0, 170}, {200, 200}), "TileMatchSad")->raycastTarget = false;
-    Label(Node("Message", failCard->transform, {0, 10}, {760, 110}), "The tray is full. Try the field again?",
-          "Quicksand-Bold", 44, kCocoa);
-    Button* retry = PillButton("RetryButton", failCard->transform, {0, -140}, {480, 140}, "ButtonOrange", "Try again",
-                               kOrangeDark, 52);
+    Image* failDim = Picture(fail, "WhitePixel", kInk);
+    failDim->color = Color(0, 0, 0, 0);
+    fail->AddComponent<CanvasGroup>();
+    GameObject* failCard = Card(fail->transform, {0, 0}, {860, 1080}, "Out of space!");
+    failCard->AddComponent<Animation>()->AddClip(PopClip());
+    Picture(Node("Sad", failCard->transform, {0, 330}, {180, 180}), "TileMatchSad")->raycastTarget = false;
+    Label(Node("Message", failCard->transform, {0, 185}, {760, 100}), "The tray is full. Keep going? Three tiles leave the tray.",
+          "Quicksand-Bold", 38, kCocoa)
+        ->bestFit = true;
+    GameObject* failGems = Counter("GemsWallet", failCard->transform, {0, 80}, "Gem", PrefStore::GetInt("Gems", 0));
+    failGems->AddComponent<Animation>()->AddClip(PopClip());
+    Button* paid = PillButton("PaidContinueButton", failCard->transform, {0, -40}, {560, 130}, "ButtonGreen",
+                              "Continue for 10", kLeafDark, 48);
+    Picture(Node("Gem", paid->transform, {215, 8}, {64, 64}), "Gem")->raycastTarget = false;
+    GameObject* adBlock = Node("OutOfGems", failCard->transform, {0, -185}, {560, 130});
+    Button* free = PillButton("FreeContinueButton", adBlock->transform, {0, 0}, {560, 130}, "ButtonBlue", "Watch a video",
+                              Color(0.16f, 0.35f, 0.62f, 1), 48);
+    Picture(Node("Video", free->transform, {-215, 8}, {60, 60}), "TileMatchVideo")->raycastTarget = false;
+    adBlock->AddComponent<Animation>()->AddClip(PopClip());
+    adBlock->SetActive(false);
+    Button* retry = PillButton("RetryButton", failCard->transform, {0, -330}, {480, 120}, "ButtonOrange", "Try again",
+                               kOrangeDark, 46);
     retry->onClick.AddListener([] {
         if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(2);
     });
-    toCafe.push_back(PillButton("ToCafeButton", failCard->transform, {0, -290}, {480, 140}, "ButtonGreen", "To the café",
-                                kLeafDark, 52));
+    toCafe.push_back(PillButton("ToCafeButton", failCard->transform, {0, -460}, {480, 110}, "ButtonGrey", "To the café",
+                                kCocoa, 44));
+    GameObject* splash = GameObject::Create("GemsSplash", &failCard->transform);
+    splash->transform.localPosition = {0, 80, 0};
+    auto* gemBurst = Burst(splash, "Gem", 14, 620, 56, 0);
+    gemBurst->sortingLayerName = "UI";
+    splash->SetActive(false);
+    auto* failLogic = fail->AddComponent<MahjongFail>();
+    failLogic->panelAnimation = failCard->GetComponent<Animation>();
+    failLogic->darkBG = failDim;
+    failLogic->outOfGems = adBlock;
+    failLogic->gemsWallet = failGems;
+    failLogic->boosterController = boostersCtl;
+    failLogic->gameManager = manager;
+    failLogic->gemsSplash = gemBurst;
+    paid->onClick.AddListener(failLogic, &MahjongFail::PaidContinueButton);
+    free->onClick.AddListener(failLogic, &MahjongFail::FreeContinueButton);
     fail->SetActive(false);
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
     // comes last on the canvas so that it covers the end and fail panels too.
-    SettingsPanelBuilder::Build(top->transform, {-430, -130}, canvas);
+    SettingsPanelBuilder::Build(top->transform, {-440, -120}, canvas);
 
     manager->duration = 0.6f;
     manager->unbluredBG = sharp;

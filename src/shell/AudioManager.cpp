@@ -12,9 +12,12 @@
 
 std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
     const char* names[] = {"Bells", "Coins", "LevelCompleteCafe", "Buy", "ItemUnlock", "TileTap",
-                           "TileCombo", "LevelComplete", "LevelLose", "BonusPicked", "BonusToBackPack"};
+                           "TileCombo", "LevelComplete", "LevelLose", "BonusPicked", "BonusToBackPack",
+                           "BoosterBoomerang", "BoosterShuffle", "BoosterEraser", "BoosterDenied"};
     std::vector<SFX> out;
     for (const char* name : names) out.push_back({name, name});
+    // The end panel's reward slots ring one step higher each: "BonusPicked1", "BonusPicked2"...
+    for (int k = 1; k <= 12; ++k) out.push_back({"BonusPicked" + std::to_string(k), "BonusPicked" + std::to_string(k)});
     return out;
 }
 

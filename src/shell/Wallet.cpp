@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/Bonus.h"
+#include "shell/BoosterStock.h"
 #include "shell/PrefKeys.h"
 
 void Wallet::Awake() {
@@ -79,6 +80,7 @@ void Wallet::SetCurrency(int type, int value) {
 void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
     const int n = bonus.Amount();
     auto addStock = [n](const char* key) { PrefStore::SetInt(key, PrefStore::GetInt(key, 0) + n); };
+    auto addBooster = [n](const char* key) { PrefStore::SetInt(key, ReadBoosterStock(key) + n); };
     switch (bonus.bonusType) {
         case BonusType::CurrencyCoins:
             if (sendAsMahjongRewars) {
@@ -102,14 +104,14 @@ void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
             const char* key = bonus.bonusType == BonusType::BoosterBoomerang ? PrefKeys::Boomerang
                               : bonus.bonusType == BonusType::BoosterShuffle ? PrefKeys::Shuffle
                                                                               : PrefKeys::Eraser;
-            addStock(key);
+            addBooster(key);
             if (sendAsMahjongRewars) AnalyticsManager::SendMahjongReward(n, key);
             break;
         }
         case BonusType::BoosterEach:
-            addStock(PrefKeys::Boomerang);
-            addStock(PrefKeys::Shuffle);
-            addStock(PrefKeys::Eraser);
+            addBooster(PrefKeys::Boomerang);
+            addBooster(PrefKeys::Shuffle);
+            addBooster(PrefKeys::Eraser);
             AnalyticsManager::SendMahjongReward(n, "BoosterEach");
             break;
     }

@@ -1,14 +1,45 @@
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "tilematch/Booster.h"
 
-// The boosters' game-wide events, through which the tray and the field builder carry out the
-// Boomerang, Shuffle and Eraser. The buttons, stocks, cooldowns, effects and the booster tutorial
-// land with the boosters themselves; until then the stage hooks do nothing.
+class Animation;
+class GameObject;
+class Image;
+class MahjongGameManager;
+class ParticleSystem;
+class SpriteRenderer;
+class Text;
+
+// The three boosters of a stage: their buttons and stocks, the vignette and flying effects, the
+// booster tutorial of the first level after the tutorial, and the free erase of a continue. The
+// tray and the field builder carry the boosters out when asked through the events below.
 class BoosterController : public Component {
     TC_COMPONENT(BoosterController)
 public:
+    // UI art is laid out in canvas pixels; the world has 192 of them to a unit.
+    static constexpr float kUnitPixels = 192;
+    static constexpr int kBoomerang = 0, kShuffle = 1, kEraser = 2;
+
+    std::array<Booster, 3> boosters;  // Boomerang, Shuffle, Eraser
+    Ref<SpriteRenderer> vignette;
+    Ref<SpriteRenderer> boomerang;
+    Ref<SpriteRenderer> dice;    // with a particle child
+    Ref<SpriteRenderer> eraser;  // with a looping animation and a particle child
+    Ref<Image> pointer;          // the pointing hand; its animation's sprite is its first child
+    Ref<Text> tutorText;         // its parent is the text panel
+    std::vector<std::string> tutorLines;
+    Ref<MahjongGameManager> gameManager;
+    std::array<Ref<GameObject>, 2> bottomPans;
+    bool tutorInProcess = false;
+
     static inline Event<> OnBoomerangRequested;
     static inline Event<> OnShuffleRequested;
     static inline Event<> OnEraserRequested;
@@ -23,7 +54,61 @@ public:
     static inline Event<> OnShuffleDenied;
     static inline Event<> OnEraserDenied;
 
-    void StartGame() {}
-    void ReviveGame() {}
-    void EndGame(bool state) {}
+    void StartGame();
+    void ReviveGame();
+    void EndGame(bool state);
+    void Boomerang();
+    void Shuffle();
+    void Eraser();
+    bool ActivateBonus(int id);
+    void AdActivateBonus(int id);
+    void AddBoosters();
+    void BoomerangDenied() { DenyBonus(kBoomerang); }
+    void ShuffleDenied() { DenyBonus(kShuffle); }
+    void EraserDenied() { DenyBonus(kEraser); }
+    void StartBoomerangEffect(Vector3 from, Vector3 to);
+    void StartShuffleEffect();
+    void StartEraserEffect(Vector3 from, Vector3 to);
+    void BoosterEnd() {}
+    // A refund of a use the tray or the field could not carry out: the stock comes back, the
+    // vignette goes, the button shakes with the deny sound. Nothing else that runs is stopped.
+    void DenyBonus(int id);
+    // A press with an empty stock: the button shakes with the deny sound.
+    void Refused(int id);
+    // Ends the booster tutorial wherever it is, leaving the level playable.
+    void StopTutorial();
+
+    // The world position of a booster's button (the effects start and end there).
+    Vector3 ButtonWorld(int id) const;
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+    void InitAll();
+    void SetButtonsInteractable(bool on);
+    void RunVignette(float alpha, float total);
+    void Shake(int id);
+    Routine Vignette(float alpha, float total);
+    Routine BoomerangEffect(Vector3 from, Vector3 to);
+    Routine ShuffleEffect();
+    Routine EraserEffect(Vector3 from, Vector3 to);
+    Routine BoosterTutorial();
+    Routine PointingStep(int id);
+    Routine ContinueSequence();
+    void CountTap(int, int) { ++tutorTaps_; }
+    void NoteStageEnd(bool) { stageEnded_ = true; }
+
+    RoutineId vignette_, boomerangFx_, shuffleFx_, eraserFx_, tutorial_, pointing_;
+    int taught_ = 0;  // boosters taught so far, in teaching order
+    int tutorTaps_ = 0;
+    bool stageEnded_ = false;
+    bool pressed_ = false;
+    float pointerAlpha_ = 1;
 };

@@ -14,6 +14,7 @@
 #include "shell/Tweening.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongController.h"
+#include "tilematch/ParticleCopy.h"
 #include "tilematch/Tile.h"
 #include "tilematch/TrayRules.h"
 
@@ -67,6 +68,11 @@ void DeckContainer::FlyTo(Tile& tile, int slot) {
 
 bool DeckContainer::AddToRow(Tile* tile) {
     if (paused || !tile) return false;
+    // A tile already in a slot never enters twice (it would make a "triple" of two tiles).
+    if (std::find(tiles.begin(), tiles.end(), Ref<Tile>(tile)) != tiles.end()) {
+        Log::Warning("A tile that is already in the tray was offered again");
+        return false;
+    }
     const int slots = static_cast<int>(tiles.size());
     if (emptySpaces <= 0) {
         StartRoutine(CombinationCheck());
@@ -157,32 +163,7 @@ void DeckContainer::RemoveCleared(Tile& tile) {
         if (auto* s = shadow->gameObject.GetComponent<SpriteRenderer>()) Tweening::TweenAlphaTo(*s, 0, moveDuration);
     Tweening::Scale(t, {1.1f, 1.1f, 1}, moveDuration);
     Tweening::Move(t, t.position() + Vector3{0, 0.8f, 0}, 2 * moveDuration);
-    if (destroyFX) {
-        GameObject* fx = GameObject::Create("TileClearFX");
-        fx->transform.SetPosition(t.position());
-        auto* ps = fx->AddComponent<ParticleSystem>();
-        const ParticleSystem& from = *destroyFX;
-        ps->sprite = from.sprite;
-        ps->burstCount = from.burstCount;
-        ps->lifetime = from.lifetime;
-        ps->lifetimeJitter = from.lifetimeJitter;
-        ps->startSpeed = from.startSpeed;
-        ps->speedJitter = from.speedJitter;
-        ps->direction = from.direction;
-        ps->spread = from.spread;
-        ps->gravity = from.gravity;
-        ps->size = from.size;
-        ps->startScale = from.startScale;
-        ps->endScale = from.endScale;
-        ps->startColor = from.startColor;
-        ps->endColor = from.endColor;
-        ps->spinSpeed = from.spinSpeed;
-        ps->sortingLayerName = from.sortingLayerName;
-        ps->sortingOrder = from.sortingOrder;
-        ps->duration = from.duration;
-        ps->Play();
-        GameObject::Destroy(fx, from.lifetime * (1 + from.lifetimeJitter) + 0.1f);
-    }
+    if (destroyFX) PlayParticleCopy(*destroyFX, "TileClearFX", nullptr, t.position());
     GameObject::Destroy(&tile.gameObject, moveDuration + Time::deltaTime);
 }
 

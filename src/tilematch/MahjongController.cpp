@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
 #include "shell/Tweening.h"
+#include "tilematch/BonusManager.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/CoverRule.h"
 #include "tilematch/DeckContainer.h"
@@ -56,6 +57,10 @@ void MahjongController::AddTile(Tile* tile, int i, int j, int sort) {
     if (Tile* top = TopTile(i, j); top && top != tile) {
         tile->HideTile(top);
         layer = top->layer + 1;
+    } else if (!top) {
+        // A tile returned onto an empty cell must not keep its old link: the tile it stood on may
+        // be in the tray by now.
+        tile->HideTile(nullptr);
     }
     tile->Init(layer, {i, j});
     tiles[static_cast<size_t>(i)][static_cast<size_t>(j)] = tile;
@@ -80,6 +85,7 @@ void MahjongController::ApplyCoverRule() {
 void MahjongController::StartGame() {
     gameActive = true;
     if (deckContainer) deckContainer->StartGame();
+    if (bonusManager) bonusManager->StartGame();
     if (boosterController) boosterController->StartGame();
     ApplyCoverRule();
     Subscribe();
@@ -89,6 +95,7 @@ void MahjongController::StartGame() {
 void MahjongController::ReviveGame() {
     gameActive = true;
     if (deckContainer) deckContainer->ReviveGame();
+    if (bonusManager) bonusManager->ReviveGame();
     if (boosterController) boosterController->ReviveGame();
     ApplyCoverRule();
     Subscribe();
@@ -97,6 +104,7 @@ void MahjongController::ReviveGame() {
 
 void MahjongController::EndGame(bool state) {
     gameActive = false;
+    if (bonusManager) bonusManager->EndGame();
     Unsubscribe();
     OnGameEnded.Invoke(state);
     StopRoutine(hint_);
@@ -222,7 +230,7 @@ void MahjongController::Inspect(nlohmann::json& out) const {
     }
     out["tiles"] = grid;
     out["deckContainer"] = deckContainer ? nlohmann::json(deckContainer->gameObject.Path()) : nlohmann::json(nullptr);
-    out["bonusManager"] = nullptr;
+    out["bonusManager"] = bonusManager ? nlohmann::json(bonusManager->gameObject.Path()) : nlohmann::json(nullptr);
     out["boosterController"] = boosterController ? nlohmann::json(boosterController->gameObject.Path()) : nlohmann::json(nullptr);
     out["_sizeRow"] = _sizeRow;
     out["helpTimer"] = helpTimer;

@@ -21,7 +21,7 @@ public:
 
     std::vector<std::vector<Ref<Tile>>> tiles;
     Ref<DeckContainer> deckContainer;
-    BonusManager* bonusManager = nullptr;  // the combo meter, not in the scene yet
+    Ref<BonusManager> bonusManager;
     Ref<BoosterController> boosterController;
     int _sizeRow = 9;
     int helpTimer = 0;

@@ -24,7 +24,10 @@
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
+#include "tilematch/BonusManager.h"
 #include "tilematch/FieldController.h"
+#include "tilematch/MahjongFail.h"
+#include "tilematch/ParticleCopy.h"
 #include "tilematch/MahjongController.h"
 
 namespace {
@@ -89,7 +92,8 @@ void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state
 
 void MahjongGameManager::Revive() {
     MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
-    if (failPanel) failPanel->SetActive(false);
+    // A fail panel with its own logic hides itself with its animation.
+    if (failPanel && !failPanel->GetComponent<MahjongFail>()) failPanel->SetActive(false);
     if (fieldController) fieldController->ReviveGame();
 }
 
@@ -143,7 +147,10 @@ Routine MahjongGameManager::EndingSequence(bool state) {
         }
         co_return;
     }
-    if (failPanel) failPanel->SetActive(true);
+    if (failPanel) {
+        failPanel->SetActive(true);
+        if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
+    }
     MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelLose");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(3);
@@ -151,8 +158,28 @@ Routine MahjongGameManager::EndingSequence(bool state) {
 }
 
 std::vector<const Bonus*> MahjongGameManager::GainedRewards() const {
-    // The combo meter hands its bonusesGained here once it is part of the scene.
-    return {};
+    return bonusManager ? bonusManager->bonusesGained : std::vector<const Bonus*>{};
+}
+
+namespace {
+// What a slot of the end panel says under its icon.
+std::string RewardLabel(const Bonus& reward) {
+    const int n = reward.Amount();
+    if (reward.bonusType == BonusType::CurrencyCoins || reward.bonusType == BonusType::CurrencyGems) return "+" + std::to_string(n);
+    if (reward.bonusType == BonusType::BoosterEach) return "+" + std::to_string(n) + " each";
+    return "+" + std::to_string(n);
+}
+int PendingCoins() { return PrefStore::GetInt("Coins", 0) + PrefStore::GetInt("BonusCoins", 0); }
+int PendingGems() { return PrefStore::GetInt("Gems", 0) + PrefStore::GetInt("BonusGems", 0); }
+}  // namespace
+
+Routine MahjongGameManager::CountUp(Ref<GameObject> wallet, int from, int to) {
+    constexpr int kSteps = 24;
+    for (int k = 1; k <= kSteps; ++k) {
+        co_await Wait::Seconds(0.8 / kSteps);
+        if (!wallet) co_return;
+        if (Text* t = TextIn(wallet.get())) t->text = Wallet::CounterText(from + (to - from) * k / kSteps);
+    }
 }
 
 Routine MahjongGameManager::RewardPresentation() {
@@ -175,6 +202,13 @@ Routine MahjongGameManager::RewardPresentation() {
     for (int k = 0; k < 2 && k < bag.childCount(); ++k) bag.GetChild(k)->gameObject.SetActive(true);
 
     std::vector<const Bonus*> rewards = GainedRewards();
+    const int coinsBefore = PendingCoins(), gemsBefore = PendingGems();
+    if (bonusManager) bonusManager->ClaimReward();
+    const int coinsAfter = PendingCoins(), gemsAfter = PendingGems();
+    if (Transform* message = endPanel->transform.Find("Message"))
+        if (auto* text = message->gameObject.GetComponent<Text>())
+            text->text = rewards.empty() ? "No rewards this time: four triples fill the meter." : "Your rewards from the meter:";
+
     std::vector<Ref<GameObject>> coinIcons, gemIcons;
     std::vector<Ref<Image>> slotBackgrounds;
     size_t shown = 0;
@@ -195,12 +229,14 @@ Routine MahjongGameManager::RewardPresentation() {
             Transform* icon = slot->childCount() > 0 ? slot->GetChild(0) : nullptr;
             if (icon)
                 if (auto* image = icon->gameObject.GetComponent<Image>()) image->sprite = reward->image;
+            if (slot->childCount() > 1)
+                if (auto* label = slot->GetChild(1)->gameObject.GetComponent<Text>()) label->text = RewardLabel(*reward);
             if (reward->bonusType == BonusType::CurrencyCoins || reward->bonusType == BonusType::CurrencyGems) {
                 auto& icons = reward->bonusType == BonusType::CurrencyCoins ? coinIcons : gemIcons;
                 if (icon) icons.push_back(&icon->gameObject);
                 slotBackgrounds.push_back(slot->gameObject.GetComponent<Image>());
             }
-            const Vector3 home = icon ? icon->position() : slot->position();
+            const Vector3 home = slot->position();
             slot->SetPosition(landing->position());
             Tween::Jump(*slot, home, 0.1f * kUnitPixels, 1, 0.6f);
             if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
@@ -215,13 +251,14 @@ Routine MahjongGameManager::RewardPresentation() {
     if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(true);
     if (bag.childCount() > 1) bag.GetChild(1)->gameObject.SetActive(false);
 
+    // The wallets drop a little into view before the coins fly to them.
     if (!coinIcons.empty() && walletCoins) {
-        SlidePanel(walletCoins.get(), -3, 0.8f);
-        if (Text* t = TextIn(walletCoins.get())) t->text = Wallet::CounterText(PrefStore::GetInt("Coins", 0));
+        SlidePanel(walletCoins.get(), -kWalletDrop, 0.8f);
+        if (Text* t = TextIn(walletCoins.get())) t->text = Wallet::CounterText(coinsBefore);
     }
     if (!gemIcons.empty() && walletGems) {
-        SlidePanel(walletGems.get(), -3, 0.8f);
-        if (Text* t = TextIn(walletGems.get())) t->text = Wallet::CounterText(PrefStore::GetInt("Gems", 0));
+        SlidePanel(walletGems.get(), -kWalletDrop, 0.8f);
+        if (Text* t = TextIn(walletGems.get())) t->text = Wallet::CounterText(gemsBefore);
     }
     co_await Wait::Seconds(1.5);
 
@@ -246,34 +283,22 @@ Routine MahjongGameManager::RewardPresentation() {
     co_await Wait::Seconds(0.9);
 
     auto burst = [this](GameObject* wallet) {
-        if (!particlesTemplate || !wallet) return;
-        GameObject* fx = GameObject::Create("WalletBurst", wallet->transform.parent());
-        fx->transform.SetPosition(wallet->transform.position());
-        auto* ps = fx->AddComponent<ParticleSystem>();
-        ps->sprite = particlesTemplate->sprite;
-        ps->burstCount = particlesTemplate->burstCount;
-        ps->lifetime = particlesTemplate->lifetime;
-        ps->startSpeed = particlesTemplate->startSpeed;
-        ps->size = particlesTemplate->size;
-        ps->startColor = particlesTemplate->startColor;
-        ps->endColor = particlesTemplate->endColor;
-        ps->Play();
-        GameObject::Destroy(fx, ps->lifetime + 0.2f);
+        if (particlesTemplate && wallet)
+            PlayParticleCopy(*particlesTemplate, "WalletBurst", wallet->transform.parent(), wallet->transform.position());
     };
+    // The counters run up to the balances the grant has made.
     if (!coinIcons.empty()) {
         burst(walletCoins.get());
-        if (Text* t = TextIn(walletCoins.get()))
-            t->text = Wallet::CounterText(PrefStore::GetInt("Coins", 0) + 10 * static_cast<int>(coinIcons.size()));
+        StartRoutine(CountUp(walletCoins, coinsBefore, coinsAfter));
     }
     if (!gemIcons.empty()) {
         burst(walletGems.get());
-        if (Text* t = TextIn(walletGems.get()))
-            t->text = Wallet::CounterText(PrefStore::GetInt("Gems", 0) + static_cast<int>(gemIcons.size()));
+        StartRoutine(CountUp(walletGems, gemsBefore, gemsAfter));
     }
 }
 
 void MahjongGameManager::Inspect(nlohmann::json& out) const {
-    out["bonusManager"] = nullptr;
+    out["bonusManager"] = PathOf(bonusManager.get());
     out["duration"] = duration;
     out["unbluredBG"] = PathOf(unbluredBG.get());
     out["topPanel"] = PathOf(topPanel.get());

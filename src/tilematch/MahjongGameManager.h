@@ -21,8 +21,10 @@ class MahjongGameManager : public Component {
 public:
     // Panels slide by 10 world units; the canvas is 192 pixels to one.
     static constexpr float kUnitPixels = 192;
+    // How far (world units) a wallet of the end panel drops before its coins arrive.
+    static constexpr float kWalletDrop = 0.3f;
 
-    BonusManager* bonusManager = nullptr;  // the combo meter, not in the scene yet
+    Ref<BonusManager> bonusManager;
     float duration = 0.6f;
     Ref<SpriteRenderer> unbluredBG;
     Ref<GameObject> topPanel;
@@ -63,4 +65,6 @@ private:
     // The rewards the combo meter collected in this level, in order of winning.
     std::vector<const Bonus*> GainedRewards() const;
     void SlidePanel(GameObject* panel, float units, float seconds);
+    // Counts a wallet's text up from one balance to another.
+    Routine CountUp(Ref<GameObject> wallet, int from, int to);
 };

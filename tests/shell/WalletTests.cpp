@@ -85,6 +85,7 @@ TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
         BonusType type;
         float value;
         bool mahjong;
+        // A new player's booster stock is 2 before any grant.
         int coins, bonusCoins, gems, bonusGems, boomerang, shuffle, eraser;
         const char* reported;  // reward report type, or nullptr
     };
@@ -93,10 +94,10 @@ TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
         {BonusType::CurrencyCoins, 10.9f, true, 0, 10, 0, 0, 0, 0, 0, "Coins"},
         {BonusType::CurrencyGems, 2, false, 0, 0, 2, 0, 0, 0, 0, nullptr},
         {BonusType::CurrencyGems, 2, true, 0, 0, 0, 2, 0, 0, 0, "Gems"},
-        {BonusType::BoosterBoomerang, 1, false, 0, 0, 0, 0, 1, 0, 0, nullptr},
-        {BonusType::BoosterShuffle, 1, true, 0, 0, 0, 0, 0, 1, 0, "Shuffle"},
-        {BonusType::BoosterEraser, 3, true, 0, 0, 0, 0, 0, 0, 3, "Eraser"},
-        {BonusType::BoosterEach, 2, false, 0, 0, 0, 0, 2, 2, 2, "BoosterEach"},
+        {BonusType::BoosterBoomerang, 1, false, 0, 0, 0, 0, 3, 0, 0, nullptr},
+        {BonusType::BoosterShuffle, 1, true, 0, 0, 0, 0, 0, 3, 0, "Shuffle"},
+        {BonusType::BoosterEraser, 3, true, 0, 0, 0, 0, 0, 0, 5, "Eraser"},
+        {BonusType::BoosterEach, 2, false, 0, 0, 0, 0, 4, 4, 4, "BoosterEach"},
     };
     for (const auto& c : cases) {
         PrefStore::DeleteAll();

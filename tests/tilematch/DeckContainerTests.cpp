@@ -17,15 +17,6 @@ protected:
         MahjongController::OnGameEnded.Remove(this);
         TileMatchScene::TearDown();
     }
-    // Free tiles with these faces, then play starts.
-    std::vector<Tile*> Lay(const std::vector<int>& faces) {
-        std::vector<Tile*> out;
-        for (size_t k = 0; k < faces.size(); ++k)
-            out.push_back(AddTile(static_cast<int>(k / 5) * 2, static_cast<int>(k % 5) * 2, faces[k]));
-        controller->StartGame();
-        return out;
-    }
-    void Settle() { Step(1.5f); }
     std::vector<bool> ended;
 };
 
@@ -156,6 +147,32 @@ TEST_F(DeckContainerTest, PausedTrayRefusesTilesAndTapsAreIgnored) {
     EXPECT_EQ(controller->TopTile(0, 0), t[0]);
     EXPECT_EQ(controller->helpTimer, 3);
     DeckContainer::paused = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A stack on cell (0, 0): the bottom tile goes into the tray behind a group of its face, so the
+// Boomerang sends the top tile back onto a cell that is empty now.
+TEST_F(DeckContainerTest, ATileReturnedOntoAnEmptyCellForgetsTheTileItStoodOn) {
+    Tile* bottom = AddTile(0, 0, 5);
+    Tile* top = AddTile(0, 0, 3);
+    Tile* other = AddTile(2, 4, 5);
+    controller->StartGame();
+    Tap(other);
+    Tap(top);
+    Tap(bottom);
+    Settle();
+    ASSERT_EQ(TrayValues(), (std::vector<int>{5, 5, 3, 0, 0, 0, 0}));
+    BoosterController::OnBoomerangRequested.Invoke();
+    EXPECT_EQ(controller->TopTile(0, 0), top);
+    EXPECT_EQ(top->GetHiddenTile(), nullptr);
+    Step(1);
+    Tap(top);
+    EXPECT_EQ(controller->TopTile(0, 0), nullptr) << "the tray tile below must not come back as the cell's top";
+    EXPECT_FALSE(deck->AddToRow(bottom)) << "a tile in the tray never enters twice";
+    EXPECT_EQ(TrayValues(), (std::vector<int>{5, 5, 3, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -69,6 +69,18 @@ protected:
         return tile;
     }
 
+    // Free tiles with these faces, one per cell along rows 0, 2, 4 and 6 of an initialised grid;
+    // then play starts.
+    std::vector<Tile*> Lay(const std::vector<int>& faces) {
+        std::vector<Tile*> out;
+        for (size_t k = 0; k < faces.size(); ++k)
+            out.push_back(AddTile(static_cast<int>(k / 5) * 2, static_cast<int>(k % 5) * 2, faces[k]));
+        controller->StartGame();
+        return out;
+    }
+    // Long enough for every tray move and check to end.
+    void Settle() { Step(1.5f); }
+
     void WriteLayouts(const std::string& normal, const std::string& easy) {
         ASSERT_TRUE(Files::WriteAll(content / "MahjongField.json", normal));
         ASSERT_TRUE(Files::WriteAll(content / "EasyMahjongField.json", easy));

@@ -1,0 +1,127 @@
+#include "tilematch/Booster.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "shell/BoosterStock.h"
+#include "shell/Tweening.h"
+#include "shell/VibrationManager.h"
+#include "tilematch/BoosterController.h"
+#include "tilematch/MahjongController.h"
+#include "tilematch/RewardedAds.h"
+
+std::string Booster::Key() const { return button ? button->name : std::string(); }
+
+void Booster::ShowAmount() {
+    if (amountUI) amountUI->text = std::to_string(amount);
+}
+
+void Booster::InitBonus() {
+    if (blockPanel) {
+        if (!blocker && blockPanel->transform.childCount() > 0)
+            blocker = blockPanel->transform.GetChild(0)->gameObject.GetComponent<Image>();
+        if (!blocker) blocker = blockPanel->GetComponent<Image>();
+        blockPanel->SetActive(false);
+    }
+    const std::string key = Key();
+    amount = ReadBoosterStock(key.c_str());
+    if (button && !amountUI) {
+        const int count = button->transform.childCount();
+        if (count >= 2) {
+            Transform* holder = button->transform.GetChild(count - 2);
+            if (holder->childCount() > 0) amountUI = holder->GetChild(0)->gameObject.GetComponent<Text>();
+        }
+    }
+    ShowAmount();
+    if (button && !_button) _button = button->GetComponent<Button>();
+    if (_button) {
+        _button->onClick.RemoveAllListeners();
+        _button->onClick.AddListener([this] { ActivateBonus(); }, this, owner.get());
+        _button->interactable = true;
+    }
+    if (amount == 0 && adButton) adButton->SetActive(true);
+}
+
+bool Booster::ActivateBonus() {
+    if (!MahjongController::gameActive) return false;
+    PrepareAdButton();
+    if (amount <= 0) {
+        if (adButton) Tweening::LocalJump(adButton->transform, adButton->transform.localPosition, 0.1f, 0.03f * BoosterController::kUnitPixels);
+        if (owner) owner->Refused(id);
+        return false;
+    }
+    if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(4);
+    if (boosterFunctions) boosterFunctions();
+    --amount;
+    ShowAmount();
+    PrefStore::SetInt(Key(), amount);
+    if (PrefStore::GetInt("Day", 0) > 2 && owner) owner->StartRoutine(Blocker());
+    return true;
+}
+
+void Booster::DenyBonus() {
+    deny = true;
+    ++amount;
+    ShowAmount();
+    PrefStore::SetInt(Key(), amount);
+}
+
+void Booster::CheckCount() {
+    amount = PrefStore::GetInt(Key(), amount);
+    ShowAmount();
+    if (amount > 0 && blockProcess) {
+        if (_button) _button->interactable = true;
+        deny = true;
+        if (blockPanel) blockPanel->SetActive(false);
+        if (adButton) adButton->SetActive(false);
+    }
+}
+
+void Booster::PrepareAdButton() {
+    if (!adButton) return;
+    auto* tap = adButton->GetComponent<Button>();
+    auto* look = adButton->GetComponent<CanvasGroup>();
+    const bool ready = RewardedAds::IsRewardedReady();
+    if (tap) {
+        tap->onClick.RemoveAllListeners();
+        tap->interactable = ready;
+        if (ready) {
+            Ref<BoosterController> controller = owner;
+            const int boosterId = id;
+            const std::string placement = "Add" + Key();
+            tap->onClick.AddListener([controller, boosterId, placement] {
+                RewardedAds::SetRewardFunction(
+                    [controller, boosterId] {
+                        if (controller) controller->AdActivateBonus(boosterId);
+                    },
+                    nullptr);
+                RewardedAds::ShowRewarded(placement);
+            });
+        }
+    }
+    if (look) look->alpha = ready ? 1.f : 0.6f;
+}
+
+// Real time: the block runs on while an ad or the pause panel has stopped the game.
+Routine Booster::Blocker() {
+    if (blockProcess) co_return;
+    blockProcess = true;
+    if (_button) _button->interactable = false;
+    PrepareAdButton();
+    if (adButton) adButton->SetActive(true);
+    if (blockPanel) blockPanel->SetActive(true);
+    if (blocker) blocker->fillAmount = 1;
+    for (int i = kCooldownSeconds; i >= 1 && !deny; --i) {
+        co_await Wait::Realtime(1);
+        if (deny) break;
+        if (blocker) blocker->fillAmount = static_cast<float>(i - 1) / kCooldownSeconds;
+    }
+    blockProcess = false;
+    if (_button) _button->interactable = true;
+    deny = false;
+    if (blockPanel) blockPanel->SetActive(false);
+    if (adButton && amount > 0) adButton->SetActive(false);
+}

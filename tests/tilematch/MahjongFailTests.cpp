@@ -1,0 +1,106 @@
+#include "BoosterScene.h"
+#include "shell/Wallet.h"
+
+namespace {
+
+constexpr const char* kSmall = R"({"fields":[{"rows":[{"items":[1,0,1,0,1]}]}]})";
+
+// A whole level on a three-tile layout, with the fail panel and a wallet as the scene has them.
+class MahjongFailTest : public BoosterScene {
+protected:
+    void BuildLevel(int gems) {
+        PrefStore::SetInt("Gems", gems);
+        PrefStore::SetInt("Day", 8);
+        WriteLayouts(kSmall, kSmall);
+        Engine::BuildScope scope;
+        wallet = GameObject::Create("Wallet")->AddComponent<Wallet>();
+        manager = field->AddComponent<MahjongGameManager>();
+        manager->bonusManager = bonus;
+        panel = GameObject::Create("FailPanel");
+        GameObject* counter = GameObject::Create("GemsWallet", &panel->transform);
+        GameObject::Create("Amount", &counter->transform)->AddComponent<Text>();
+        fail = panel->AddComponent<MahjongFail>();
+        fail->gemsWallet = counter;
+        fail->outOfGems = GameObject::Create("OutOfGems", &panel->transform);
+        panel->SetActive(false);
+        manager->failPanel = panel;
+        MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); }, this);
+    }
+    void TearDown() override {
+        MahjongFail::OnRevive.Remove(this);
+        Wallet::Instance = nullptr;
+        BoosterScene::TearDown();
+    }
+    void LoseStage() {
+        ASSERT_TRUE(StepUntil([] { return MahjongController::gameActive; }, 20));
+        controller->EndGame(false);
+        Step(1);
+        ASSERT_TRUE(panel->activeSelf());
+    }
+
+    Wallet* wallet = nullptr;
+    MahjongGameManager* manager = nullptr;
+    GameObject* panel = nullptr;
+    MahjongFail* fail = nullptr;
+    std::vector<bool> revives;
+};
+
+TEST_F(MahjongFailTest, TenGemsPayTheContinueAndNineDoNot) {
+    struct Case {
+        int gems, left;
+        bool continued;
+    };
+    for (const Case c : {Case{10, 0, true}, Case{9, 9, false}}) {
+        SCOPED_TRACE(c.gems);
+        revives.clear();
+        BuildLevel(c.gems);
+        LoseStage();
+        fail->PaidContinueButton();
+        fail->PaidContinueButton();  // a double tap starts one attempt
+        EXPECT_EQ(PrefStore::GetInt("Gems"), c.left);
+        EXPECT_EQ(wallet->gems, c.left);
+        EXPECT_EQ(revives, c.continued ? std::vector<bool>{true} : std::vector<bool>{});
+        Step(3);
+        EXPECT_EQ(MahjongController::gameActive, c.continued);
+        EXPECT_EQ(panel->activeSelf(), !c.continued);
+        // The wallet's next save keeps the payment.
+        wallet->ChangeCoin(5, false);
+        EXPECT_EQ(PrefStore::GetInt("Gems"), c.left);
+        EXPECT_FLOAT_EQ(bonus->spentRes[BonusType::CurrencyGems], c.continued ? 10.f : 0.f);
+        Tweens::Clear();
+        Engine::Reset();
+        Tweens::Install();
+        Wallet::Instance = nullptr;
+        PrefStore::DeleteAll();
+        PrefStore::SetInt("TutorComplete", 1);
+        PrefStore::SetInt("TutorBoosterComplete", 1);
+        Build();
+    }
+}
+
+TEST_F(MahjongFailTest, AVideoThatGrantsNothingNeitherContinuesNorStopsTime) {
+    BuildLevel(0);
+    LoseStage();
+    fail->FreeContinueButton();
+    Step(1);
+    EXPECT_TRUE(revives.empty()) << "no continue reported before a video has rewarded";
+    EXPECT_FALSE(MahjongController::gameActive);
+    EXPECT_FLOAT_EQ(Time::timeScale, 1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(fail->Busy()) << "the panel takes taps again";
+}
+
+TEST_F(MahjongFailTest, ALostLevelGrantsNothingTheMeterWon) {
+    BuildLevel(0);
+    ASSERT_TRUE(StepUntil([] { return MahjongController::gameActive; }, 20));
+    for (int k = 0; k < 4; ++k) DeckContainer::OnComboCheckEnded.Invoke();
+    Step(2);
+    ASSERT_EQ(bonus->bonusesGained.size(), 1u);
+    controller->EndGame(false);
+    Step(3);
+    for (const char* key : {"BonusCoins", "BonusGems"}) EXPECT_EQ(PrefStore::GetInt(key), 0) << key;
+    for (const char* key : {"Boomerang", "Shuffle", "Eraser"}) EXPECT_EQ(PrefStore::GetInt(key), 2) << key;
+    EXPECT_EQ(PrefStore::GetInt("MahjongCompleted", -1), 0);
+}
+
+}  // namespace
