@@ -1,5 +1,6 @@
 #include "tilematch/Booster.h"
 
+#include "ads/AdManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Button.h"
@@ -11,7 +12,6 @@
 #include "shell/VibrationManager.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongController.h"
-#include "tilematch/RewardedAds.h"
 
 std::string Booster::Key() const { return button ? button->name : std::string(); }
 
@@ -84,21 +84,25 @@ void Booster::PrepareAdButton() {
     if (!adButton) return;
     auto* tap = adButton->GetComponent<Button>();
     auto* look = adButton->GetComponent<CanvasGroup>();
-    const bool ready = RewardedAds::IsRewardedReady();
+    AdManager* ads = AdManager::Instance.get();
+    const auto placement = RewardedVideoAdTypeFromName("Add" + Key());
+    const bool ready = ads && placement && ads->IsRewardedReady();
     if (tap) {
         tap->onClick.RemoveAllListeners();
         tap->interactable = ready;
         if (ready) {
             Ref<BoosterController> controller = owner;
             const int boosterId = id;
-            const std::string placement = "Add" + Key();
-            tap->onClick.AddListener([controller, boosterId, placement] {
-                RewardedAds::SetRewardFunction(
+            const RewardedVideoAdType adType = *placement;
+            tap->onClick.AddListener([controller, boosterId, adType] {
+                AdManager* manager = AdManager::Instance.get();
+                if (!manager) return;
+                manager->SetRewardFunction(
                     [controller, boosterId] {
                         if (controller) controller->AdActivateBonus(boosterId);
                     },
                     nullptr);
-                RewardedAds::ShowRewarded(placement);
+                manager->ShowRewarded(adType);
             });
         }
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdManager.h"
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
@@ -16,7 +17,6 @@
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongGameManager.h"
 #include "tilematch/ParticleCopy.h"
-#include "tilematch/RewardedAds.h"
 
 namespace {
 constexpr const char* kShow = "Show";
@@ -71,7 +71,7 @@ Routine MahjongFail::ShowSequence() {
         gemsWallet->SetActive(true);
         Replay(gemsWalletAnim.get());
     }
-    if (outOfGems && RewardedAds::IsRewardedReady()) {
+    if (outOfGems && AdManager::Instance && AdManager::Instance->IsRewardedReady()) {
         outOfGems->SetActive(true);
         Replay(outOfGemAnim.get());
     }
@@ -119,21 +119,23 @@ void MahjongFail::PaidContinueButton() {
 
 void MahjongFail::FreeContinueButton() {
     if (busy_ || !shown_) return;
+    AdManager* ads = AdManager::Instance.get();
+    if (!ads) return;
     busy_ = true;
     Ref<MahjongFail> self = this;
-    auto rewarded = std::make_shared<bool>(false);
-    RewardedAds::SetRewardFunction(
-        [self, rewarded] {
+    // The continue is reported and raised only once the video has rewarded; a closed or failed
+    // video continues nothing and the panel takes taps again (the ad manager restarts the time).
+    auto retry = [self] {
+        if (self && self->shown_) self->busy_ = false;
+    };
+    ads->SetRewardFunction(
+        [self] {
             if (!self) return;
-            *rewarded = true;
             AnalyticsManager::SendRevive(self->gameManager ? self->gameManager->GetCurrentStage() : 0, false);
             self->Continue(false);
         },
-        [self, rewarded] {
-            // A skipped or failed video continues nothing; the panel takes taps again.
-            if (self && !*rewarded) self->busy_ = false;
-        });
-    RewardedAds::ShowRewarded("MahjongRevive");
+        retry, retry);
+    ads->ShowRewarded(RewardedVideoAdType::MahjongRevive);
 }
 
 void MahjongFail::Continue(bool paid) {

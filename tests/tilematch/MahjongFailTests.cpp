@@ -1,4 +1,7 @@
 #include "BoosterScene.h"
+#include "ads/AdManager.h"
+#include "ads/HouseAdService.h"
+#include "ads/Orbly.h"
 #include "shell/Wallet.h"
 
 namespace {
@@ -24,6 +27,7 @@ protected:
         fail->outOfGems = GameObject::Create("OutOfGems", &panel->transform);
         panel->SetActive(false);
         manager->failPanel = panel;
+        MahjongFail::OnRevive.Remove(this);
         MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); }, this);
     }
     void TearDown() override {
@@ -78,16 +82,46 @@ TEST_F(MahjongFailTest, TenGemsPayTheContinueAndNineDoNot) {
     }
 }
 
-TEST_F(MahjongFailTest, AVideoThatGrantsNothingNeitherContinuesNorStopsTime) {
-    BuildLevel(0);
-    LoseStage();
-    fail->FreeContinueButton();
-    Step(1);
-    EXPECT_TRUE(revives.empty()) << "no continue reported before a video has rewarded";
-    EXPECT_FALSE(MahjongController::gameActive);
-    EXPECT_FLOAT_EQ(Time::timeScale, 1);
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_FALSE(fail->Busy()) << "the panel takes taps again";
+// The video continue through the ad manager over the house-ad service.
+TEST_F(MahjongFailTest, OnlyAWatchedVideoContinuesAndTimeRunsAfterAnyVideo) {
+    struct Case {
+        const char* name;
+        HouseAdService::Next next;
+        bool continued;
+    };
+    const Case cases[] = {{"watched", HouseAdService::Next::Complete, true},
+                          {"skipped", HouseAdService::Next::Close, false},
+                          {"failed", HouseAdService::Next::Fail, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        revives.clear();
+        Orbly::Initialize();
+        AdManager::connectivityAnswer = true;
+        AdManager* ads = AdManager::Ensure();
+        BuildLevel(0);
+        LoseStage();
+        ASSERT_TRUE(StepUntil([ads] { return ads->IsRewardedReady() && Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo); }, 5));
+        dynamic_cast<HouseAdService&>(Orbly::Service()).SetNext(c.next);
+        fail->FreeContinueButton();
+        fail->FreeContinueButton();  // a double tap asks for one video
+        EXPECT_TRUE(revives.empty()) << "nothing is reported before the video has rewarded";
+        ASSERT_TRUE(StepUntil([ads] { return !ads->busy(); }, 5));
+        Step(3);
+        EXPECT_EQ(revives, c.continued ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(MahjongController::gameActive, c.continued);
+        EXPECT_FLOAT_EQ(Time::timeScale, 1);
+        EXPECT_EQ(panel->activeSelf(), !c.continued);
+        if (!c.continued) {
+            EXPECT_FALSE(fail->Busy()) << "the panel takes taps again";
+        }
+        Tweens::Clear();
+        Engine::Reset();
+        Orbly::Shutdown();
+        AdManager::connectivityAnswer.reset();
+        Tweens::Install();
+        Wallet::Instance = nullptr;
+        Build();
+    }
 }
 
 TEST_F(MahjongFailTest, ALostLevelGrantsNothingTheMeterWon) {
