@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/TempFolder.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +12,8 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
+#include "support/EngineReset.h"
+#include "support/TempFolder.h"
 
 // A driver over a fresh data folder and an empty engine, stepping headless frames at 60 fps.
 class DriverTest : public ::testing::Test {
@@ -23,13 +24,6 @@ protected:
         Input::Reset();
         Input::Install();
         Tweens::Install();
-    }
-    void TearDown() override {
-        Tweens::Clear();
-        Engine::Reset();
-        Input::Reset();
-        PrefStore::Close();
-        Clock::UseSystemClock();
     }
 
     nlohmann::json Send(const nlohmann::json& command) { return nlohmann::json::parse(driver.HandleLine(command.dump())); }
@@ -43,4 +37,8 @@ protected:
 
     TempFolder data;
     Automation driver;
+    EngineReset reset{[] {
+        PrefStore::Close();
+        Clock::UseSystemClock();
+    }};
 };

@@ -21,9 +21,11 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Sprites.h"
 #include "engine/tween/Tweens.h"
-#include "support/TempFolder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "shell/Wallet.h"
+#include "support/EngineReset.h"
+#include "support/SceneHelpers.h"
+#include "support/TempFolder.h"
 
 // The real cafe scene, built headless over a fresh data folder and stepped in physics steps.
 class CafeScene : public ::testing::Test {
@@ -41,10 +43,6 @@ protected:
         Random::InitState(7);
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("Day", 2);
-    }
-    void TearDown() override {
-        Engine::Reset();
-        PrefStore::DeleteAll();
     }
     // Builds the scene and runs its first frame (every Start).
     void Build() {
@@ -66,25 +64,10 @@ protected:
     static void StepSeconds(float seconds) { Step(static_cast<int>(seconds / Time::fixedDeltaTime + 0.5f)); }
     template <class Pred>
     static bool StepUntil(Pred pred, float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / Time::fixedDeltaTime); ++i) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
+        return SceneHelpers::StepUntil(pred, maxSeconds, Time::fixedDeltaTime);
     }
-    // Any object of the scene by name, active or not.
-    static GameObject* Named(const std::string& name) {
-        for (Scene* scene : SceneManager::LoadedScenes())
-            for (auto& root : scene->roots())
-                if (GameObject* g = Search(*root, name)) return g;
-        return nullptr;
-    }
-    static GameObject* Search(GameObject& g, const std::string& name) {
-        if (g.name == name) return &g;
-        for (auto& c : g.transform.children())
-            if (GameObject* f = Search(*c, name)) return f;
-        return nullptr;
-    }
+    static GameObject* Named(const std::string& name) { return SceneHelpers::Named(name); }
+    static GameObject* Search(GameObject& g, const std::string& name) { return SceneHelpers::Search(g, name); }
     template <class T = MergeGenerator>
     static T* Station(const std::string& name) {
         GameObject* g = Named(name);
@@ -119,4 +102,5 @@ protected:
     Client* client = nullptr;
     SpriteManager* sm = nullptr;
     MealCostManeger* prices = nullptr;
+    EngineReset reset{[] { PrefStore::DeleteAll(); }};
 };

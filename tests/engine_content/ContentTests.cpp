@@ -6,6 +6,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 struct Item {
@@ -19,9 +20,9 @@ void from_json(const nlohmann::json& j, Item& item) {
 
 class ContentFolder : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("tc-content-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "MarketItems");
         Write("MarketItems/Base Table.json", R"({"title":"Table","price":40})");
         Write("MarketItems/Broken.json", R"({"title":)");
@@ -31,10 +32,7 @@ protected:
         Log::ClearHistory();
         Log::SetQuiet(true);
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        Log::SetQuiet(false);
-    }
+    void TearDown() override { Log::SetQuiet(false); }
     void Write(const std::string& rel, const std::string& text) {
         std::filesystem::create_directories((dir / rel).parent_path());
         std::ofstream(dir / rel) << text;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "support/EngineReset.h"
 
 namespace {
 struct Listener : Component {
@@ -14,6 +15,7 @@ struct Listener : Component {
 }  // namespace
 
 TEST(Event, AddedTwiceRunsTwiceAndRemoveTakesOffTheLast) {
+    EngineReset reset;
     Event<int> ev;
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
     ev.Add(l, &Listener::OnValue);
@@ -28,7 +30,6 @@ TEST(Event, AddedTwiceRunsTwiceAndRemoveTakesOffTheLast) {
     ev.Clear();
     ev.Invoke(1);
     EXPECT_EQ(l->hits, 1001);
-    Engine::Reset();
 }
 
 TEST(Event, InvocationRunsOverASnapshot) {
@@ -48,6 +49,7 @@ TEST(Event, InvocationRunsOverASnapshot) {
 }
 
 TEST(Event, DestroyedSubscriberIsDropped) {
+    EngineReset reset;
     Event<int> ev;
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
     ev.Add(l, &Listener::OnValue);
@@ -55,5 +57,4 @@ TEST(Event, DestroyedSubscriberIsDropped) {
     Engine::Frame(0.016f);
     EXPECT_EQ(ev.Count(), 0);
     ev.Invoke(5);  // must not touch freed memory (the sanitizer build checks)
-    Engine::Reset();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "support/EngineReset.h"
 
 namespace {
 std::vector<std::string> calls;
@@ -23,7 +24,7 @@ struct Life : Component {
 class Objects : public ::testing::Test {
 protected:
     void SetUp() override { calls.clear(); }
-    void TearDown() override { Engine::Reset(); }
+    EngineReset reset;
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "support/EngineReset.h"
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
@@ -39,10 +40,10 @@ public:
 
 class Routines : public ::testing::Test {
 protected:
-    void TearDown() override { Engine::Reset(); }
     static void Run(float seconds) {
         for (float t = 0; t < seconds; t += kFrame) Engine::Frame(kFrame);
     }
+    EngineReset reset;
 };
 }  // namespace
 

@@ -1,8 +1,6 @@
 #pragma once
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <ftw.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +16,8 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprites.h"
+#include "support/EngineReset.h"
+#include "support/TempFolder.h"
 
 struct Rgba {
     int r, g, b, a;
@@ -28,8 +28,6 @@ struct Rgba {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tilecafe-render-XXXXXX";
-        dir = mkdtemp(pattern);
         Files::CreateFolder(dir + "/art");
         Files::CreateFolder(dir + "/sprites");
         ASSERT_EQ(symlink(TILECAFE_TEST_FONTS, (dir + "/fonts").c_str()), 0);
@@ -38,14 +36,6 @@ protected:
         Log::SetQuiet(true);
         Log::ClearHistory();
         camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Renderer::Shutdown();
-        Sprites::Clear();
-        Log::SetQuiet(false);
-        nftw(dir.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
     }
 
     void WriteFile(const std::string& rel, const std::string& text) {
@@ -92,9 +82,15 @@ protected:
         }
     }
 
-    std::string dir;
+    TempFolder folder;
+    const std::string dir = folder.path;
     Camera* camera = nullptr;
     SDL_Surface* shot = nullptr;
+    EngineReset reset{[] {
+        Renderer::Shutdown();
+        Sprites::Clear();
+        Log::SetQuiet(false);
+    }};
 };
 
 inline ::std::ostream& operator<<(::std::ostream& os, const Rgba& c) {

@@ -8,6 +8,7 @@
 #include "engine/render/FramePainter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "support/EngineReset.h"
 
 namespace {
 // SDL's offscreen video driver: a real window and event queue without a display.
@@ -15,6 +16,7 @@ class Windows : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+    EngineReset reset;
 };
 
 void PushMouse(Uint32 type, int x, int y) {

@@ -7,21 +7,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "support/EngineReset.h"
 
 // A headless scene stepped at a fixed frame; tweens installed as the game installs them.
 class TweenScene : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.f / 60.f;
     void SetUp() override { Tweens::Install(); }
-    void TearDown() override {
-        Tweens::Clear();
-        Engine::Reset();
-    }
     static void Run(float seconds, float frame = kFrame) {
         int frames = static_cast<int>(std::lround(seconds / frame));
         for (int i = 0; i < frames; ++i) Engine::Frame(frame);
     }
     static GameObject* Make(const char* name = "obj") { return GameObject::Create(name); }
+
+    EngineReset reset;
 };
 
 inline void ExpectNear(Vector3 actual, Vector3 expected, float eps = 1e-3f) {

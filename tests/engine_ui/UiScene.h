@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/TapArea.h"
+#include "support/EngineReset.h"
 
 // A headless scene with touch routing installed; touches are given in canvas pixels, origin lower left.
 class UiScene : public ::testing::Test {
@@ -17,10 +18,6 @@ protected:
     void SetUp() override {
         Input::Reset();
         Input::Install();
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Input::Reset();
     }
 
     static void Step(int frames = 1) {
@@ -80,4 +77,6 @@ protected:
         return t;
     }
     static constexpr Vector2 kCentre{540, 960};
+
+    EngineReset reset;
 };

@@ -17,11 +17,12 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Slider.h"
-#include "support/TempFolder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
 #include "shell/AudioManager.h"
 #include "shell/PausePanel.h"
+#include "support/EngineReset.h"
+#include "support/TempFolder.h"
 #include "tilematch/DeckContainer.h"
 
 namespace {
@@ -62,12 +63,6 @@ protected:
         if (GetParam().opening) Tap(GetParam().opening);
         Step(3);
     }
-    void TearDown() override {
-        PausePanel::OnPause.Remove(this);
-        Engine::Reset();
-        PrefStore::Close();
-        DeckContainer::paused = false;
-    }
     static void Step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1 / 60.f);
     }
@@ -92,6 +87,11 @@ protected:
 
     TempFolder folder;
     std::vector<bool> pauses;
+    EngineReset reset{[this] {
+        PausePanel::OnPause.Remove(this);
+        PrefStore::Close();
+        DeckContainer::paused = false;
+    }};
 };
 
 TEST_P(SettingsInPlayScene, TheGearPausesTheGameUntilThePanelIsClosed) {

@@ -9,6 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/tween/Tweens.h"
+#include "support/EngineReset.h"
 #include "support/TempFolder.h"
 
 // A headless scene over an empty in-memory store, stepped one physics step per frame.
@@ -23,15 +24,16 @@ protected:
         PrefStore::Close();
         PrefStore::DeleteAll();
     }
-    void TearDown() override {
-        Engine::Reset();
-        PrefStore::DeleteAll();
-        AnalyticsOutbox::Instance().Close();
-    }
+    // Scenes built on this one undo their own parts after the engine is reset.
+    void TearDown() override { reset.Run(); }
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) Engine::Frame(Time::fixedDeltaTime);
     }
     static void StepSeconds(float seconds) { Step(static_cast<int>(seconds / Time::fixedDeltaTime + 0.5f)); }
 
     TempFolder folder;
+    EngineReset reset{[] {
+        PrefStore::DeleteAll();
+        AnalyticsOutbox::Instance().Close();
+    }};
 };

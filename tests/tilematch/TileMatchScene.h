@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,6 +17,9 @@
 #include "tilematch/FieldLoader.h"
 #include "tilematch/MahjongController.h"
 #include "tilematch/MahjongGameManager.h"
+#include "support/EngineReset.h"
+#include "support/SceneHelpers.h"
+#include "support/TempFolder.h"
 #include "tilematch/Tile.h"
 
 // A headless stage: the field (controller, builder, loader) and a seven-slot tray, no art. Layout
@@ -31,15 +33,13 @@ protected:
         Tweens::Install();
         Log::SetQuiet(true);
         Log::ClearHistory();
+        ResetStatics();
+    }
+    // The tile-match keeps its pause, its play flag and the level's game count in statics.
+    static void ResetStatics() {
         DeckContainer::paused = false;
         MahjongController::gameActive = false;
         MahjongGameManager::gamesCount = 3;
-    }
-    void TearDown() override {
-        Tweens::Clear();
-        Engine::Reset();
-        PrefStore::DeleteAll();
-        Log::SetQuiet(false);
     }
 
     void BuildStage(int faces = 12) {
@@ -93,11 +93,7 @@ protected:
     // Steps until `done` holds (at most `limit` seconds); true when it did.
     template <class Pred>
     static bool StepUntil(Pred done, float limit = 30) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (done()) return true;
-            Engine::Frame(1 / 60.f);
-        }
-        return done();
+        return SceneHelpers::StepUntil(done, limit, 1 / 60.f);
     }
 
     static void Tap(Tile* tile) { tile->OnTap(); }
@@ -110,4 +106,9 @@ protected:
     FieldController* builder = nullptr;
     FieldLoader* loader = nullptr;
     DeckContainer* deck = nullptr;
+    EngineReset reset{[] {
+        ResetStatics();
+        PrefStore::DeleteAll();
+        Log::SetQuiet(false);
+    }};
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <ftw.h>
 #include <nlohmann/json.hpp>
 #include <iterator>
 #include <string>
@@ -12,14 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
+#include "support/EngineReset.h"
+#include "support/TempFolder.h"
 #include "townsfolk/ClientsAffection.h"
 
 namespace {
 class TownsfolkRecords : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tilecafe-folk-XXXXXX";
-        dir = mkdtemp(pattern);
         Files::SetPersistentPath(dir);
         Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
         Content::ClearCache();
@@ -27,11 +25,6 @@ protected:
         Log::SetQuiet(true);
         Log::ClearHistory();
         keeper = Make();
-    }
-    void TearDown() override {
-        Engine::Reset();
-        ClientsAffection::Instance = nullptr;
-        nftw(dir.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16, FTW_DEPTH | FTW_PHYS);
     }
     // A fresh run: the keeper of a new start, loading from the data folder.
     ClientsAffection* Make() {
@@ -42,8 +35,10 @@ protected:
         return a;
     }
     Records& Rec(const std::string& name) { return *keeper->Find(name); }
-    std::string dir;
+    TempFolder folder;
+    const std::string dir = folder.path;
     ClientsAffection* keeper = nullptr;
+    EngineReset reset{[] { ClientsAffection::Instance = nullptr; }};
 };
 
 struct GainCase {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +19,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/EngineReset.h"
+#include "support/TempFolder.h"
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/DialogPlayer.h"
 #include "townsfolk/DialogXml.h"
@@ -44,18 +45,8 @@ protected:
         std::filesystem::remove_all(data / "Resources");
         std::filesystem::create_directories(content / "Clients/TextAssets");
     }
-    void TearDown() override {
-        lastClientLeft.Clear();
-        DialogPlayer::OnDialogEnd.Clear();
-        DialogPlayer::OnDialogState.Clear();
-        DialogPlayer::OnQuestFinishDialogEnd.Clear();
-        Tweens::Clear();
-        Engine::Reset();
-        ClientsAffection::Instance = nullptr;
-        DialogPlayer::Instance = nullptr;
-        PrefStore::DeleteAll();
-        Log::SetQuiet(false);
-    }
+    // Tests over a table start each row afresh with TearDown and SetUp.
+    void TearDown() override { reset.Run(); }
 
     void WriteScript(const std::string& name, const std::string& xml) {
         std::ofstream(content / ("Clients/TextAssets/" + name + ".xml")) << xml;
@@ -176,4 +167,14 @@ protected:
     std::vector<Button*> answers;
     std::vector<bool> introEnds;
     int ends = 0;
+    EngineReset reset{[] {
+        lastClientLeft.Clear();
+        DialogPlayer::OnDialogEnd.Clear();
+        DialogPlayer::OnDialogState.Clear();
+        DialogPlayer::OnQuestFinishDialogEnd.Clear();
+        ClientsAffection::Instance = nullptr;
+        DialogPlayer::Instance = nullptr;
+        PrefStore::DeleteAll();
+        Log::SetQuiet(false);
+    }};
 };
