@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
@@ -399,6 +400,16 @@ bool Client::CheckMeal(int mealType, const std::vector<bool>& ingredients) {
         return true;
     }
     return false;
+}
+
+void Client::RefuseMeal() {
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Deny");
+    if (!clientImage || !clientImage->gameObject.activeInHierarchy()) return;
+    Transform& head = clientImage->transform;
+    // A shake already running ends first, so a quick second refusal does not leave the head tilted.
+    refuseShake_.Kill();
+    head.localEulerAngles = {0, 0, 0};
+    refuseShake_ = Tween::ShakeRotation(head, refuseTime, {0, 0, 14}, 6, 0, true);
 }
 
 void Client::RemoveOrder(size_t k) {

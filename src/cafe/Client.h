@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Rng.h"
+#include "engine/tween/Tween.h"
 
 class DialogPlayer;
 class GameObject;
@@ -75,6 +76,10 @@ public:
     bool CheckMeal(int mealType, const std::vector<bool>& ingredients);
     void CheckOrder();
     bool CheckAnimating() const { return animating; }
+    // A meal offered that matches no order: the townsperson shakes their head (for refuseTime
+    // seconds, after which the meal goes) with the deny sound.
+    void RefuseMeal();
+    static constexpr float refuseTime = 0.3f;
     void DayFinished();
     void TutorialOrder();
     void StartChoiseMeal(bool dialogState);
@@ -112,4 +117,5 @@ private:
     bool Talkable(int id);
     std::string NameOf(int id) const;
     int currentId_ = -1;
+    Tween refuseShake_;
 };

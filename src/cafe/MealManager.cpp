@@ -130,7 +130,7 @@ Routine MealManager::Float(SpriteRenderer* slot, int ingId, float floatTime) {
 
 void MealManager::OnTap() {
     Client* client = Client::Instance;
-    if (!tappable || inOven || Time::timeScale == 0 || (client && client->CheckAnimating())) return;
+    if (!tappable || inOven || trashing_ || Time::timeScale == 0 || (client && client->CheckAnimating())) return;
     if (_type == Pizza && ingredientCount == 0) return;
     SpriteManager* sm = SpriteManager::Instance;
     int n = sm ? sm->GetIngredientSpriteCount() : static_cast<int>(ingredients.size());
@@ -193,13 +193,21 @@ void MealManager::Serve() {
 
 void MealManager::Trash() {
     OnMealTrashed.Invoke();
-    if (TrashBin::trashBin) Tweening::Jump(transform, TrashBin::trashBin->transform.position(), 0.3f, 1.5f);
     SetTouch(false);
+    trashing_ = true;
+    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+    StartRoutine(ToTheBin());
+}
+
+Routine MealManager::ToTheBin() {
+    // The client shakes their head first, so the player sees why the meal goes.
+    if (Client* client = Client::Instance) client->RefuseMeal();
+    co_await Wait::Seconds(Client::refuseTime);
+    if (TrashBin::trashBin) Tweening::Jump(transform, TrashBin::trashBin->transform.position(), 0.3f, 1.5f);
     Tweening::Scale(transform, transform.localScale * 0.7f, 0.3f);
     Invoke([this] { FadeAllSprites(gameObject, 0.1f); }, 0.2f);
     transform.SetParent(nullptr, true);
     GameObject::Destroy(&gameObject, 0.3f);
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
 }
 
 void MealManager::FloatingToClient() {

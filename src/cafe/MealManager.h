@@ -60,5 +60,7 @@ private:
     Routine Float(SpriteRenderer* slot, int ingId, float floatTime);
     void Serve();
     void Trash();
+    Routine ToTheBin();
     TapArea* tap_ = nullptr;
+    bool trashing_ = false;
 };

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cmath>
+
 #include "cafe/PizzaDough.h"
 #include "cafe/PizzaMergeGenerator.h"
 #include "cafe/RamenMergeGenerator.h"
+#include "engine/audio/Audio.h"
 #include "engine/render/SpriteRenderer.h"
 #include "cafe/CafeScene.h"
 
@@ -58,11 +62,41 @@ TEST_F(Meals, ARefusedFoodIsThrownAwayButKeptDuringTheTutorial) {
         Ref<GameObject> handle(&meal->gameObject);
         meal->OnTap();
         EXPECT_EQ(client->orderCost, 0);
-        StepSeconds(0.5f);
+        StepSeconds(1);
         EXPECT_EQ(trashed, c.thrown ? 1 : 0);
         EXPECT_EQ(static_cast<bool>(handle), !c.thrown);
         Engine::Reset();
     }
+}
+
+// A wrong food: the client shakes their head with the deny sound while the meal still waits on the
+// counter, and only then does it fly to the bin; the head ends upright.
+TEST_F(Meals, AWrongFoodMakesTheClientShakeTheirHeadBeforeItGoes) {
+    ASSERT_TRUE(Audio::Init(TILECAFE_SOURCE_CONTENT, AudioOutput::Recording));
+    Build();
+    OpenDay();
+    ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
+    client->orders = {OrderOf(MealManager::Waffle, {1}, 8)};
+    MealManager* meal = MealOnBoard(MealManager::Waffle, {2});
+    Ref<GameObject> handle(&meal->gameObject);
+    GameObject* board = Named("Board");
+    const uint64_t since = Audio::Events().empty() ? 0 : Audio::Events().back().seq;
+    meal->OnTap();
+    meal->OnTap();  // a second tap while it is being refused does nothing more
+    float tilt = 0;
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        tilt = std::max(tilt, std::fabs(client->clientImage->transform.localEulerAngles.z));
+    }
+    EXPECT_GT(tilt, 3) << "the head shakes";
+    EXPECT_EQ(meal->transform.parent(), &board->transform) << "the meal waits while the head shakes";
+    int denies = 0;
+    for (const AudioEvent& e : Audio::Events(since)) denies += e.name == "Deny";
+    EXPECT_EQ(denies, 1);
+    StepSeconds(1);
+    EXPECT_FALSE(handle);
+    EXPECT_NEAR(client->clientImage->transform.localEulerAngles.z, 0, 1e-3f);
+    Audio::Shutdown();
 }
 
 TEST_F(Meals, ARefusedCoffeeStaysForALaterClient) {
