@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdRewardAnnouncer.h"
 #include "analytics/AnalyticsManager.h"
 #include "cafe/CafeRules.h"
 #include "cafe/Client.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
@@ -186,12 +188,18 @@ void MergeGameManager::ShowAccounts() {
         incomeText->color = a.income < 0 ? kIncomeLoss : kIncomeGain;
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(-rent, true);
+    if (tripleIncomeButton) tripleIncomeButton->SetActive(!x3usedToday && dayEndIncome() > 0);
 }
 
 void MergeGameManager::AddAdIncomeBonus() {
     const int s = startDayMoney;
-    if (Wallet::Instance) Wallet::Instance->ChangeCoin(2 * s - 20, true);
-    // The reward announcer shows "(2S - 20) bonus coins gained!" once the ads part exists.
+    const int bonus = 2 * s - 20;
+    // One tripling a day, and never of a loss: a video must not cost the player coins.
+    if (x3usedToday || bonus <= 0) return;
+    if (Wallet::Instance) Wallet::Instance->ChangeCoin(bonus, true);
+    // What the closed video reports as its reward.
+    PrefStore::SetInt(PrefKeys::AdMultCoins, bonus);
+    AdRewardAnnouncer::OnAdReward.Invoke(std::to_string(bonus) + " bonus coins gained!");
     if (incomeText) {
         incomeText->text = std::to_string(3 * s - 30) + "$";
         incomeText->color = kHighlight;
@@ -231,5 +239,6 @@ void MergeGameManager::Inspect(nlohmann::json& out) const {
     out["dayStartAnimator"] = PathOf(dayStartAnimator);
     out["dialogActive"] = dialogActive;
     out["x3usedToday"] = x3usedToday;
+    out["tripleIncomeButton"] = PathOf(tripleIncomeButton);
     out["dayEndIncome"] = dayEndIncome();
 }

@@ -39,6 +39,8 @@ public:
     Button* heartsGainButton = nullptr;
     Image* sunTimer = nullptr;
     GameObject* levelFinishPanel = nullptr;
+    // The accounts' offer to triple a positive income for a video (content wiring).
+    GameObject* tripleIncomeButton = nullptr;
     Button* levelFinishButton = nullptr;
     GameObject* dayStartAnimator = nullptr;
     bool dialogActive = false;

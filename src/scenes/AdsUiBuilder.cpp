@@ -3,9 +3,12 @@
 #include <string>
 
 #include "ads/AdManager.h"
+#include "ads/AdRewardAnnouncer.h"
 #include "ads/AdsAutomation.h"
 #include "ads/HouseAdPanel.h"
 #include "ads/HouseAdService.h"
+#include "ads/RateUsPanel.h"
+#include "ads/RewardButton.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
@@ -130,10 +133,10 @@ HouseAdPanel* BuildHouseAd(Orbly::AdType format, HouseAdPanel::Creative creative
 
     GameObject* badge = Node("AdBadge", canvas, {-420, 850}, {150, 76});
     Picture(badge, "HudPill", kCream)->raycastTarget = false;
-    Caption("Label", badge->transform, {0, 2}, {110, 56}, "Ad", 42, kCocoa);
+    Caption("Label", badge->transform, {0, 2}, {110, 56}, "Ad", 42, kCream);
     GameObject* counter = Node("Countdown", canvas, {0, 850}, {520, 84});
     Picture(counter, "HudPill", kCream)->raycastTarget = false;
-    panel->countdownText = Caption("Label", counter->transform, {0, 2}, {470, 60}, "", 40, kCocoa, "Quicksand-Bold");
+    panel->countdownText = Caption("Label", counter->transform, {0, 2}, {470, 60}, "", 40, kCream, "Quicksand-Bold");
 
     GameObject* bar = Node("Progress", canvas, {0, 770}, {900, 30});
     Picture(bar, "ProgressBg", Color(0.85f, 0.75f, 0.62f, 1))->raycastTarget = false;
@@ -205,6 +208,100 @@ GameObject* BuildBanner(BannerPosition position, Color background) {
     return root;
 }
 }  // namespace
+
+RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent, Vector2 at, Vector2 size,
+                                             RewardedVideoAdType adType, const RewardButtonTexts& texts, int fontSize) {
+    GameObject* root = Node(name, parent, at, size);
+    Picture(root, "ButtonOrange", kCoralDeep);
+    root->AddComponent<CanvasGroup>();
+    root->AddComponent<Button>();
+    const float iconSize = size.y * 0.62f;
+    const float iconX = -size.x / 2 + iconSize / 2 + 34;
+    struct Look {
+        const char* name;
+        const char* plate;  // covers the orange pill, or nothing for the ready look
+        const char* icon;
+        const std::string* text;
+        Color lip;
+    };
+    const Look looks[] = {{"Ready", nullptr, "AdVideo", &texts.ready, kOrangeDark},
+                          {"Waiting", "ButtonGrey", "AdHourglass", &texts.waiting, kGreyLip},
+                          {"Gained", "ButtonGreen", "Check", &texts.gained, kLeafDark}};
+    CanvasGroup* groups[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const Look& l = looks[i];
+        GameObject* look = Node(l.name, root->transform, {0, 0}, size);
+        if (l.plate) Picture(look, l.plate)->raycastTarget = false;
+        Image* icon = Art("Icon", look->transform, l.icon, {iconX, 8}, {iconSize, iconSize});
+        if (i == 1) icon->transform.localEulerAngles.z = -12;
+        Text* label = Caption("Label", look->transform, {iconSize / 2 + 10, 8}, {size.x - iconSize - 90, size.y - 40},
+                              *l.text, fontSize, Color::white());
+        label->outline = true;
+        label->outlineColor = l.lip;
+        label->outlineWidth = 4;
+        label->wrap = false;
+        groups[i] = look->AddComponent<CanvasGroup>();
+        groups[i]->alpha = i == 1 ? 1.f : 0.f;
+        groups[i]->blocksRaycasts = false;
+    }
+    // The hourglass tips over now and then while the button waits.
+    Transform& glass = *groups[1]->transform.GetChild(0);
+    Tween::Rotate(glass, {0, 0, 12}, 0.9f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Transform& video = *groups[0]->transform.GetChild(0);
+    Tween::Scale(video, {1.1f, 1.1f, 1}, 0.7f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    auto* button = root->AddComponent<RewardButton>();
+    button->readyGroup = groups[0];
+    button->loadGroup = groups[1];
+    button->gainedGroup = groups[2];
+    button->adType = adType;
+    return button;
+}
+
+AdRewardAnnouncer* AdsUiBuilder::Announcer(Transform& canvas) {
+    // The ribbon rests above the screen and comes down to its anchor near the top.
+    GameObject* anchor = Node("Announcements", canvas, {0, 730}, {1080, 200});
+    GameObject* ribbon = Node("AdRewardAnnouncer", anchor->transform, {0, 700}, {820, 150});
+    Picture(ribbon, "PanelHeader", kCoralDeep)->raycastTarget = false;
+    Text* text = Caption("Text", ribbon->transform, {40, 10}, {640, 90}, "", 48, Color::white());
+    text->outline = true;
+    text->outlineColor = kCoralDeep;
+    text->outlineWidth = 4;
+    Image* coin = Art("Coin", ribbon->transform, "Coin", {-330, 10}, {96, 96});
+    Tween::Rotate(coin->transform, {0, 0, 14}, 0.5f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo);
+    return ribbon->AddComponent<AdRewardAnnouncer>();
+}
+
+RateUsPanel* AdsUiBuilder::RatePanel(Transform& canvas) {
+    GameObject* root = Node("RateUsPanel", canvas, {0, 0}, {1080, 1920});
+    Image* dim = Picture(root, "WhitePixel", kInk);
+    dim->color = Color(0.29f, 0.18f, 0.118f, 0.6f);
+    dim->raycastTarget = true;
+    GameObject* card = Node("Card", root->transform, {0, 40}, {860, 880});
+    Picture(card, "Panel", kCream)->raycastTarget = false;
+    GameObject* ribbon = Node("Header", card->transform, {0, 420}, {660, 130});
+    Picture(ribbon, "PanelHeader", kCoralDeep)->raycastTarget = false;
+    Text* title = Caption("Title", ribbon->transform, {0, 8}, {600, 90}, "Enjoying Tile Caf\xC3\xA9?", 52, Color::white());
+    title->outline = true;
+    title->outlineColor = kCoralDeep;
+    Image* heart = Art("Heart", card->transform, "Heart", {0, 230}, {170, 170});
+    Tween::Scale(heart->transform, {1.1f, 1.1f, 1}, 0.6f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Caption("Message", card->transform, {0, 60}, {720, 130}, "A few stars from you help our little cafe grow", 46,
+            kCocoa);
+    auto* panel = root->AddComponent<RateUsPanel>();
+    panel->card = card;
+    GameObject* row = Node("Stars", card->transform, {0, -90}, {700, 130});
+    for (int i = 0; i < 5; ++i) {
+        GameObject* star = Node("Star", row->transform, {-280.f + 140 * i, 0}, {120, 120});
+        panel->starImages.emplace_back(Picture(star, "Star", kCaramel));
+        star->AddComponent<Button>()->onClick.AddListener([panel, i] { panel->SetStars(i + 1); }, panel, panel);
+    }
+    Button* later = PillButton("LaterButton", card->transform, {-190, -300}, {320, 130}, "ButtonGrey", "Later", kGreyLip, 52);
+    later->onClick.AddListener([panel] { panel->OnClickLater(); }, panel, panel);
+    Button* rate = PillButton("RateButton", card->transform, {190, -300}, {320, 130}, "ButtonGreen", "Rate", kLeafDark, 56);
+    rate->onClick.AddListener([panel] { panel->OnClickRateUs(); }, panel, panel);
+    root->SetActive(false);
+    return panel;
+}
 
 void AdsUiBuilder::Install() {
     AdsAutomation::Register();

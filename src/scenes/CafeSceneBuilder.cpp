@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/RewardButton.h"
 #include "cafe/CarsController.h"
 #include "cafe/Client.h"
 #include "cafe/ClientManager.h"
@@ -408,7 +409,17 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
     }
     GameObject* rule = Node("Rule", card->transform, {0, -100}, {680, 6});
     Picture(rule, "WhitePixel", kCaramel)->color = Color(0.788f, 0.541f, 0.306f, 0.6f);
-    Button* next = Pill("ContinueButton", card->transform, {0, -370}, {440, 150}, "ButtonGreen", "Continue", kLeafDark, 60);
+    // The offer to triple the income and the way on share a row; without the offer, Continue is centred.
+    GameObject* buttons = Node("Buttons", card->transform, {0, -370}, {800, 150});
+    auto* row = buttons->AddComponent<HorizontalLayoutGroup>();
+    row->spacing = 30;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    RewardButton* triple = AdsUiBuilder::RewardButtonView("TripleIncomeButton", buttons->transform, {0, 0}, {410, 150},
+                                                          RewardedVideoAdType::CoinsMult,
+                                                          {"Triple it!", "Loading\xE2\x80\xA6", "Tripled!"}, 50);
+    triple->adAction.AddListener([day] { day->AddAdIncomeBonus(); }, day, day);
+    day->tripleIncomeButton = &triple->gameObject;
+    Button* next = Pill("ContinueButton", buttons->transform, {0, 0}, {360, 150}, "ButtonGreen", "Continue", kLeafDark, 56);
     next->onClick.AddListener([day] {
         day->OnLoadNextDay();
         if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
@@ -826,6 +837,7 @@ void CafeSceneBuilder::Build() {
     overlay->transform.size = {1080, 1920};
     BuildMorning(overlay->transform, day);
     BuildAccounts(overlay->transform, day);
+    AdsUiBuilder::Announcer(overlay->transform);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
     SettingsPanelBuilder::Build(canvas, C(990, 300), overlay->transform);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/RateUsPanel.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
@@ -422,6 +423,10 @@ void TileMatchSceneBuilder::Build() {
     paid->onClick.AddListener(failLogic, &MahjongFail::PaidContinueButton);
     free->onClick.AddListener(failLogic, &MahjongFail::FreeContinueButton);
     fail->SetActive(false);
+
+    // A won level may bring the invitation to rate the game.
+    RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
+    MahjongGameManager::OnLevelWon.Add([rate] { rate->LevelWon(); }, rate, rate);
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
     // comes last on the canvas so that it covers the end and fail panels too.

@@ -22,4 +22,6 @@ inline constexpr const char* rewardedCouter = "rewardedCouter";
 inline constexpr const char* NOADS = "NOADS";
 inline constexpr const char* AdMultCoins = "AdMultCoins";
 inline constexpr const char* game_rated = "game_rated";
+inline constexpr const char* RateUsWins = "RateUsWins";
+inline constexpr const char* RateUsShownDay = "RateUsShownDay";
 }  // namespace PrefKeys

@@ -131,6 +131,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
         if (gamesCount < 1) {
             AnalyticsManager::SendLevelProgression(0, true, true, GetCurrentStage());
             PrefStore::SetInt("MahjongCompleted", 1);
+            OnLevelWon.Invoke();
             MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
             if (endPanel) {
                 endPanel->SetActive(true);

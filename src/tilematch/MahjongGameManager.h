@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -40,6 +41,8 @@ public:
     Ref<GameObject> walletGems;
     Ref<GameObject> walletCoins;
     static inline int gamesCount = 3;
+    // The level was won (its last stage cleared); scene content such as the rate prompt listens.
+    static inline Event<> OnLevelWon;
     int startGamesCount = 3;
     bool useBoostersState = true;
 

@@ -45,7 +45,7 @@ int PlayDay(Game& game, bool shots) {
     EXPECT_TRUE(game.Active("Overlay/LevelFinishPanel"));
     game.Step(1);
     game.Shot("accounts");
-    game.Tap("Overlay/LevelFinishPanel/Card/ContinueButton");
+    game.Tap("Overlay/LevelFinishPanel/Card/Buttons/ContinueButton");
     EXPECT_TRUE(game.Send({{"cmd", "until"}, {"scene", 2}, {"timeout", 20}}).value("ok", false));
     return served;
 }

@@ -183,7 +183,7 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     const int coinsAfterDay = PrefInt(game, "Coins");
 
     // The accounts lead to the tile-match level, which the bot plays to its end panel.
-    game.Tap("Overlay/LevelFinishPanel/Card/ContinueButton");
+    game.Tap("Overlay/LevelFinishPanel/Card/Buttons/ContinueButton");
     ASSERT_TRUE(UntilScene(game, 2, 30));
     const LevelPlayed level = PlayTheLevel(game);
     EXPECT_FALSE(level.failPanelSeen);

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+class Text;
+
+// A banner that slides in with a reward's text (the coins just gained) and slides back, on real
+// time. Any reward handler raises OnAdReward.
+class AdRewardAnnouncer : public Component {
+    TC_COMPONENT(AdRewardAnnouncer)
+public:
+    static inline Event<std::string> OnAdReward;
+
+    Ref<Text> text;
+    float popUpDur = 0.3f;
+    float stayDur = 2.3f;
+    Vector3 initPos;
+
+    void Announce(std::string message);
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    Routine Announcement();
+    RoutineId running_;
+};
