@@ -70,4 +70,81 @@ TEST_P(CafeScenario, ABotPlaysADayFromMorningToTheTileMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, CafeScenario, ::testing::Values(2, 8));
+
+// Path of the first object with that component (inactive ones included) whose fields pass the test.
+template <class Pred>
+std::string FindPath(Game& game, const char* component, Pred pred) {
+    json found = game.Send({{"cmd", "find"}, {"component", component}, {"all", true}});
+    for (const auto& o : found.value("objects", json::array()))
+        if (pred(o["fields"])) return o.value("path", std::string());
+    return {};
+}
+
+// The pizza's ways through the oven by real taps, in the sanitizer build when the tests run there:
+// taps on the pizza while it bakes, on the baked pizza before the oven, the oven twice, the pizza
+// served. The game must answer to the end and quit cleanly.
+TEST(CafePizza, ThePizzaSequencesPlayClean) {
+    struct Sequence { const char* shows; bool tapWhileBaking; bool tapBakedFirst; bool ovenTwice; };
+    const Sequence kSequences[] = {{"straight through", false, false, false},
+                                   {"tapped while baking", true, false, false},
+                                   {"baked pizza tapped before the oven", false, true, true},
+                                   {"every wrong tap", true, true, true}};
+    for (const Sequence& q : kSequences) {
+        TempFolder data;
+        Game game(data.path);
+        for (const char* key : {"TutorComplete", "MahjongCompleted", "PizzaMiniOven_purchased", "PizzaDough_purchased",
+                                "StationTomato_purchased", "StationCheese_purchased", "StationMushroom_purchased",
+                                "StationBacon_purchased"})
+            game.SetInt(key, 1);
+        game.SetInt("Day", 3);
+        game.Ok({{"cmd", "load"}, {"scene", 3}});
+        game.Step(0.5f);
+        game.Tap("Overlay/MorningScreen/StartFrame/StartButton");
+        game.Step(3);
+        game.Tap("PizzaDough");
+        game.Step(1);
+        const std::string dough = FindPath(game, "PizzaDough", [](const json&) { return true; });
+        ASSERT_FALSE(dough.empty()) << q.shows;
+        game.Tap(dough);
+        game.Step(0.2f);
+        game.Tap(dough);
+        game.Step(0.3f);
+        auto isPizza = [](const json& f) { return f.value("_type", std::string()) == "Pizza"; };
+        const std::string raw = FindPath(game, "MealManager", isPizza);
+        ASSERT_FALSE(raw.empty()) << q.shows;
+        game.Tap("StationTomato");
+        game.Step(0.4f);
+        game.Tap("StationMushroom");
+        game.Step(0.4f);
+        game.Tap(raw);
+        game.Step(0.6f);
+        const json oven = game.Fields("PizzaMiniOven", "PizzaMergeGenerator");
+        const std::string pizza = oven.contains("currentMeal") && oven["currentMeal"].is_string() ? oven["currentMeal"].get<std::string>() : "";
+        ASSERT_FALSE(pizza.empty()) << q.shows << ": the oven took the pizza";
+        if (q.tapWhileBaking) {
+            game.Tap(pizza);
+            game.Step(0.5f);
+            const json baking = game.Fields(pizza, "MealManager");
+            EXPECT_TRUE(baking.is_object() && baking.value("inOven", false)) << q.shows << ": still in the oven";
+            EXPECT_EQ(game.Fields("Client", "Client").value("orderCost", -1), 0) << q.shows << ": not served raw";
+        }
+        for (int i = 0; i < 40 && !game.Fields("PizzaMiniOven", "PizzaMergeGenerator").value("mealReady", false); ++i)
+            game.Step(0.25f);
+        // The baked pizza ignores the tap, which goes on to the oven behind it and takes the pizza out.
+        game.Tap(q.tapBakedFirst ? pizza : "PizzaMiniOven");
+        game.Step(0.3f);
+        EXPECT_FALSE(game.Fields(pizza, "MealManager").value("inOven", true)) << q.shows << ": out of the oven";
+        game.Tap(pizza);  // served, or thrown away when the client wants something else
+        game.Step(3);
+        if (q.ovenTwice) {
+            game.Tap("PizzaMiniOven");
+            game.Step(0.3f);
+        }
+        game.Tap("PizzaMiniOven");
+        game.Step(5);
+        EXPECT_TRUE(game.Send({{"cmd", "scene"}}).value("ok", false)) << q.shows << ": the game still answers";
+        game.Ok({{"cmd", "quit"}});
+        EXPECT_EQ(game.WaitExit(), 0) << q.shows;
+    }
+}
 }  // namespace
