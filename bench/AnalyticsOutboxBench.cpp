@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ftw.h>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -36,21 +38,24 @@ int main(int argc, char** argv) {
 
     AnalyticsOutbox outbox;
     outbox.Open(folder);
-    double worstFrame = 0;
+    std::vector<double> frames;
     auto start = Clock::now();
     for (int n = 0; n < kReports; n += kPerFrame) {
         auto frame = Clock::now();
         for (int k = 0; k < kPerFrame; ++k) outbox.Record("event", "event", "Level_progression", Params(n + k));
         outbox.EndFrame();
-        worstFrame = std::max(worstFrame, SecondsSince(frame));
+        frames.push_back(SecondsSince(frame));
     }
     double total = SecondsSince(start);
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) { return frames[static_cast<size_t>(q * (frames.size() - 1))] * 1e3; };
     int pending = outbox.PendingCount();
     size_t kept = outbox.Reports().size();
     outbox.Close();
 
-    std::printf("AnalyticsOutbox: %d reports, %d per frame: %.1f us per report, worst frame %.2f ms\n", kReports,
-                kPerFrame, total / kReports * 1e6, worstFrame * 1e3);
+    std::printf("AnalyticsOutbox: %d reports, %d per frame: %.1f us per report; frame median %.3f ms, 99th %.3f ms, "
+                "worst %.2f ms\n",
+                kReports, kPerFrame, total / kReports * 1e6, at(0.5), at(0.99), at(1.0));
     std::printf("AnalyticsOutbox: afterwards %d unsent rows, %zu reports held in memory, log %lld KB (+ %lld KB rotated)\n",
                 pending, kept, FileSize(folder + "/analytics.log") / 1024, FileSize(folder + "/analytics.log.1") / 1024);
 

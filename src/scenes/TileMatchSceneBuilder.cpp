@@ -50,13 +50,19 @@ SpriteRenderer* WorldSprite(const char* name, Transform* parent, const char* spr
     return sr;
 }
 
-// A top-bar counter: the pill, its icon at the left end and the number.
-GameObject* Counter(const char* name, Transform& parent, Vector2 position, const char* icon, int value) {
+// A top-bar counter: the pill, its icon at the left end and the number ("1.2K" above a thousand;
+// the end panel's wallets show the whole number, shrunk to fit when it is long).
+GameObject* Counter(const char* name, Transform& parent, Vector2 position, const char* icon, int value,
+                    bool wholeNumber = false) {
     GameObject* g = Node(name, parent, position, {300, 90});
     Picture(g, "HudPill", kCream)->raycastTarget = false;
     Picture(Node("Icon", g->transform, {-130, 2}, {96, 96}), icon)->raycastTarget = false;
-    Text* t = Label(Node("Amount", g->transform, {25, 4}, {210, 80}), Wallet::CounterText(value), "Comfortaa-Bold", 46,
-                    Color::white());
+    Text* t = Label(Node("Amount", g->transform, {25, 4}, {210, 80}),
+                    wholeNumber ? std::to_string(value) : Wallet::CounterText(value), "Comfortaa-Bold", 46, Color::white());
+    if (wholeNumber) {
+        t->wrap = false;
+        t->bestFit = true;
+    }
     t->outline = true;
     t->outlineColor = kCocoa;
     t->alignment = TextAnchor::MiddleCenter;
@@ -368,9 +374,9 @@ void TileMatchSceneBuilder::Build() {
     Picture(Node("Trophy", end->transform, {0, 370}, {220, 220}), "TileMatchTrophy")->raycastTarget = false;
     Label(Node("Message", end->transform, {0, 190}, {800, 80}), "Every stage cleared!", "Quicksand-Bold", 42, kCocoa);
     GameObject* endCoins = Counter("WalletCoins", end->transform, {-190, -380 + MahjongGameManager::kWalletDrop * kPpu},
-                                   "Coin", PrefStore::GetInt("Coins", 0));
+                                   "Coin", PrefStore::GetInt("Coins", 0), true);
     GameObject* endGems = Counter("WalletGems", end->transform, {190, -380 + MahjongGameManager::kWalletDrop * kPpu}, "Gem",
-                                  PrefStore::GetInt("Gems", 0));
+                                  PrefStore::GetInt("Gems", 0), true);
     Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, "ButtonGreen", "Back to the café",
                                    kLeafDark, 52);
     toCafe.push_back(endButton);

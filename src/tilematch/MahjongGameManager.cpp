@@ -179,7 +179,7 @@ Routine MahjongGameManager::CountUp(Ref<GameObject> wallet, int from, int to) {
     for (int k = 1; k <= kSteps; ++k) {
         co_await Wait::Seconds(0.8 / kSteps);
         if (!wallet) co_return;
-        if (Text* t = TextIn(wallet.get())) t->text = Wallet::CounterText(from + (to - from) * k / kSteps);
+        if (Text* t = TextIn(wallet.get())) t->text = std::to_string(from + (to - from) * k / kSteps);
     }
 }
 
@@ -255,11 +255,11 @@ Routine MahjongGameManager::RewardPresentation() {
     // The wallets drop a little into view before the coins fly to them.
     if (!coinIcons.empty() && walletCoins) {
         SlidePanel(walletCoins.get(), -kWalletDrop, 0.8f);
-        if (Text* t = TextIn(walletCoins.get())) t->text = Wallet::CounterText(coinsBefore);
+        if (Text* t = TextIn(walletCoins.get())) t->text = std::to_string(coinsBefore);
     }
     if (!gemIcons.empty() && walletGems) {
         SlidePanel(walletGems.get(), -kWalletDrop, 0.8f);
-        if (Text* t = TextIn(walletGems.get())) t->text = Wallet::CounterText(gemsBefore);
+        if (Text* t = TextIn(walletGems.get())) t->text = std::to_string(gemsBefore);
     }
     co_await Wait::Seconds(1.5);
 

@@ -49,6 +49,9 @@ TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     ASSERT_TRUE(game.Send({{"cmd", "frames"}, {"n", 2}})["ok"]);
     for (const char* key : {"TutorComplete", "TutorBoosterComplete"}) game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
     game.Send({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", 15}});
+    // Balances the top bar shortens ("12.3K"); the end panel's wallets show them whole.
+    game.Send({{"cmd", "prefs.set"}, {"key", "Coins"}, {"int", 12345}});
+    game.Send({{"cmd", "prefs.set"}, {"key", "Gems"}, {"int", 2500}});
     ASSERT_TRUE(game.Send({{"cmd", "load"}, {"scene", 2}})["ok"]);
 
     int taps = 0;
@@ -98,6 +101,18 @@ TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     EXPECT_EQ(lit, 3);
 
     game.Send({{"cmd", "step"}, {"seconds", 2}});
+    auto amount = [&](const std::string& path) {
+        return game.Send({{"cmd", "inspect"}, {"path", path}})["components"]["Text"].value("text", std::string());
+    };
+    // Whole numbers, raised by whatever the level granted.
+    for (const auto& [wallet, before] : std::map<std::string, int>{{"Canvas/EndPanel/WalletCoins/Amount", 12345},
+                                                                    {"Canvas/EndPanel/WalletGems/Amount", 2500}}) {
+        const std::string shown = amount(wallet);
+        SCOPED_TRACE(wallet + " shows " + shown);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.find_first_not_of("0123456789"), std::string::npos);
+        EXPECT_GE(std::stoll(shown), before);
+    }
     ASSERT_TRUE(game.Send({{"cmd", "tap"}, {"path", "Canvas/EndPanel/ToCafeButton"}})["ok"]);
     json arrived = game.Send({{"cmd", "until"}, {"scene", 3}, {"timeout", 15}});
     EXPECT_TRUE(arrived["ok"]) << arrived.dump();
