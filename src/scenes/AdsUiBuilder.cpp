@@ -56,7 +56,7 @@ const char* BuildCreative(Transform& card, HouseAdPanel::Creative creative) {
                 Image* coin = Art("Coin", card, i % 2 ? "Coin" : "Gem", spots[i], {110, 110});
                 Bob(coin->transform, 26, 1.1f, 0.25f * i);
             }
-            Image* stack = Art("CoinStack", card, "CoinStack", {0, -40}, {220, 220});
+            Image* stack = Art("Bags", card, "AdShoppingBags", {0, -40}, {220, 220});
             Bob(stack->transform, 12, 1.4f);
             Caption("Pitch", card, {0, -230}, {760, 150}, "Sparkling gems and coins for a cosier cafe", 52, kCocoa);
             return "Gem Treasure";
