@@ -81,4 +81,9 @@ CommandResult Finish(const json& cmd) {
 void AdsAutomation::Register() {
     Automation::RegisterCommand("ads", &Ads);
     Automation::RegisterCommand("ads.finish", &Finish);
+    Automation::RegisterCall("AdManager.ShowInterstitial", [](const json&) -> CommandResult {
+        if (!AdManager::Instance) return CommandResult::Fail("no ad manager in this run");
+        AdManager::Instance->ShowInterstitial();
+        return CommandResult::Ok({{"result", true}});
+    });
 }
