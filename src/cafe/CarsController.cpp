@@ -42,7 +42,7 @@ Routine CarsController::Traffic() {
 
 void CarsController::Inspect(nlohmann::json& out) const {
     nlohmann::json list = nlohmann::json::array();
-    for (auto* c : cars) list.push_back(c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr));
+    for (const auto& c : cars) list.push_back(c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr));
     out["cars"] = list;
     out["tweens"] = tweens.size();
     out["carsSent"] = carsSent;

@@ -11,7 +11,7 @@ class SpriteRenderer;
 class CarsController : public Component {
     TC_COMPONENT(CarsController)
 public:
-    std::vector<SpriteRenderer*> cars;
+    std::vector<Ref<SpriteRenderer>> cars;
     // The drive of each lane, parallel to `cars`: starts the car from its lane's beginning.
     std::vector<std::function<Tween(SpriteRenderer& car)>> tweens;
 

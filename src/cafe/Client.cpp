@@ -45,7 +45,7 @@ void Client::Awake() {
 }
 
 void Client::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 void Client::Start() {
@@ -587,7 +587,7 @@ void Client::Inspect(nlohmann::json& out) const {
     out["dialog"] = dialog;
     out["specificIngredient"] = specificIngredient;
     nlohmann::json spots = nlohmann::json::array();
-    for (auto* p : pivots) spots.push_back(PathOf(p));
+    for (const auto& p : pivots) spots.push_back(PathOf(p));
     out["pivots"] = spots;
     nlohmann::json list = nlohmann::json::array();
     for (const Order& o : orders)
@@ -597,7 +597,7 @@ void Client::Inspect(nlohmann::json& out) const {
                         {"mealCost", o.mealCost}});
     out["orders"] = list;
     nlohmann::json icons = nlohmann::json::array();
-    for (auto* i : orderIcon) icons.push_back(PathOf(i));
+    for (const auto& i : orderIcon) icons.push_back(PathOf(i));
     out["orderIcon"] = icons;
     out["oldOrders"] = oldOrders;
     out["currOrders"] = currOrders;

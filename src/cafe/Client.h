@@ -29,27 +29,27 @@ public:
         int mealCost = 0;
     };
 
-    static inline Client* Instance = nullptr;
+    static inline Ref<Client> Instance;
 
     static inline Event<> LastClientLeaved;
     static inline Event<> ServedClientLeaved;
     static inline Event<int> NewTips;
     static inline Event<> OnSpecificIngredient;
 
-    SpriteManager* sm = nullptr;
-    DialogPlayer* dialogPlayer = nullptr;
-    SpriteRenderer* clientImage = nullptr;
-    GameObject* bubble = nullptr;
+    Ref<SpriteManager> sm;
+    Ref<DialogPlayer> dialogPlayer;
+    Ref<SpriteRenderer> clientImage;
+    Ref<GameObject> bubble;
     Vector3 bubbleScale{1, 1, 1};
-    GameObject* newClientPanel = nullptr;
-    GameObject* orderObject = nullptr;
+    Ref<GameObject> newClientPanel;
+    Ref<GameObject> orderObject;
     // Builds a fresh order icon under the row (the template's prefab).
     std::function<GameObject*(Transform& row)> orderObjectPrefab;
-    MoneyFlowEffect* moneyHolder = nullptr;
-    GameObject* moodPanel = nullptr;
-    Image* moodProgress = nullptr;
-    Image* moodPicture = nullptr;
-    Text* moodProcent = nullptr;
+    Ref<MoneyFlowEffect> moneyHolder;
+    Ref<GameObject> moodPanel;
+    Ref<Image> moodProgress;
+    Ref<Image> moodPicture;
+    Ref<Text> moodProcent;
     Color progressColor[3] = {Color(0.42f, 0.8f, 0.37f), Color(1, 0.76f, 0.24f), Color(0.95f, 0.38f, 0.29f)};
     int orderCost = 0;
     int clientWaitTime = 60;
@@ -65,9 +65,9 @@ public:
     int _clientCount = 5;
     bool dialog = false;
     int specificIngredient = -1;
-    std::vector<GameObject*> pivots;
+    std::vector<Ref<GameObject>> pivots;
     std::vector<Order> orders;
-    std::vector<GameObject*> orderIcon;
+    std::vector<Ref<GameObject>> orderIcon;
     std::string oldOrders;
     std::string currOrders;
     int maxEqualsOrders = 0;

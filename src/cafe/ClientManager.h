@@ -7,7 +7,7 @@ class Client;
 class ClientManager : public Component {
     TC_COMPONENT(ClientManager)
 public:
-    Client* clientTemplate = nullptr;
+    Ref<Client> clientTemplate;
     void DayStarted();
     void Inspect(nlohmann::json& out) const override;
 

@@ -14,6 +14,6 @@ void CoffeeSpot::Start() {
 
 void CoffeeSpot::Inspect(nlohmann::json& out) const {
     nlohmann::json list = nlohmann::json::array();
-    for (auto* s : spaces) list.push_back(s ? nlohmann::json(s->gameObject.Path()) : nlohmann::json(nullptr));
+    for (const auto& s : spaces) list.push_back(s ? nlohmann::json(s->gameObject.Path()) : nlohmann::json(nullptr));
     out["spaces"] = list;
 }

@@ -9,7 +9,7 @@ class SpriteRenderer;
 class CoffeeSpot : public Component {
     TC_COMPONENT(CoffeeSpot)
 public:
-    std::vector<SpriteRenderer*> spaces;
+    std::vector<Ref<SpriteRenderer>> spaces;
     static constexpr float unusableAlpha = 0.39215687f;
 
     void Inspect(nlohmann::json& out) const override;

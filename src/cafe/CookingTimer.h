@@ -7,7 +7,7 @@ class Image;
 class CookingTimer : public Component {
     TC_COMPONENT(CookingTimer)
 public:
-    Image* fill = nullptr;
+    Ref<Image> fill;
 
     void ShowTimer();
     void HideTimer();

@@ -78,7 +78,7 @@ bool DecorManager::CheckSprite() {
 void DecorManager::Inspect(nlohmann::json& out) const {
     out["decorType"] = MarketItemType::ToString(decorType);
     nlohmann::json list = nlohmann::json::array();
-    for (auto* s : sprites) list.push_back(s ? nlohmann::json(s->gameObject.Path()) : nlohmann::json(nullptr));
+    for (const auto& s : sprites) list.push_back(s ? nlohmann::json(s->gameObject.Path()) : nlohmann::json(nullptr));
     out["sprites"] = list;
     out["savedParam"] = savedParam;
     out["silentUpgrade"] = silentUpgrade;

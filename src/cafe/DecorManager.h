@@ -12,7 +12,7 @@ class DecorManager : public Component {
     TC_COMPONENT(DecorManager)
 public:
     MarketItemType::SubItemTypes decorType = MarketItemType::SubItemTypes::Nothing;
-    std::vector<SpriteRenderer*> sprites;
+    std::vector<Ref<SpriteRenderer>> sprites;
     std::string savedParam;
     bool silentUpgrade = false;
 

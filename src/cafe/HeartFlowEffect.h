@@ -13,12 +13,13 @@ class ParticleSystem;
 class HeartFlowEffect : public Component {
     TC_COMPONENT(HeartFlowEffect)
 public:
-    Transform* heart = nullptr;
-    ParticleSystem* particles = nullptr;
+    // Transforms are held through their objects, so a destroyed one reads as gone.
+    Ref<GameObject> heart;
+    Ref<ParticleSystem> particles;
     float flowDuration = 0.71f;
-    Transform* targetButton = nullptr;
-    Transform* buttonHeart = nullptr;
-    std::vector<Transform*> hearts;
+    Ref<GameObject> targetButton;
+    Ref<GameObject> buttonHeart;
+    std::vector<Ref<GameObject>> hearts;
     Vector3 heartStart;
     bool animating = false;
     // Builds one small heart like the big one (the heart's prefab), under the given parent.

@@ -21,7 +21,7 @@ void MealCostManeger::Awake() {
 }
 
 void MealCostManeger::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 void MealCostManeger::Start() {

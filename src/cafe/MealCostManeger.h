@@ -8,7 +8,7 @@
 class MealCostManeger : public Component {
     TC_COMPONENT(MealCostManeger)
 public:
-    static inline MealCostManeger* Instance = nullptr;
+    static inline Ref<MealCostManeger> Instance;
 
     ProductData productData;
 

@@ -228,7 +228,7 @@ void MealManager::DayFinished() {
 void MealManager::Inspect(nlohmann::json& out) const {
     out["_type"] = TypeName(_type);
     nlohmann::json slots = nlohmann::json::array();
-    for (auto* s : spritsIng) slots.push_back(s && s->sprite ? nlohmann::json(s->sprite->name) : nlohmann::json(nullptr));
+    for (const auto& s : spritsIng) slots.push_back(s && s->sprite ? nlohmann::json(s->sprite->name) : nlohmann::json(nullptr));
     out["spritsIng"] = slots;
     out["mainSprite"] = mainSprite && mainSprite->sprite ? nlohmann::json(mainSprite->sprite->name) : nlohmann::json(nullptr);
     out["package"] = static_cast<bool>(package);

@@ -25,15 +25,15 @@ public:
     static inline Event<> OnMealTrashed;
 
     mealType _type = Waffle;
-    std::vector<SpriteRenderer*> spritsIng;
-    SpriteRenderer* mainSprite = nullptr;
+    std::vector<Ref<SpriteRenderer>> spritsIng;
+    Ref<SpriteRenderer> mainSprite;
     std::function<GameObject*(Transform& parent)> package;
     std::vector<bool> ingredients;
     int ingredientCount = 0;
     int creoAppend = 0;
     int creoAppendIngOnly = 0;
     bool isAnimated = false;
-    Animation* animator = nullptr;
+    Ref<Animation> animator;
     bool tappable = true;
     bool isBaking = false;
     // Held by the oven: from the moment it is taken in until a tap on the oven takes it out.
@@ -61,6 +61,6 @@ private:
     void Serve();
     void Trash();
     Routine ToTheBin();
-    TapArea* tap_ = nullptr;
+    Ref<TapArea> tap_;
     bool trashing_ = false;
 };

@@ -43,7 +43,7 @@ void MergeGameManager::Awake() {
 }
 
 void MergeGameManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 void MergeGameManager::Start() {

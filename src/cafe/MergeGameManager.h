@@ -14,7 +14,7 @@ class Text;
 class MergeGameManager : public Component {
     TC_COMPONENT(MergeGameManager)
 public:
-    static inline MergeGameManager* Instance = nullptr;
+    static inline Ref<MergeGameManager> Instance;
 
     static inline Event<> StartDay;
     static inline Event<> StartDayAnim;
@@ -27,22 +27,22 @@ public:
     int dayOneTime = 50;
     int startDayMoney = 0;
     int _tips = 0;
-    Text* dayClock = nullptr;
-    Text* salesText = nullptr;
-    Text* tipsText = nullptr;
-    Text* rentText = nullptr;
-    Text* incomeText = nullptr;
-    Button* levelStartButton = nullptr;
-    Button* morningMarketButton = nullptr;
-    Button* clientsButton = nullptr;
-    Button* clientsButtonMainScreen = nullptr;
-    Button* heartsGainButton = nullptr;
-    Image* sunTimer = nullptr;
-    GameObject* levelFinishPanel = nullptr;
+    Ref<Text> dayClock;
+    Ref<Text> salesText;
+    Ref<Text> tipsText;
+    Ref<Text> rentText;
+    Ref<Text> incomeText;
+    Ref<Button> levelStartButton;
+    Ref<Button> morningMarketButton;
+    Ref<Button> clientsButton;
+    Ref<Button> clientsButtonMainScreen;
+    Ref<Button> heartsGainButton;
+    Ref<Image> sunTimer;
+    Ref<GameObject> levelFinishPanel;
     // The accounts' offer to triple a positive income for a video (content wiring).
-    GameObject* tripleIncomeButton = nullptr;
-    Button* levelFinishButton = nullptr;
-    GameObject* dayStartAnimator = nullptr;
+    Ref<GameObject> tripleIncomeButton;
+    Ref<Button> levelFinishButton;
+    Ref<GameObject> dayStartAnimator;
     bool dialogActive = false;
     bool x3usedToday = false;
 

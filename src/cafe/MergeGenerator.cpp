@@ -252,7 +252,7 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
 void MergeGenerator::Inspect(nlohmann::json& out) const {
     out["isMain"] = isMain;
     nlohmann::json spaces = nlohmann::json::array();
-    for (auto* w : workSpace) spaces.push_back(PathOf(w));
+    for (const auto& w : workSpace) spaces.push_back(PathOf(w));
     out["workSpace"] = spaces;
     out["placeLocker"] = PathOf(placeLocker);
     out["mealTemplate"] = static_cast<bool>(mealTemplate);

@@ -18,11 +18,11 @@ class MergeGenerator : public Component {
     TC_COMPONENT(MergeGenerator)
 public:
     bool isMain = true;
-    std::vector<GameObject*> workSpace;
-    GameObject* placeLocker = nullptr;
+    std::vector<Ref<GameObject>> workSpace;
+    Ref<GameObject> placeLocker;
     std::function<GameObject*(Transform& parent)> mealTemplate;
-    MergeGenerator* subGenerator = nullptr;
-    CookingTimer* timer = nullptr;
+    Ref<MergeGenerator> subGenerator;
+    Ref<CookingTimer> timer;
     int mealId = 0;
     int ingId = 0;
     float generateTime = 2;
@@ -39,7 +39,7 @@ public:
     bool tappable = true;
     bool isDefault = false;
     Ref<GameObject> fakeMeal;
-    Animation* animator = nullptr;
+    Ref<Animation> animator;
     float cooldown = 0;
     Event<> OnClicked;
     // The station's authored working wobble: built when work starts, paused when it ends.
@@ -70,7 +70,7 @@ protected:
     void Start() override;
     void OnClipEnd(std::string clip);
     Routine Rest();
-    TapArea* tap_ = nullptr;
+    Ref<TapArea> tap_;
     Tween working_;
     // The copy most recently put on the counter.
     Ref<GameObject> lastOutput_;

@@ -10,9 +10,9 @@ class ParticleSystem;
 class MoneyFlowEffect : public Component {
     TC_COMPONENT(MoneyFlowEffect)
 public:
-    GameObject* coins = nullptr;
-    ParticleSystem* particlesTable = nullptr;
-    ParticleSystem* particles = nullptr;
+    Ref<GameObject> coins;
+    Ref<ParticleSystem> particlesTable;
+    Ref<ParticleSystem> particles;
     float flowDuration = 0.71f;
     float flowDelay = 0;
     bool movePart = true;

@@ -16,11 +16,11 @@ class PizzaDough : public Component {
 public:
     bool tappable = false;
     int rollingStep = 2;
-    SpriteRenderer* image = nullptr;
+    Ref<SpriteRenderer> image;
     std::vector<const Sprite*> rollingStepImages;
     std::function<GameObject*(Transform& parent)> pizzaMeal;
     int mealId = 3;
-    ParticleSystem* particles = nullptr;
+    Ref<ParticleSystem> particles;
 
     void Init();
     void Click();

@@ -9,7 +9,7 @@ class MealManager;
 class PizzaMergeGenerator : public MergeGenerator {
     TC_COMPONENT(PizzaMergeGenerator)
 public:
-    GameObject* pizzaPivot = nullptr;
+    Ref<GameObject> pizzaPivot;
     Ref<MealManager> currentMeal;
     bool bigOven = true;
     Vector3 pizzaPivotOriginPos;

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "cafe/MergeGenerator.h"
+#include "engine/core/Object.h"
 
 class SpriteRenderer;
 
@@ -9,11 +10,11 @@ class SpriteRenderer;
 class RamenMergeGenerator : public MergeGenerator {
     TC_COMPONENT(RamenMergeGenerator)
 public:
-    SpriteRenderer* noodles = nullptr;
+    Ref<SpriteRenderer> noodles;
     std::function<GameObject*(Transform& parent)> pot;
-    GameObject* potPivot = nullptr;
-    GameObject* potCookPivot = nullptr;
-    GameObject* tempPot = nullptr;
+    Ref<GameObject> potPivot;
+    Ref<GameObject> potCookPivot;
+    Ref<GameObject> tempPot;
 
     Routine GenerateProcess() override;
     void GenerateMealBase() override;

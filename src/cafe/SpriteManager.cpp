@@ -38,7 +38,7 @@ void SpriteManager::Awake() {
 }
 
 void SpriteManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 void SpriteManager::Start() {

@@ -12,7 +12,7 @@ struct Sprite;
 class SpriteManager : public Component {
     TC_COMPONENT(SpriteManager)
 public:
-    static inline SpriteManager* Instance = nullptr;
+    static inline Ref<SpriteManager> Instance;
 
     std::vector<const Sprite*> ingredientFloatSprites;
     std::vector<const Sprite*> clientsSprites;

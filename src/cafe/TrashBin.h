@@ -5,11 +5,11 @@
 class TrashBin : public Component {
     TC_COMPONENT(TrashBin)
 public:
-    static inline TrashBin* trashBin = nullptr;
+    static inline Ref<TrashBin> trashBin;
 
 protected:
     void Awake() override { trashBin = this; }
     void OnDestroy() override {
-        if (trashBin == this) trashBin = nullptr;
+        if (trashBin.get() == this) trashBin = nullptr;
     }
 };

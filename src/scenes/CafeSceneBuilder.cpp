@@ -191,7 +191,7 @@ GameObject* MakeMeal(Transform& parent) {
     Sparkle(g->transform, "Sparkle", {0, 0.1f, 0}, false, 8, 1.2f, 0.16f)->gameObject.SetActive(false);
     auto* meal = g->AddComponent<MealManager>();
     meal->mainSprite = main;
-    meal->spritsIng = slots;
+    meal->spritsIng.assign(slots.begin(), slots.end());
     return g;
 }
 
@@ -650,8 +650,8 @@ void BuildHearts(Transform& canvas, Button* folkButton) {
     Picture(big, "Heart");
     big->SetActive(false);
     auto* hearts = effect->AddComponent<HeartFlowEffect>();
-    hearts->heart = &big->transform;
-    hearts->targetButton = &folkButton->transform;
+    hearts->heart = big;
+    hearts->targetButton = &folkButton->gameObject;
     hearts->heartPrefab = [](Transform& parent) {
         GameObject* small = Node("SmallHeart", parent, {0, 0}, {70, 70});
         Picture(small, "Heart");

@@ -21,7 +21,7 @@ std::string ClientsAffection::FolderPath() { return Files::PersistentPath() + "/
 std::string ClientsAffection::FilePath() { return FolderPath() + kFileName; }
 
 void ClientsAffection::Awake() {
-    if (Instance && Instance != this) {
+    if (Instance && Instance.get() != this) {
         GameObject::Destroy(&gameObject);
         return;
     }
@@ -30,11 +30,11 @@ void ClientsAffection::Awake() {
 }
 
 void ClientsAffection::Start() {
-    if (Instance == this && !loaded_) LoadData();
+    if (Instance.get() == this && !loaded_) LoadData();
 }
 
 void ClientsAffection::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
 }
 
 void ClientsAffection::SeedFromContent(const std::string& reason) {

@@ -10,7 +10,7 @@
 class ClientsAffection : public Component {
     TC_COMPONENT(ClientsAffection)
 public:
-    static inline ClientsAffection* Instance = nullptr;
+    static inline Ref<ClientsAffection> Instance;
 
     ClientData clientData;
 

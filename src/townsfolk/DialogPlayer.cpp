@@ -25,7 +25,7 @@ nlohmann::json EventJson(const SpecialEvents& e) {
 void DialogPlayer::Awake() { Instance = this; }
 
 void DialogPlayer::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.get() == this) Instance = nullptr;
     if (subscribedToLastClient_ && lastClientLeaved) lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
 }
 
@@ -265,9 +265,9 @@ void DialogPlayer::InitDialogChoisePanel() {
                 [accept] {
                     if (!Instance) return;
                     if (accept) {
-                        OnDialogEnd.Add(Instance, &DialogPlayer::QuestReact);
+                        OnDialogEnd.Add(Instance.get(), &DialogPlayer::QuestReact);
                     } else {
-                        OnDialogEnd.Add(Instance, &DialogPlayer::QuestReject);
+                        OnDialogEnd.Add(Instance.get(), &DialogPlayer::QuestReject);
                     }
                 },
                 nullptr, this);

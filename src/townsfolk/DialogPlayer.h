@@ -20,7 +20,7 @@ class GameObject;
 class DialogPlayer : public Component {
     TC_COMPONENT(DialogPlayer)
 public:
-    static inline DialogPlayer* Instance = nullptr;
+    static inline Ref<DialogPlayer> Instance;
 
     // True when a dialog starts or resumes; false when it pauses for the order and at its end.
     static inline Event<bool> OnDialogState;
@@ -45,7 +45,7 @@ public:
     bool isQuest = false;
     bool endIntro = false;
     std::vector<SpecialEvents> specialEvents;
-    ClientsPanel* clientsPanel = nullptr;
+    Ref<ClientsPanel> clientsPanel;
 
     // Content wiring: the client spot's "last client left" event, which ends the day.
     Event<>* lastClientLeaved = nullptr;

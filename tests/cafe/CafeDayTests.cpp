@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <functional>
 
 #include "cafe/MoneyFlowEffect.h"
 #include "cafe/CafeRules.h"
+#include "cafe/CookingTimer.h"
 #include "engine/automation/Automation.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -358,6 +360,32 @@ TEST_F(CafeDay, WithNothingToOrderNobodyComesAndTheDayStillEnds) {
     EXPECT_TRUE(client->orders.empty());
     day->DebugSkipDay();
     EXPECT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 10));
+}
+
+// The cafe's references to other objects are checked: with a piece of the scene gone (destroyed by
+// whatever), the reference reads as none and the day goes on around it.
+TEST_F(CafeDay, ObjectsGoneFromTheSceneReadAsNoneAndTheDayGoesOn) {
+    struct Case { const char* gone; std::function<GameObject*()> target; std::function<bool()> readsNone; };
+    const Case kCases[] = {
+        {"order bubble", [this] { return client->bubble.get(); }, [this] { return !client->bubble; }},
+        {"mood bar", [this] { return &client->moodProgress->gameObject; }, [this] { return !client->moodProgress; }},
+        {"client picture", [this] { return &client->clientImage->gameObject; }, [this] { return !client->clientImage; }},
+        {"day clock", [this] { return &day->dayClock->gameObject; }, [this] { return !day->dayClock; }},
+        {"waffle timer", [] { return &Station("WaffleMaker")->timer->gameObject; },
+         [] { return !Station("WaffleMaker")->timer; }},
+    };
+    for (const Case& c : kCases) {
+        PrefStore::SetInt("Day", 3);
+        Build();
+        GameObject::Destroy(c.target());
+        Step();
+        EXPECT_TRUE(c.readsNone()) << c.gone;
+        OpenDay();
+        Station("WaffleMaker")->OnTap();
+        day->DebugSkipDay();
+        EXPECT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75)) << c.gone;
+        Engine::Reset();
+    }
 }
 
 TEST_F(CafeDay, FromDayFourASecondDialogOfTheDayIsPassedOverOnce) {

@@ -85,16 +85,16 @@ TEST_F(Dressing, AHeartFlightSwellsTheButtonHeartThenItShrinksBack) {
     float peak = 1;
     for (int i = 0; i < 85; ++i) {  // 1.7 s: every heart has arrived
         Step();
-        peak = std::max(peak, hearts->buttonHeart->localScale.x);
+        peak = std::max(peak, hearts->buttonHeart->transform.localScale.x);
     }
     EXPECT_GT(peak, 1.3f);
     EXPECT_LE(peak, 1.58f + 1e-4f);
-    float before = hearts->buttonHeart->localScale.x;
+    float before = hearts->buttonHeart->transform.localScale.x;
     ASSERT_GT(before, 1.1f);
     StepSeconds(0.2f);
-    EXPECT_NEAR(before - hearts->buttonHeart->localScale.x, 0.04f, 0.005f);  // 0.2 a second
+    EXPECT_NEAR(before - hearts->buttonHeart->transform.localScale.x, 0.04f, 0.005f);  // 0.2 a second
     StepSeconds(4);
-    EXPECT_NEAR(hearts->buttonHeart->localScale.x, 1, 0.01f);
+    EXPECT_NEAR(hearts->buttonHeart->transform.localScale.x, 1, 0.01f);
 }
 
 TEST_F(Dressing, NoCarDrivesByInTheFirstTenSeconds) {
