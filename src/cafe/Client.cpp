@@ -1,6 +1,7 @@
 #include "cafe/Client.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,8 @@ void Client::OnDestroy() {
 }
 
 void Client::Start() {
+    // Wiring the scene builder must give: the spot cannot show a townsperson or an order without it.
+    assert(clientImage && bubble && orderObject && moodProgress);
     sm = SpriteManager::Instance;
     if (!PrefStore::HasKey("TutorComplete")) return;
     clientWaitTime += PrefStore::GetInt("ClientMoodBonus", 0);
@@ -156,7 +159,7 @@ void Client::ShowBubble() {
 
 Routine Client::Arrival() {
     animating = true;
-    Animation* idle = clientImage ? clientImage->gameObject.GetComponent<Animation>() : nullptr;
+    Ref<Animation> idle = clientImage ? clientImage->gameObject.GetComponent<Animation>() : nullptr;
     if (idle) idle->Pause();
     if (clientImage) {
         Transform& t = clientImage->transform;
@@ -175,7 +178,7 @@ Routine Client::Arrival() {
 }
 
 Routine Client::Departure() {
-    Animation* idle = clientImage ? clientImage->gameObject.GetComponent<Animation>() : nullptr;
+    Ref<Animation> idle = clientImage ? clientImage->gameObject.GetComponent<Animation>() : nullptr;
     if (idle) idle->Pause();
     if (!clientImage) co_return;
     Transform& t = clientImage->transform;
@@ -183,9 +186,10 @@ Routine Client::Departure() {
     Tweening::LocalMove(t, t.localPosition - Vector3(0, 4.5f, 0), 0.5f);
     co_await Wait::Seconds(0.5f);
     co_await Wait::FixedStep();
+    if (!clientImage) co_return;
     clientImage->gameObject.SetActive(false);
-    t.localScale = {1, 1, 1};
-    t.localPosition = {0, 0, 0};
+    clientImage->transform.localScale = {1, 1, 1};
+    clientImage->transform.localPosition = {0, 0, 0};
 }
 
 Routine Client::NewClientBadge() {

@@ -113,9 +113,9 @@ Transform* MealManager::AddIngredientWithFloating(int ingId, float floatTime) {
     return &slot->transform;
 }
 
-Routine MealManager::Float(SpriteRenderer* slot, int ingId, float floatTime) {
+Routine MealManager::Float(Ref<SpriteRenderer> slot, int ingId, float floatTime) {
     SetTouch(false);
-    SpriteManager* sm = SpriteManager::Instance;
+    Ref<SpriteManager> sm = SpriteManager::Instance;
     slot->gameObject.SetActive(true);
     slot->sortingOrder = (mainSprite ? mainSprite->sortingOrder : 0) + ingId + 1;
     ingredients[static_cast<size_t>(ingId)] = true;
@@ -124,7 +124,7 @@ Routine MealManager::Float(SpriteRenderer* slot, int ingId, float floatTime) {
         fx->gameObject.SetActive(true);
         fx->Play();
     }
-    slot->sprite = sm ? sm->GetIngredientSprite(ingId) : slot->sprite;
+    if (slot) slot->sprite = sm ? sm->GetIngredientSprite(ingId) : slot->sprite;
     if (!isAnimated) SetTouch(true);
 }
 

@@ -57,7 +57,7 @@ protected:
 
 private:
     SpriteRenderer* FreeSlot() const;
-    Routine Float(SpriteRenderer* slot, int ingId, float floatTime);
+    Routine Float(Ref<SpriteRenderer> slot, int ingId, float floatTime);
     void Serve();
     void Trash();
     Routine ToTheBin();

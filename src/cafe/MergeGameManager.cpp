@@ -1,5 +1,6 @@
 #include "cafe/MergeGameManager.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "ads/AdRewardAnnouncer.h"
@@ -47,6 +48,8 @@ void MergeGameManager::OnDestroy() {
 }
 
 void MergeGameManager::Start() {
+    // Wiring the scene builder must give: the day cannot be shown or closed without it.
+    assert(dayClock && sunTimer && levelFinishPanel && salesText && tipsText && rentText && incomeText);
     x3usedToday = false;
     Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
     Client::NewTips.Add(this, &MergeGameManager::AddTips);
@@ -78,8 +81,10 @@ void MergeGameManager::Start() {
 }
 
 Routine MergeGameManager::CloseMorningScreen() {
-    Transform* frame = levelStartButton ? levelStartButton->transform.parent() : nullptr;
-    Transform* screen = frame ? frame->parent() : nullptr;
+    Transform* frameForm = levelStartButton ? levelStartButton->transform.parent() : nullptr;
+    // Held across the wait below, so through a checked handle.
+    Ref<GameObject> frame = frameForm ? &frameForm->gameObject : nullptr;
+    Transform* screen = frameForm ? frameForm->parent() : nullptr;
     if (screen) {
         if (auto* group = screen->gameObject.GetComponent<CanvasGroup>()) {
             group->interactable = false;
@@ -89,7 +94,7 @@ Routine MergeGameManager::CloseMorningScreen() {
         Tweening::Scale(*screen, screen->localScale * 2.f, 1);
     }
     co_await Wait::Seconds(1.7f);
-    if (frame) frame->gameObject.SetActive(false);
+    if (frame) frame->SetActive(false);
 }
 
 void MergeGameManager::BeginStartingSequence() { StartRoutine(StartingSequence()); }
