@@ -40,6 +40,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/platform/WebStorage.h"
+#endif
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
@@ -194,6 +199,9 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
 }
 
 std::string DefaultContentDir() {
+#ifdef __EMSCRIPTEN__
+    return "/content";  // the page's preloaded files
+#endif
 #ifdef TILECAFE_CONTENT_DIR
     if (Files::FolderExists(TILECAFE_CONTENT_DIR)) return TILECAFE_CONTENT_DIR;
 #endif
@@ -302,24 +310,8 @@ int RunWindowed(const Args& args, Window& window) {
     }
     return 0;
 }
-}  // namespace
-
-int main(int argc, char** argv) {
-    TuneMalloc();
-    Args args;
-    if (auto exitCode = ParseArgs(argc, argv, args)) return *exitCode;
-    AppFlags::debug = args.debug;
-    AppFlags::headless = args.headless;
-    if (args.automation && !args.headless) Log::Warning("--automation reads standard input only with --headless; use --automation-port");
-    // Answers get standard output to themselves: anything else printed there (a library's chatter)
-    // goes to standard error instead.
-    int answerFd = -1;
-    if (args.automation && args.headless) {
-        std::signal(SIGPIPE, SIG_IGN);  // a driver that went away ends the run at end of input instead
-        answerFd = ::dup(STDOUT_FILENO);
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    }
-
+// Everything between the arguments and the first frame. False when no window could be opened.
+bool StartUp(const Args& args, Window& window) {
     if (!args.dataDir.empty()) Files::SetPersistentPath(args.dataDir);
     Files::SetContentPath(args.contentDir.empty() ? DefaultContentDir() : args.contentDir);
     if (!Files::CreateFolder(Files::PersistentPath()))
@@ -329,7 +321,6 @@ int main(int argc, char** argv) {
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
     if (args.seed) Random::InitState(*args.seed);
 
-    Window window;
     if (!args.headless) {
         Window::Options options;
         options.width = args.width;
@@ -337,7 +328,7 @@ int main(int argc, char** argv) {
         if (!window.Open(options)) {
             std::fprintf(stderr, "tilecafe: no window could be opened (try --headless)\n");
             PrefStore::Close();
-            return 2;
+            return false;
         }
         Mark("window open");
     }
@@ -359,9 +350,10 @@ int main(int argc, char** argv) {
     if (start != args.scene) Log::Error("no scene with build index " + std::to_string(args.scene) + "; starting at 0");
     SceneManager::LoadSceneImmediate(start);
     Mark("start scene built");
+    return true;
+}
 
-    int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);
-
+void ShutDown(Window& window) {
     Engine::Reset();
     AnalyticsRuntime::Stop();
     Http::Shutdown();
@@ -371,5 +363,74 @@ int main(int argc, char** argv) {
     Renderer::Shutdown();
     window.Close();
     PrefStore::Close();
+}
+
+#ifdef __EMSCRIPTEN__
+// The page: the browser calls one frame per display refresh (and none while the page is hidden),
+// and the saved folder is read in from the browser's storage before anything starts.
+Args webArgs;
+Window webWindow;
+bool webStarted = false;
+
+void WebFrame() {
+    if (!webStarted) return;
+    static auto last = SteadyClock::now();
+    static bool audioOpened = false;
+    static bool announced = false;
+    auto now = SteadyClock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    webWindow.PumpEvents();
+    if (Clock::IsSimulated()) Clock::Advance(dt);
+    Http::Poll();
+    Engine::Frame(std::min(dt, 0.1f));
+    FirstFrameDone();
+    if (!audioOpened) {
+        audioOpened = true;
+        // The browser lets the sound start with the first tap.
+        if (!Audio::OpenDevice()) Log::Warning("no sound device; playing silently");
+    }
+    WebStorage::FlushIfDirty();
+    if (!announced) {
+        announced = true;
+        EM_ASM({ if (Module.onGameFrame) Module.onGameFrame(); });
+    }
+}
+
+void WebStorageReady() {
+    webStarted = StartUp(webArgs, webWindow);
+}
+#endif
+}  // namespace
+
+int main(int argc, char** argv) {
+    TuneMalloc();
+    Args args;
+    if (auto exitCode = ParseArgs(argc, argv, args)) return *exitCode;
+    AppFlags::debug = args.debug;
+    AppFlags::headless = args.headless;
+#ifdef __EMSCRIPTEN__
+    webArgs = args;
+    webArgs.dataDir = "/persist";
+    webArgs.width = 540;
+    webArgs.height = 960;
+    WebStorage::Mount(webArgs.dataDir, WebStorageReady);
+    emscripten_set_main_loop(WebFrame, 0, false);
+    return 0;
+#endif
+    if (args.automation && !args.headless) Log::Warning("--automation reads standard input only with --headless; use --automation-port");
+    // Answers get standard output to themselves: anything else printed there (a library's chatter)
+    // goes to standard error instead.
+    int answerFd = -1;
+    if (args.automation && args.headless) {
+        std::signal(SIGPIPE, SIG_IGN);  // a driver that went away ends the run at end of input instead
+        answerFd = ::dup(STDOUT_FILENO);
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+
+    Window window;
+    if (!StartUp(args, window)) return 2;
+    int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);
+    ShutDown(window);
     return code;
 }

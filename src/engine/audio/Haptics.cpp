@@ -21,7 +21,10 @@ std::unique_ptr<RumbleHapticsBackend> rumble;
 void Haptics::Init(HapticsOutput output) {
     Shutdown();
     std::unique_ptr<RumbleHapticsBackend> opened;
+#ifndef __EMSCRIPTEN__
+    // Rumble patterns play on a thread of their own; the page has none, so it only records.
     if (output == HapticsOutput::Controller) opened = RumbleHapticsBackend::Open();
+#endif
     std::lock_guard lock(hapticsMutex);
     rumble = std::move(opened);
 }

@@ -129,6 +129,11 @@ size_t SoundBank::ResidentMusicTracks() const {
 }
 
 void SoundBank::Post(std::function<void()> job, bool urgent) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: the job runs now, on the frame thread.
+    if (!stopping) job();
+    return;
+#endif
     {
         std::lock_guard lock(jobMutex);
         if (stopping) return;

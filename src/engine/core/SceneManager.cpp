@@ -72,10 +72,16 @@ AsyncOperation* SceneManager::LoadSceneAsync(int buildIndex) {
     if (it != Registry().end() && it->second.preload) {
         Builder preload = it->second.preload;
         Pending* p = pending.get();
+#ifdef __EMSCRIPTEN__
+        // No threads in the page: the preload runs now.
+        preload();
+        p->preloaded = true;
+#else
         p->worker = std::thread([p, preload] {
             preload();
             p->preloaded = true;
         });
+#endif
     } else {
         pending->preloaded = true;
     }

@@ -95,7 +95,12 @@ void Renderer::RenderWindowFrame() {
     s.window->OutputSize(w, h);
     if (w <= 0 || h <= 0) return;
     if (!s.windowPainter) {
-        s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, true);
+        #ifdef __EMSCRIPTEN__
+        constexpr bool kRasterWorker = false;  // no threads in the page
+#else
+        constexpr bool kRasterWorker = true;
+#endif
+        s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, kRasterWorker);
     } else {
         SDL_Rect vp = FramePainter::Letterbox(w, h);
         if (!SDL_RectEquals(&vp, &static_cast<const SDL_Rect&>(s.windowPainter->viewport()))) s.windowPainter->Resize(w, h);
