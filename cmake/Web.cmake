@@ -25,8 +25,10 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 set(CURL_INCLUDE_DIRS "")
 
 # Exceptions are used by the JSON reader.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Routines hand over to each other by tail call (symmetric transfer); browsers have had wasm tail
+# calls since 2023-24 (Chrome 112, Firefox 121, Safari 18.2).
+add_compile_options(-fexceptions -mtail-call)
+add_link_options(-fexceptions -mtail-call)
 
 # Emoji sprites come from a subset of the emoji font holding only the glyphs the catalogue names.
 set(TILECAFE_WEB_SITE ${CMAKE_BINARY_DIR}/site)
@@ -43,7 +45,8 @@ function(tilecafe_web_page target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
+    # Without these two the page stays black (the names start with $, so they come from a file).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
     -sMINIFY_HTML=0 -sENVIRONMENT=web
     "--preload-file=${content}@/content")
   add_custom_command(TARGET ${target} POST_BUILD

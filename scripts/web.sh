@@ -69,11 +69,13 @@ cm() {  # configure, build and install one CMake project into the prefix
   local name="$1" srcdir="$2"
   shift 2
   local b="$cache/build/$name"
+  [ -f "$b/.installed" ] && return
   emcmake cmake -S "$srcdir" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$b.log" 2>&1 \
     || { tail -30 "$b.log"; exit 1; }
   cmake --build "$b" -j"$jobs" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
   cmake --install "$b" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
+  touch "$b/.installed"
 }
 
 cc_lib() {  # cc_lib NAME INCLUDE-DIR SOURCES...: a static library from plain C files

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -371,19 +372,15 @@ void ShutDown(Window& window) {
 Args webArgs;
 Window webWindow;
 bool webStarted = false;
+std::unique_ptr<Automation> webDriver;
 
-void WebFrame() {
-    if (!webStarted) return;
-    static auto last = SteadyClock::now();
+void RunWebFrame(float dt) {
     static bool audioOpened = false;
     static bool announced = false;
-    auto now = SteadyClock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
     webWindow.PumpEvents();
     if (Clock::IsSimulated()) Clock::Advance(dt);
     Http::Poll();
-    Engine::Frame(std::min(dt, 0.1f));
+    Engine::Frame(dt);
     FirstFrameDone();
     if (!audioOpened) {
         audioOpened = true;
@@ -397,11 +394,33 @@ void WebFrame() {
     }
 }
 
+void WebFrame() {
+    if (!webStarted) return;
+    static auto last = SteadyClock::now();
+    auto now = SteadyClock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    RunWebFrame(std::min(dt, 0.1f));
+}
+
 void WebStorageReady() {
     webStarted = StartUp(webArgs, webWindow);
+    // The page's tests drive the game through the same commands as the desktop driver, when the
+    // page was opened with ?web_automation=1.
+    if (webStarted && Settings::GetBool("web_automation"))
+        webDriver = std::make_unique<Automation>(Automation::Options{webArgs.fps, RunWebFrame});
 }
 #endif
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// One automation command line in, its answer out (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tilecafe_automation(const char* line) {
+    static std::string answer;
+    answer = webDriver ? webDriver->HandleLine(line) : R"({"ok":false,"error":"automation is off in this page"})";
+    return answer.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     TuneMalloc();

@@ -319,8 +319,11 @@ bool SoundCatalog::LoadEffects(std::string_view jsonText) {
     }
     InstrumentMap instruments = ParseInstruments(root);
     if (auto it = root.find("effects"); it != root.end() && it->is_object()) {
-        for (const auto& [name, j] : it->items())
+        for (const auto& item : it->items()) {
+            const std::string& name = item.key();
+            const json& j = item.value();
             Guarded("effect '" + name + "'", [&] { effects[name] = ParseDefinition(name, j, SoundKind::Effect, instruments); });
+        }
     }
     // A series is one template played at rising transpositions: Name1, Name2, ...
     if (auto it = root.find("series"); it != root.end() && it->is_array()) {
@@ -351,11 +354,16 @@ bool SoundCatalog::LoadMusic(std::string_view jsonText) {
     }
     InstrumentMap instruments = ParseInstruments(root);
     if (auto it = root.find("tracks"); it != root.end() && it->is_object()) {
-        for (const auto& [name, j] : it->items())
+        for (const auto& item : it->items()) {
+            const std::string& name = item.key();
+            const json& j = item.value();
             Guarded("music '" + name + "'", [&] { music[name] = ParseDefinition(name, j, SoundKind::Music, instruments); });
+        }
     }
     if (auto it = root.find("groups"); it != root.end() && it->is_object()) {
-        for (const auto& [group, list] : it->items()) {
+        for (const auto& item : it->items()) {
+            const std::string& group = item.key();
+            const json& list = item.value();
             Guarded("music group '" + group + "'", [&] {
                 std::vector<std::string> names;
                 for (const auto& n : list) {

@@ -244,6 +244,7 @@ CommandResult Automation::Dispatch(const std::string& name, const json& a, Chann
     if (name == "inspect") return InspectObject(a);
     if (name == "find") return Find(a);
     if (name == "tap") return Pointer(a, Touch::Tap);
+    if (name == "locate") return Pointer(a, Touch::Locate);
     if (name == "press") return Pointer(a, Touch::Press);
     if (name == "release") return Pointer(a, Touch::Release);
     if (name.starts_with("prefs.")) return Prefs(std::string_view(name).substr(6), a);
@@ -404,6 +405,7 @@ CommandResult Automation::Pointer(const json& a, Touch touch) {
         throw BadArgs{"needs \"path\", \"screen\" or \"world\""};
     }
 
+    if (touch == Touch::Locate) return json{{"screen", {at.x, Screen::height - at.y}}};
     // Each half goes through a frame so that routing (and whatever reacts to it) happens as it
     // would for a finger.
     if (touch != Touch::Release) {

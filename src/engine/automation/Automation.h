@@ -70,7 +70,7 @@ private:
     CommandResult Tree(const nlohmann::json& a);
     CommandResult InspectObject(const nlohmann::json& a);
     CommandResult Find(const nlohmann::json& a);
-    enum class Touch { Tap, Press, Release };
+    enum class Touch { Tap, Press, Release, Locate };
     CommandResult Pointer(const nlohmann::json& a, Touch touch);
     CommandResult Prefs(std::string_view op, const nlohmann::json& a);
     CommandResult File(std::string_view op, const nlohmann::json& a);

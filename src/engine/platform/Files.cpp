@@ -1,4 +1,5 @@
 #include "engine/platform/Files.h"
+#include "engine/platform/WebStorage.h"
 
 #include "engine/core/Log.h"
 
@@ -182,11 +183,15 @@ bool Files::WriteAll(const std::string& path, std::string_view data) {
         return false;
     }
     SyncFolder(folder);
+    WebStorage::NoteWrite();
     return true;
 }
 
 bool Files::Delete(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) return true;
+    if (::unlink(path.c_str()) == 0) {
+        WebStorage::NoteWrite();
+        return true;
+    }
     if (errno != ENOENT) Log::Warning("Files: cannot delete " + path + ": " + ErrnoText());
     return false;
 }

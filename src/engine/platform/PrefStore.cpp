@@ -1,4 +1,5 @@
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/WebStorage.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -191,6 +192,7 @@ bool MoveAside(const std::string& file) {
 void Commit(sqlite3_stmt* statement) {
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
+    WebStorage::NoteWrite();
     if (rc != SQLITE_DONE)
         Log::ErrorOnce(std::string("PrefStore: a write could not be saved (") + sqlite3_errstr(rc) +
                        "); it is kept in memory for this run");

@@ -1,0 +1,94 @@
+"""A small WebDriver client over plain HTTP (chromedriver), enough for the page tests."""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Browser:
+    def __init__(self, width=540, height=960):
+        self.port = free_port()
+        self.profile = tempfile.mkdtemp(prefix="tilecafe-chromium-")
+        self.driver = subprocess.Popen(["chromedriver", "--port=%d" % self.port],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            try:
+                self._call("GET", "/status")
+                break
+            except OSError:
+                time.sleep(0.1)
+        args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
+                "--autoplay-policy=no-user-gesture-required"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+        caps = {"capabilities": {"alwaysMatch": {
+            "browserName": "chrome",
+            "goog:chromeOptions": {"binary": shutil.which("chromium") or "chromium", "args": args},
+            "goog:loggingPrefs": {"browser": "ALL"}}}}
+        self.session = self._call("POST", "/session", caps)["sessionId"]
+
+    def _call(self, method, path, body=None):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request("http://127.0.0.1:%d%s" % (self.port, path), data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(req, timeout=120) as r:
+            return json.loads(r.read().decode()).get("value")
+
+    def cmd(self, method, path, body=None):
+        return self._call(method, "/session/%s%s" % (self.session, path), body)
+
+    def go(self, url):
+        self.cmd("POST", "/url", {"url": url})
+
+    def js(self, script, *args):
+        return self.cmd("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def wait_for(self, script, timeout=30, interval=0.1):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = self.js(script)
+            if value:
+                return value
+            time.sleep(interval)
+        return None
+
+    def screenshot(self, path):
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.cmd("GET", "/screenshot")))
+
+    def tap(self, x, y):
+        """A touch-like press and release at page pixels (x, y), through real pointer input."""
+        self.cmd("POST", "/actions", {"actions": [{
+            "type": "pointer", "id": "finger", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "duration": 0, "x": int(x), "y": int(y)},
+                        {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 80},
+                        {"type": "pointerUp", "button": 0}]}]})
+
+    def logs(self):
+        try:
+            return self.cmd("POST", "/se/log", {"type": "browser"}) or []
+        except OSError:
+            return []
+
+    def close(self):
+        try:
+            self.cmd("DELETE", "")
+        except OSError:
+            pass
+        self.driver.terminate()
+        self.driver.wait(timeout=10)
+        shutil.rmtree(self.profile, ignore_errors=True)
