@@ -8,3 +8,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+
+# The browser build and its test in headless Chromium (TILECAFE_SKIP_WEB=1 leaves them out of a quick run).
+if [ "${TILECAFE_SKIP_WEB:-0}" != "1" ]; then
+  "$here/scripts/web.sh" build
+  "$here/scripts/web-test.sh" "$here/build-web" "$build/tilecafe"
+fi

@@ -149,12 +149,14 @@ case "${1:-build}" in
     emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILECAFE_WEB_PREFIX="$prefix" \
       -DTILECAFE_TESTS=OFF -DTILECAFE_BENCH=OFF >/dev/null
     cmake --build "$build" -j"$jobs"
+    echo "web: built $build/site (scripts/web.sh serve to play it)" >&2
     ;;
   serve)
+    [ -f "$build/site/tilecafe.wasm" ] || "$0" build
     port="${2:-8000}"
     echo "web: http://127.0.0.1:$port/" >&2
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
     ;;
-  test) exec "$here/scripts/web-test.sh" "$build" ;;
+  test) shift; exec "$here/scripts/web-test.sh" "$build" "$@" ;;
   *) echo "usage: scripts/web.sh [build|serve [PORT]|test|deps]" >&2; exit 2 ;;
 esac

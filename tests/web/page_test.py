@@ -148,7 +148,7 @@ def main():
                 print("browser:", entry.get("level"), entry.get("message", "")[:300])
         browser.close()
         server.shutdown()
-    print("%d passed, %d failed" % (6 - len(failures), len(failures)))
+    print("browser test: %s" % ("%d checks failed" % len(failures) if failures else "every check passed"))
     return 1 if failures else 0
 
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The browser test: headless Chromium loads the page built in build-web/ and checks it against a
+# desktop build of the same tree. Usage: scripts/web-test.sh [web-build-dir] [desktop-binary] [--bench]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+web="${1:-$here/build-web}"
+desktop="${2:-$here/build/tilecafe}"
+shift $(( $# > 2 ? 2 : $# )) || true
+if [ ! -x "$desktop" ]; then
+  echo "web-test: no desktop build at $desktop (scripts/setup.sh builds one)" >&2
+  exit 1
+fi
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+# Debian's python, whatever python3 comes first on PATH: the test needs nothing beyond its standard library.
+exec /usr/bin/python3 "$here/tests/web/page_test.py" "$web/site" "$desktop" "$@"
