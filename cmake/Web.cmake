@@ -27,7 +27,7 @@ set(CURL_INCLUDE_DIRS "")
 # Exceptions are used by the JSON reader.
 # Routines hand over to each other by tail call (symmetric transfer); browsers have had wasm tail
 # calls since 2023-24 (Chrome 112, Firefox 121, Safari 18.2).
-add_compile_options(-fexceptions -mtail-call)
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)
 
 # Emoji sprites come from a subset of the emoji font holding only the glyphs the catalogue names.
