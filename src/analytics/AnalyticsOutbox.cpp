@@ -16,6 +16,7 @@ constexpr const char* kSchema =
     " report TEXT NOT NULL);";
 // A drop is logged when it starts and then once per this many more.
 constexpr long long kDropLogStep = 1000;
+constexpr size_t kQueueLimit = 1000;
 
 bool Exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -132,6 +133,8 @@ uint64_t AnalyticsOutbox::Record(std::string service, std::string kind, std::str
     queue_.push_back(report.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     reports_.push_back(std::move(report));
     if (reports_.size() > kHistory) reports_.pop_front();
+    // A run without a frame loop (a tool) still writes its reports in batches.
+    if (queue_.size() >= kQueueLimit) EndFrame();
     return nextSeq_ - 1;
 }
 

@@ -159,3 +159,10 @@ TEST_F(AnalyticsOutboxTest, TheRunsReportsInMemoryAreBounded) {
     EXPECT_EQ(outbox.Reports(static_cast<uint64_t>(total - 2)).size(), 2u);
     EXPECT_EQ(outbox.PendingCount(), total) << "the outbox itself keeps everything up to its cap";
 }
+
+TEST_F(AnalyticsOutboxTest, WithoutAFrameLoopTheQueueIsWrittenInBatches) {
+    AnalyticsOutbox outbox;
+    ASSERT_TRUE(outbox.Open(folder.path));
+    for (int n = 0; n < 2500; ++n) outbox.Record("progression", "design", "Level " + std::to_string(n), {});
+    EXPECT_EQ(CommittedRows(folder.path), 2000) << "the queue never holds more than a batch";
+}
