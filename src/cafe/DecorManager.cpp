@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
@@ -10,7 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "shop/MarketItem.h"
 
-using MarketItemType::SubItemTypes;
+using SubItemTypes = MarketItemType::SubItemTypes;
 
 void DecorManager::Awake() { LoadSprite(); }
 
@@ -31,7 +30,7 @@ void DecorManager::Apply(const std::string& itemName, bool showing) {
         return item && i < item->additionalImages.size() ? item->additionalImages[i] : nullptr;
     };
     const bool exists = PrefStore::HasKey(Key());
-    const MarketItem* item = itemName.empty() ? nullptr : Content::Load<MarketItem>("MarketItems/", itemName);
+    const MarketItem* item = itemName.empty() ? nullptr : MarketItem::Find(itemName);
     switch (decorType) {
         case SubItemTypes::Cups:
             if (item) {

@@ -18,10 +18,12 @@ std::string MealCostManeger::FilePath() { return FolderPath() + "ProductInfo.jso
 
 void MealCostManeger::Awake() {
     if (!Instance) Instance = this;
+    if (Instance == this) PriceList::Register(*this, *this);
 }
 
 void MealCostManeger::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
+    PriceList::Unregister(*this);
 }
 
 void MealCostManeger::Start() {

@@ -3,9 +3,10 @@
 
 #include "cafe/ProductData.h"
 #include "engine/core/Component.h"
+#include "shop/PriceList.h"
 
 // The meal and ingredient prices, kept in a JSON file in the data folder so upgrades last.
-class MealCostManeger : public Component {
+class MealCostManeger : public Component, public PriceList {
     TC_COMPONENT(MealCostManeger)
 public:
     static inline Ref<MealCostManeger> Instance;
@@ -16,9 +17,9 @@ public:
     static std::string FilePath();
 
     void LoadData();
-    int GetMealCost(int mealId) const;
-    int GetIngredientCost(int ingId) const;
-    void UpgradeMealCost(int mealId, int bonusCost);
+    int GetMealCost(int mealId) const override;
+    int GetIngredientCost(int ingId) const override;
+    void UpgradeMealCost(int mealId, int bonusCost) override;
     void UpgradeIngredientCost(int ingId, int bonusCost);
 
     // Content preparation only.

@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "cafe/CafeRules.h"
 #include "cafe/Client.h"
+#include "cafe/PurchaseDemo.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
@@ -55,16 +56,13 @@ void MergeGameManager::Start() {
     Client::NewTips.Add(this, &MergeGameManager::AddTips);
     const bool tutorComplete = PrefStore::HasKey("TutorComplete");
     if (tutorComplete) {
+        PurchaseDemo::OnDemoComplete.Add([this] {
+            BeginStartingSequence();
+            PurchaseDemo::OnDemoComplete.Clear();
+        }, this, this);
         if (levelStartButton) {
             levelStartButton->onClick.RemoveAllListeners();
-            levelStartButton->onClick.AddListener([this] {
-                StartRoutine(CloseMorningScreen());
-                // The first-purchase demonstration opens the day when it is wired; nothing bought, at once.
-                if (morningHandOver)
-                    morningHandOver();
-                else
-                    BeginStartingSequence();
-            }, this, this);
+            levelStartButton->onClick.AddListener([this] { StartRoutine(CloseMorningScreen()); }, this, this);
         }
         if (!PrefStore::HasKey("TutorMarketComplete")) SetShown(morningMarketButton, false);
         if (PrefStore::GetInt("Day", 0) <= 2) {
@@ -95,6 +93,11 @@ Routine MergeGameManager::CloseMorningScreen() {
     }
     co_await Wait::Seconds(1.7f);
     if (frame) frame->SetActive(false);
+    // The demonstration of yesterday's purchases opens the day (at once when nothing was bought).
+    if (purchaseDemo)
+        purchaseDemo->StartDemo(true);
+    else
+        BeginStartingSequence();
 }
 
 void MergeGameManager::BeginStartingSequence() { StartRoutine(StartingSequence()); }
@@ -242,6 +245,7 @@ void MergeGameManager::Inspect(nlohmann::json& out) const {
     out["clientsPanel"] = nullptr;
     out["levelFinishButton"] = PathOf(levelFinishButton);
     out["dayStartAnimator"] = PathOf(dayStartAnimator);
+    out["purchaseDemo"] = PathOf(purchaseDemo.get());
     out["dialogActive"] = dialogActive;
     out["x3usedToday"] = x3usedToday;
     out["tripleIncomeButton"] = PathOf(tripleIncomeButton);

@@ -3,10 +3,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 
 class Button;
 class GameObject;
 class Image;
+class PurchaseDemo;
 class Text;
 
 // Runs one cafe day: the morning screen, the day banner, the clock from 9 am, the close of the day
@@ -46,9 +48,9 @@ public:
     bool dialogActive = false;
     bool x3usedToday = false;
 
-    // Content wiring: what the morning screen hands over to once it has closed (the first-purchase
-    // demonstration). Unset, the day opens at once, as when nothing was bought.
-    std::function<void()> morningHandOver;
+    // Content wiring: the first-purchase demonstration, started once the morning screen has closed.
+    // Unset, the day opens at once, as when nothing was bought.
+    Ref<PurchaseDemo> purchaseDemo;
 
     int dayEndIncome() const { return startDayMoney - rent; }
 

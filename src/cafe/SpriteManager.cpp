@@ -4,7 +4,6 @@
 
 #include "cafe/MergeGameManager.h"
 #include "cafe/MealManager.h"
-#include "engine/content/Content.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprite.h"
 #include "shop/MarketItem.h"
@@ -26,10 +25,17 @@ nlohmann::json Entries(const std::vector<SpriteAndPurchase>& list) {
                        {"mealType", e.mealType}});
     return out;
 }
-// The item in use for a slot, writing the base item first when the slot was never set.
+// The item in use for a slot, writing the base item first when the slot was never set. A name the
+// catalogue does not have (a damaged save) falls back to the base item.
 const MarketItem* ItemInUse(const char* key, const char* baseItem) {
     if (!PrefStore::HasKey(key)) PrefStore::SetString(key, baseItem);
-    return Content::Load<MarketItem>("MarketItems/", PrefStore::GetString(key, baseItem));
+    const MarketItem* item = MarketItem::Find(PrefStore::GetString(key, baseItem));
+    return item ? item : MarketItem::Find(baseItem);
+}
+// The cup picture of a drink, from the cup item in use.
+void DressCup(SpriteAndPurchase& meal, const char* key, const char* baseItem) {
+    const MarketItem* cup = ItemInUse(key, baseItem);
+    if (cup && cup->additionalImages.size() > 1 && cup->additionalImages[1]) meal.SetSprite(cup->additionalImages[1]);
 }
 }  // namespace
 
@@ -47,20 +53,21 @@ void SpriteManager::Start() {
 }
 
 void SpriteManager::UpdateSkins() {
-    if (mealSprites.size() > 1) {
-        int type = mealSprites[1].mealType;
-        const char* key = nullptr;
-        const char* base = nullptr;
-        if (type == MealManager::Tea) key = "TeaCups", base = "BaseTeaCup";
-        if (type == MealManager::Coffee) key = "Cups", base = "BaseCup";
-        if (key) {
-            const MarketItem* cup = ItemInUse(key, base);
-            if (cup && cup->additionalImages.size() > 1 && cup->additionalImages[1])
-                mealSprites[1].SetSprite(cup->additionalImages[1]);
+    // The first coffee and the first tea of the menu are served in the cups in use (a menu that
+    // carries only one of the two drinks dresses just that one).
+    bool coffeeDressed = false, teaDressed = false;
+    for (SpriteAndPurchase& meal : mealSprites) {
+        if (meal.mealType == MealManager::Coffee && !coffeeDressed) {
+            DressCup(meal, "Cups", "BaseCup");
+            coffeeDressed = true;
+        } else if (meal.mealType == MealManager::Tea && !teaDressed) {
+            DressCup(meal, "TeaCups", "BaseTeaCup");
+            teaDressed = true;
         }
     }
     if (const MarketItem* p = ItemInUse("Plate", "BasePlate"); p && p->image) plate = p->image;
-    if (const MarketItem* b = ItemInUse("Bowl", "BaseBowl"); b && b->image) bowl = b->image;
+    // The market puts a bowl in use under its slot's name, "RamenBowl".
+    if (const MarketItem* b = ItemInUse("RamenBowl", "BaseBowl"); b && b->image) bowl = b->image;
     MergeGameManager::StartDay.Remove(this, &SpriteManager::UpdateSkins);
 }
 

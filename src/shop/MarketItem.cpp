@@ -1,12 +1,17 @@
 #include "shop/MarketItem.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
 
 namespace {
 const Sprite* SpriteOf(const nlohmann::json& j) {
-    if (!j.is_string()) return nullptr;
+    if (!j.is_string() || !Sprites::Has(j.get<std::string>())) return nullptr;
     return Sprites::Get(j.get<std::string>());
 }
 
@@ -23,8 +28,41 @@ E EnumOf(const nlohmann::json& j, E fallback) {
 }
 }  // namespace
 
+int MarketItem::GetCost() const {
+    if (costList.empty()) return -1;
+    if (!upgradeable) return costList[0];
+    const int level = PrefStore::GetInt(itemName + "_level", 0);
+    return level >= 0 && level < levelCap() ? costList[static_cast<size_t>(level)] : -1;
+}
+
+int MarketItem::GetUpdradeBonus() const {
+    const int entry = PrefStore::GetInt(itemName + "_level", 0) - 1;
+    return entry >= 0 && entry < static_cast<int>(upgradeBonusList.size()) ? upgradeBonusList[static_cast<size_t>(entry)]
+                                                                           : 0;
+}
+
+bool MarketItem::IsHidden() const { return hidden && PrefStore::GetInt(itemName + "_unhidden", 0) != 1; }
+
+void MarketItem::Unhide() {
+    hidden = false;
+    PrefStore::SetInt(itemName + "_unhidden", 1);
+}
+
+bool MarketItem::IsOwned() const { return isPurchased || PrefStore::HasKey(itemName + "_purchased"); }
+
+MarketItem* MarketItem::Find(std::string_view assetName) {
+    const std::vector<std::string> shipped = Content::List("MarketItems");
+    if (!std::binary_search(shipped.begin(), shipped.end(), assetName)) {
+        Log::Warning("market: no item '" + std::string(assetName) + "' in the catalogue; skipped");
+        return nullptr;
+    }
+    MarketItem* item = Content::Load<MarketItem>("MarketItems/", assetName);
+    if (item) item->assetName = std::string(assetName);
+    return item;
+}
+
 void from_json(const nlohmann::json& j, MarketItem& item) {
-    using namespace MarketItemType;
+    using MIT = MarketItemType;
     item.itemName = j.value("itemName", std::string("Item"));
     if (j.contains("image")) item.image = SpriteOf(j["image"]);
     item.additionalImages.clear();
@@ -36,11 +74,14 @@ void from_json(const nlohmann::json& j, MarketItem& item) {
     item.upgradeable = j.value("upgradeable", false);
     item.hidden = j.value("hidden", false);
     item.listId = j.value("listId", 0);
-    if (j.contains("currencyType")) item.currencyType = EnumOf<Currency, 2>(j["currencyType"], Currency::Coins);
-    if (j.contains("type")) item.type = EnumOf<MarketItemTypes, 3>(j["type"], MarketItemTypes::Ingredients);
-    if (j.contains("subType")) item.subType = EnumOf<SubItemTypes, 21>(j["subType"], SubItemTypes::Nothing);
+    if (j.contains("currencyType")) item.currencyType = EnumOf<MIT::Currency, 2>(j["currencyType"], MIT::Currency::Coins);
+    if (j.contains("type"))
+        item.type = EnumOf<MIT::MarketItemTypes, 3>(j["type"], MIT::MarketItemTypes::Ingredients);
+    if (j.contains("subType"))
+        item.subType = EnumOf<MIT::SubItemTypes, MIT::kSubItemTypeCount>(j["subType"], MIT::SubItemTypes::Nothing);
     item.isAddBonus = j.value("isAddBonus", false);
-    if (j.contains("bonusType")) item.bonusType = EnumOf<ItemBonus, 6>(j["bonusType"], ItemBonus::CoffeeCostBonus);
+    if (j.contains("bonusType"))
+        item.bonusType = EnumOf<MIT::ItemBonus, MIT::kItemBonusCount>(j["bonusType"], MIT::ItemBonus::CoffeeCostBonus);
     item.bonusMultiplier = j.value("bonusMultiplier", 0);
     item.isPurchased = j.value("isPurchased", false);
     item.levelRequired = j.value("levelRequired", 1);

@@ -1,27 +1,81 @@
 #include "shop/MarketItemType.h"
 
-namespace MarketItemType {
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "shell/Tweening.h"
+#include "shop/MarketItem.h"
+#include "shop/MarketItemHolder.h"
 
-const char* ToString(MarketItemTypes value) {
+namespace {
+constexpr float kRaisedBy = 36;  // canvas pixels a shown tab stands above the others
+constexpr float kTabTime = 0.2f;
+}  // namespace
+
+const char* MarketItemType::ToString(MarketItemTypes value) {
     static const char* const names[] = {"Ingredients", "Decor", "Cookware"};
-    return names[static_cast<int>(value)];
+    const int i = static_cast<int>(value);
+    return i >= 0 && i < 3 ? names[i] : "Ingredients";
 }
 
-const char* ToString(Currency value) { return value == Currency::Gems ? "Gems" : "Coins"; }
+const char* MarketItemType::ToString(Currency value) { return value == Currency::Gems ? "Gems" : "Coins"; }
 
-const char* ToString(SubItemTypes value) {
-    static const char* const names[] = {"Nothing",  "Cups",        "Plate",     "Tables",       "Lights",
-                                        "Jukebox",  "WaffleMaker", "WaffleMakerChoco", "CoffeeMachine", "CatBed",
-                                        "PlantPot", "SweetsBox",   "OnWallDecor", "Cat",         "PizzaMiniOven",
-                                        "SodaCups", "SodaMachine", "RamenPot",  "RamenBowl",    "TeaCups",
-                                        "TeaPot"};
-    return names[static_cast<int>(value)];
+const char* MarketItemType::ToString(SubItemTypes value) {
+    static const char* const names[kSubItemTypeCount] = {
+        "Nothing",  "Cups",      "Plate",       "Tables", "Lights",        "Jukebox",  "WaffleMaker",
+        "WaffleMakerChoco", "CoffeeMachine", "CatBed", "PlantPot", "SweetsBox", "OnWallDecor", "Cat",
+        "PizzaMiniOven", "SodaCups", "SodaMachine", "RamenPot", "RamenBowl", "TeaCups", "TeaPot"};
+    const int i = static_cast<int>(value);
+    return i >= 0 && i < kSubItemTypeCount ? names[i] : "Nothing";
 }
 
-const char* ToString(ItemBonus value) {
-    static const char* const names[] = {"CoffeeCostBonus", "MealCostBonus",      "TipsBonus",
-                                        "ClientMoodBonus", "AffectionGainBonus", "CoffeeSpots"};
-    return names[static_cast<int>(value)];
+const char* MarketItemType::ToString(ItemBonus value) {
+    static const char* const names[kItemBonusCount] = {"CoffeeCostBonus",    "MealCostBonus", "TipsBonus",
+                                                       "ClientMoodBonus",    "AffectionGainBonus",
+                                                       "CoffeeSpots",        "WaffleCookTime"};
+    const int i = static_cast<int>(value);
+    return i >= 0 && i < kItemBonusCount ? names[i] : "CoffeeCostBonus";
 }
 
-}  // namespace MarketItemType
+void MarketItemType::InitTab(std::function<void()> action) {
+    if (!tab) return;
+    tab->onClick.RemoveAllListeners();
+    tab->onClick.AddListener(std::move(action));
+    if (Text* caption = tab->gameObject.GetComponentInChildren<Text>(true)) caption->text = ToString(type);
+    if (initialTabY == 0) initialTabY = tab->transform.localPosition.y;
+}
+
+void MarketItemType::ShowItems(Transform& parent) {
+    if (parent.childCount() == 0) return;
+    Transform* templateRow = parent.GetChild(0);
+    templateRow->gameObject.SetActive(false);
+    auto* prefab = templateRow->gameObject.GetComponent<MarketItemHolder>();
+    int k = 0;
+    for (MarketItem* item : marketItems) {
+        if (!item) continue;
+        Transform* row = k + 1 < parent.childCount() ? parent.GetChild(k + 1) : nullptr;
+        if (!row && prefab && prefab->prefab) row = &prefab->prefab(parent)->transform;
+        if (!row) break;
+        auto* holder = row->gameObject.GetComponent<MarketItemHolder>();
+        if (item->IsHidden() || !holder)
+            row->gameObject.SetActive(false);
+        else
+            holder->SetItemParams(item);
+        ++k;
+    }
+    for (int i = k + 1; i < parent.childCount(); ++i) parent.GetChild(i)->gameObject.SetActive(false);
+}
+
+void MarketItemType::AnimateTab(bool state) {
+    if (!tab) return;
+    if (initialTabY == 0) initialTabY = tab->transform.localPosition.y;
+    Vector3 to = tab->transform.localPosition;
+    to.y = initialTabY + (state ? kRaisedBy : 0);
+    Tweening::LocalMove(tab->transform, to, kTabTime);
+}
+
+bool MarketItemType::FindNew(int level) const {
+    for (const MarketItem* item : marketItems)
+        if (item && item->levelRequired == level) return true;
+    return false;
+}

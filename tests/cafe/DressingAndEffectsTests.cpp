@@ -1,7 +1,7 @@
 #include "cafe/CarsController.h"
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
-#include "cafe/CookwareManager.h"
+#include "shop/CookwareManager.h"
 #include "cafe/HeartFlowEffect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
@@ -17,7 +17,7 @@ TEST_F(Dressing, AFirstStartWritesTheBaseCupPlateAndBowl) {
     OpenDay();
     EXPECT_EQ(PrefStore::GetString("Cups"), "BaseCup");
     EXPECT_EQ(PrefStore::GetString("Plate"), "BasePlate");
-    EXPECT_EQ(PrefStore::GetString("Bowl"), "BaseBowl");
+    EXPECT_EQ(PrefStore::GetString("RamenBowl"), "BaseBowl");  // the market's slot for bowls
     const MarketItem* cup = Content::Load<MarketItem>("MarketItems/", "BaseCup");
     ASSERT_TRUE(cup && cup->additionalImages.size() > 1);
     EXPECT_EQ(sm->GetMealSprite(1), cup->additionalImages[1]);

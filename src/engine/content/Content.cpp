@@ -1,5 +1,6 @@
 #include "engine/content/Content.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -103,6 +104,17 @@ std::vector<std::string> Content::List(std::string_view folder) {
         auto dot = entry.rfind('.');
         out.push_back(dot == std::string::npos ? entry : entry.substr(0, dot));
     }
+    // Assets given by Override belong to their folder for this run as well.
+    const std::string prefix = f.empty() ? std::string() : f + "/";
+    for (const auto& cached : TheCache().json) {
+        const std::string& path = cached.first;
+        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string stem = path.substr(prefix.size());
+        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
+        if (stem.find('/') == std::string::npos) out.push_back(stem);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

@@ -1,6 +1,5 @@
-#include "cafe/CookwareManager.h"
+#include "shop/CookwareManager.h"
 
-#include "engine/content/Content.h"
 #include "engine/platform/PrefStore.h"
 #include "shop/MarketItem.h"
 
@@ -23,12 +22,12 @@ void CookwareManager::RegisterUsedObjectsBonus(const std::string& bonusType, int
     std::string previous = PrefStore::GetString(subType, "");
     int total = PrefStore::GetInt(bonusType, 0);
     if (!previous.empty())
-        if (const MarketItem* old = Content::Load<MarketItem>("MarketItems/", previous)) total -= old->bonusMultiplier;
+        if (const MarketItem* old = MarketItem::Find(previous)) total -= old->bonusMultiplier;
     PrefStore::SetInt(bonusType, total + bonusMultiplier);
 }
 
 bool CookwareManager::CheckPurchaseByObjName(const std::string& title) {
-    const MarketItem* item = Content::Load<MarketItem>("MarketItems/", title);
+    const MarketItem* item = MarketItem::Find(title);
     return item && PrefStore::HasKey(item->itemName + "_purchased");
 }
 
