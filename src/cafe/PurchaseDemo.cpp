@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
 
@@ -31,8 +32,8 @@ Vector3 CentreOf(MergeGenerator& station) {
 
 void PurchaseDemo::StartDemo(bool isMorning) {
     gameObject.SetActive(true);
-    if (PrefStore::HasKey("PurchaseToday")) {
-        PrefStore::DeleteKey("PurchaseToday");
+    if (PrefStore::HasKey(PrefKeys::PurchaseToday)) {
+        PrefStore::DeleteKey(PrefKeys::PurchaseToday);
         StartRoutine(Show(isMorning));
         return;
     }

@@ -24,4 +24,11 @@ inline constexpr const char* AdMultCoins = "AdMultCoins";
 inline constexpr const char* game_rated = "game_rated";
 inline constexpr const char* RateUsWins = "RateUsWins";
 inline constexpr const char* RateUsShownDay = "RateUsShownDay";
+// The market's: extra seconds of cafe day, "bought something today", the authored items registered,
+// pack-granted items not yet applied ("|"-joined asset names), the market tutorial done.
+inline constexpr const char* AdditionalCafeTime = "AdditionalCafeTime";
+inline constexpr const char* PurchaseToday = "PurchaseToday";
+inline constexpr const char* initial_purchases = "initial_purchases";
+inline constexpr const char* IAPRequestMarketItem = "_IAPRequestMarketItem";
+inline constexpr const char* TutorMarketComplete = "TutorMarketComplete";
 }  // namespace PrefKeys

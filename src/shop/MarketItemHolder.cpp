@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
+#include "shell/PrefKeys.h"
 #include "shell/Wallet.h"
 #include "shop/IAPPopup.h"
 #include "shop/MarketItem.h"
@@ -152,7 +153,7 @@ void MarketItemHolder::SetItemParams(MarketItem* item) {
     Show(buttonBlocker, false);
     Text* inUseLabel = textInUse ? textInUse->GetComponentInChildren<Text>(true) : nullptr;
     // Ownership first: an item given above the player's level is the player's all the same.
-    if (!owned && PrefStore::GetInt("Level", 0) < item->levelRequired) {
+    if (!owned && PrefStore::GetInt(PrefKeys::Level, 0) < item->levelRequired) {
         Show(buttonBlocker, true);
         if (targetLevel) targetLevel->text = std::to_string(item->levelRequired);
     } else if (!owned) {

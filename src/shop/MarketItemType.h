@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 
-class Button;
 class Transform;
 struct MarketItem;
 

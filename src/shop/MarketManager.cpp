@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/PlayerLevel.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shop/CookwareManager.h"
 #include "shop/MarketItem.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr float kSlideTime = 1;      // seconds, scaled time
 constexpr float kClosedX = -1000;    // canvas pixels: the panel's resting place off to the left
 constexpr int kCafeTimePerItem = 5;  // seconds of cafe day per ingredient or cookware step
-constexpr const char* kQueueKey = "_IAPRequestMarketItem";
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -51,14 +51,14 @@ void MarketManager::Start() {
     PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
     if (lastClientLeaved) lastClientLeaved->Add(this, &MarketManager::DayFinished);
     OnIAPPurchase.Add(this, &MarketManager::CheckIAPRequest);
-    if (!PrefStore::HasKey("initial_purchases")) {
+    if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
         for (const MarketItemType& tab : marketItemTypes)
             for (const MarketItem* item : tab.marketItems)
                 if (item && item->isPurchased && item->upgradeable) {
                     CookwareManager::RegisterPurchase(item->itemName);
                     CookwareManager::UpgradeItemLevel(item->itemName);
                 }
-        PrefStore::SetInt("initial_purchases", 1);
+        PrefStore::SetInt(PrefKeys::initial_purchases, 1);
     }
     CheckIAPRequest();
 }
@@ -88,10 +88,10 @@ void MarketManager::HandlePurchase(MarketItem* item) {
     if (item->type == MIT::MarketItemTypes::Decor)
         UseItem(item);
     else
-        PrefStore::SetInt("AdditionalCafeTime", PrefStore::GetInt("AdditionalCafeTime", 0) + kCafeTimePerItem);
+        PrefStore::SetInt(PrefKeys::AdditionalCafeTime, PrefStore::GetInt(PrefKeys::AdditionalCafeTime, 0) + kCafeTimePerItem);
     item->isPurchased = true;
     Announce(*item);
-    PrefStore::SetInt("PurchaseToday", 1);
+    PrefStore::SetInt(PrefKeys::PurchaseToday, 1);
 }
 
 void MarketManager::Announce(const MarketItem& item) {
@@ -125,17 +125,17 @@ void MarketManager::ShowCurrentTab() {
 }
 
 void MarketManager::CheckIAPRequest() {
-    std::vector<std::string> queue = Split(PrefStore::GetString(kQueueKey, ""), kQueueSeparator);
+    std::vector<std::string> queue = Split(PrefStore::GetString(PrefKeys::IAPRequestMarketItem, ""), kQueueSeparator);
     // Each grant leaves the queue before it is applied, so a grant that cannot be applied is not
     // met again at every later start.
     for (size_t i = 0; i < queue.size(); ++i) {
-        PrefStore::SetString(kQueueKey, Join(queue, i + 1, kQueueSeparator));
+        PrefStore::SetString(PrefKeys::IAPRequestMarketItem, Join(queue, i + 1, kQueueSeparator));
         MarketItem* item = MarketItem::Find(queue[i]);
         if (!item) continue;
         item->Unhide();
         HandlePurchase(item);
     }
-    if (!queue.empty() || PrefStore::HasKey(kQueueKey)) PrefStore::SetString(kQueueKey, "");
+    if (!queue.empty() || PrefStore::HasKey(PrefKeys::IAPRequestMarketItem)) PrefStore::SetString(PrefKeys::IAPRequestMarketItem, "");
 }
 
 void MarketManager::CheckNewOpendItem(int level) {
