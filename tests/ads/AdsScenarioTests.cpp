@@ -24,7 +24,8 @@ void DayToAccounts(GameProcess& game, int day, int takings) {
     game.Ok({{"cmd", "load"}, {"scene", 3}});
     game.Step(1);
     game.Tap("Overlay/MorningScreen/StartFrame/StartButton");
-    game.Step(4);
+    // The day opens 4.2 s after the tap: the morning screen closes (1.7 s), then the banner (2.5 s).
+    game.Step(5);
     game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddCoins"}, {"args", takings}});
     game.Ok({{"cmd", "call"}, {"component", "MergeGameManager"}, {"method", "DebugSkipDay"}});
     // An evening visitor may come first; the accounts follow their talk.

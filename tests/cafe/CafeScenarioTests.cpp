@@ -100,7 +100,8 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
         game.Ok({{"cmd", "load"}, {"scene", 3}});
         game.Step(0.5f);
         game.Tap("Overlay/MorningScreen/StartFrame/StartButton");
-        game.Step(3);
+        // The day opens 4.2 s after the tap: the morning screen closes (1.7 s), then the banner (2.5 s).
+        game.Step(4.5f);
         game.Tap("PizzaDough");
         game.Step(1);
         const std::string dough = FindPath(game, "PizzaDough", [](const json&) { return true; });
