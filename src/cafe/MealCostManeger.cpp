@@ -18,7 +18,7 @@ std::string MealCostManeger::FilePath() { return FolderPath() + "ProductInfo.jso
 
 void MealCostManeger::Awake() {
     if (!Instance) Instance = this;
-    if (Instance == this) PriceList::Register(*this, *this);
+    if (Instance.get() == this) PriceList::Register(*this, *this);
 }
 
 void MealCostManeger::OnDestroy() {
