@@ -40,7 +40,9 @@ Vector2 At(float x, float y) { return {x - 540, 960 - y}; }
 Vector3 World(float x, float y) { return {(x - 540) / kPpu, (960 - y) / kPpu, 0}; }
 
 constexpr float kFieldScale = 1.18f;
-constexpr float kTrayY = 1640;
+// The tray leaves room below it for the erased stacks, above the booster bar.
+constexpr float kTrayY = 1440;
+constexpr float kFieldY = 850;
 
 SpriteRenderer* WorldSprite(const char* name, Transform* parent, const char* sprite, int order) {
     GameObject* g = GameObject::Create(name, parent);
@@ -185,7 +187,7 @@ void TileMatchSceneBuilder::Build() {
 
     // The field: controller, builder, loader and the level itself on one object.
     GameObject* fieldObject = GameObject::Create("Field");
-    fieldObject->transform.localPosition = World(540, 900);
+    fieldObject->transform.localPosition = World(540, kFieldY);
     fieldObject->transform.localScale = {kFieldScale, kFieldScale, 1};
     auto* controller = fieldObject->AddComponent<MahjongController>();
     fieldObject->AddComponent<FieldLoader>();
@@ -283,7 +285,7 @@ void TileMatchSceneBuilder::Build() {
     auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
     for (int k = 0; k < 3; ++k) {
         GameObject* button = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
-        GameObject* offer = Node("AdOffer", bottom->transform, {art[k].x, 118}, {150, 64});
+        GameObject* offer = Node("AdOffer", bottom->transform, {art[k].x + 62, -62}, {130, 56});
         Picture(offer, "ButtonBlue");
         Picture(Node("Video", offer->transform, {-38, 4}, {44, 44}), "TileMatchVideo")->raycastTarget = false;
         Text* plus = Label(Node("Label", offer->transform, {22, 4}, {80, 50}), "+1", "Comfortaa-Bold", 34, Color::white());
@@ -302,7 +304,7 @@ void TileMatchSceneBuilder::Build() {
     vignette->transform.localScale.y *= 10.2f / 5.7f;
     vignette->color = Color(kInk.r, kInk.g, kInk.b, 0);
     GameObject* centre = GameObject::Create("ShuffleCentre");
-    centre->transform.localPosition = World(540, 900);
+    centre->transform.localPosition = World(540, kFieldY);
     SpriteRenderer* boomerang = Effect("BoomerangFX", nullptr, "TileMatchBoomerang", 0.8f, 40);
     SpriteRenderer* dice = Effect("DiceFX", &centre->transform, "TileMatchDice", 0.9f, 40);
     GameObject* swirl = GameObject::Create("Swirl", &dice->transform);

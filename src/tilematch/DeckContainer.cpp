@@ -43,7 +43,13 @@ void DeckContainer::StartGame() {
     Subscribe();
 }
 
-void DeckContainer::ReviveGame() { Subscribe(); }
+void DeckContainer::ReviveGame() {
+    Subscribe();
+    // The stage's end took every tile's tap area; the tops of the erased stacks take taps again,
+    // or a tile erased before the loss could never be brought back.
+    for (auto& stack : tilesErase)
+        if (!stack.empty() && stack.front()) stack.front()->Open();
+}
 
 void DeckContainer::EndGame(bool state) { Unsubscribe(); }
 

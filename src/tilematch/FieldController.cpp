@@ -15,6 +15,7 @@
 #include "tilematch/DeckContainer.h"
 #include "tilematch/FieldLoader.h"
 #include "tilematch/FieldRules.h"
+#include "tilematch/FieldSimulator.h"
 #include "tilematch/MahjongController.h"
 #include "tilematch/Tile.h"
 
@@ -107,32 +108,28 @@ void FieldController::CentreOn(const Fields& layout) {
     transform.localPosition = restingPosition_ - Vector3{cx * s.x, cy * s.y, 0};
 }
 
+std::vector<FieldSimulator::Dealt> FieldController::PlanDeal(const Fields& layout, int day) {
+    const auto range = [](int lo, int hi) { return Random::Range(lo, hi); };
+    auto plan = FieldSimulator::PlanClearableDeal(layout, std::max(1, maxTileType - 1), day, range, redeals);
+    if (redeals >= FieldSimulator::kDealAttempts) Log::Warning("Field: no deal found that the search clears; dealing the last one");
+    return plan;
+}
+
 Routine FieldController::BuildSequence() {
     building_ = true;
     built_.clear();
-    std::vector<FieldRules::CellPick> picks;
-    for (int p = 1; p <= layersCount; ++p) {
-        picks.clear();
-        FieldRules::CollectPass(field, p, picks);
-        while (!picks.empty()) {
-            const int k = Random::Range(0, static_cast<int>(picks.size()));
-            const FieldRules::CellPick pick = picks[static_cast<size_t>(k)];
-            if (Tile* t = SpawnTile(pick.row, pick.column, pick.sourceLayer)) built_.push_back(t);
-            picks.erase(picks.begin() + k);
-            for (int f = 0; f < framesPerTile; ++f) co_await Wait::Frame();
-        }
-    }
     const int days = PrefStore::GetInt("Day", 0);
-    const int n = static_cast<int>(built_.size());
-    for (int d = 0; d < days && n > 0; ++d) {
-        Tile* a = built_[static_cast<size_t>(Random::Range(0, n))].get();
-        Tile* b = built_[static_cast<size_t>(Random::Range(0, n))].get();
-        if (!a || !b) continue;
-        const int va = a->value;
-        const Sprite* sa = a->GetSprite() ? a->GetSprite()->sprite : nullptr;
-        const Sprite* sb = b->GetSprite() ? b->GetSprite()->sprite : nullptr;
-        a->SetValue(b->value, sb);
-        b->SetValue(va, sa);
+    // The faces are planned before the tiles drop: a deal that no player could clear is dealt again.
+    const std::vector<FieldSimulator::Dealt> plan = PlanDeal(field, days);
+    std::vector<FieldRules::CellPick> picks;
+    for (int p = 1; p <= layersCount; ++p) FieldRules::CollectPass(field, p, picks);
+    for (const FieldSimulator::Dealt& d : plan) {
+        if (Tile* t = SpawnTile(d.row, d.column, d.sourceLayer)) {
+            const Sprite* image = d.value >= 0 && d.value < static_cast<int>(tileSprites.size()) ? tileSprites[static_cast<size_t>(d.value)] : nullptr;
+            t->SetValue(d.value, image);
+            built_.push_back(t);
+        }
+        for (int f = 0; f < framesPerTile; ++f) co_await Wait::Frame();
     }
     co_await Wait::Seconds(0.5);
     building_ = false;
@@ -147,7 +144,6 @@ Tile* FieldController::SpawnTile(int i, int j, int sourceLayer) {
     g->transform.localPosition = {tileSizeHalf.x * static_cast<float>(j + 1), -tileSizeHalf.y * static_cast<float>(i + 1) + kDropHeight, 0};
     if (mahjongController) mahjongController->AddTile(tile, i, j, sourceLayer);
     Tweening::LocalMove(g->transform, g->transform.localPosition - Vector3{0, kDropHeight, 0}, 0.6f);
-    Deal(*tile);
     return tile;
 }
 
@@ -240,4 +236,5 @@ void FieldController::Inspect(nlohmann::json& out) const {
     out["mahjongController"] = mahjongController ? nlohmann::json(mahjongController->gameObject.Path()) : nlohmann::json(nullptr);
     out["shuffleProcess"] = shuffleProcess;
     out["tutorLevel"] = tutorLevel;
+    out["redeals"] = redeals;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "tilematch/FieldLayout.h"
+#include "tilematch/FieldSimulator.h"
 #include "tilematch/TileTemplate.h"
 
 class FieldLoader;
@@ -33,6 +34,11 @@ public:
     Ref<FieldLoader> fieldLoader;
     // Frames between two spawned tiles while the field drops in.
     int framesPerTile = 2;
+    // Deals thrown away for the current stage (see FieldSimulator::PlanClearableDeal).
+    int redeals = 0;
+
+    // The deal of a stage: every tile's cell, source layer and face, in spawn order.
+    std::vector<FieldSimulator::Dealt> PlanDeal(const Fields& layout, int day);
 
     void StartGame();
     void ReviveGame();

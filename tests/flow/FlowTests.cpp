@@ -193,8 +193,9 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     EXPECT_EQ(PrefInt(game, "Day"), 3);
     EXPECT_EQ(PrefInt(game, "Coins"), coinsAfterDay);
 
-    // Back to the cafe: the next morning.
+    // Back to the cafe: the next morning, with the coins the combo meter won.
     game.Step(2);
+    const int wonCoins = PrefInt(game, "BonusCoins");
     game.Tap("Canvas/EndPanel/ToCafeButton");
     ASSERT_TRUE(UntilScene(game, 3, 30));
     game.Step(1.5);
@@ -202,7 +203,8 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     EXPECT_EQ(TextOf(game, "Overlay/MorningScreen/StartFrame/DayNumber"), "Day 3");
     EXPECT_EQ(PrefInt(game, "Day"), 3);
     EXPECT_EQ(PrefInt(game, "MahjongCompleted"), 1);
-    EXPECT_EQ(PrefInt(game, "Coins"), coinsAfterDay);
+    EXPECT_EQ(PrefInt(game, "Coins"), coinsAfterDay + wonCoins);
+    EXPECT_EQ(PrefInt(game, "BonusCoins"), 0) << "the cafe's wallet collected them";
 
     EXPECT_TRUE(game.Send({{"cmd", "scene"}}).value("ok", false)) << "the game died on the way";
     EXPECT_EQ(log.LinesWith("[error]"), std::vector<std::string>());

@@ -183,3 +183,25 @@ TEST_F(BoosterControllerTest, ADoubleTapInTheBoosterTutorialLeavesTheLevelPlayab
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoosterControllerTest, ATileErasedBeforeALossCanBeTakenBackAfterTheContinue) {
+    auto t = Lay({9, 1, 2, 3, 4, 5, 6, 7, 8});
+    Tap(t[0]);
+    Settle();
+    ASSERT_TRUE(Press(BoosterController::kEraser));
+    Step(1.5f);
+    ASSERT_TRUE(t[0]->erased);
+    for (int k = 1; k < 8; ++k) Tap(t[static_cast<size_t>(k)]);
+    Settle();
+    ASSERT_FALSE(MahjongController::gameActive);
+    EXPECT_FALSE(t[0]->IsOpened()) << "the loss took every tap area";
+    controller->ReviveGame();
+    EXPECT_TRUE(t[0]->IsOpened());
+    Step(2.5f);
+    Tap(t[0]);
+    EXPECT_FALSE(t[0]->erased);
+}
+
+}  // namespace

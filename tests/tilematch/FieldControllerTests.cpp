@@ -161,3 +161,26 @@ TEST_F(FieldControllerTest, SecondShuffleDuringARedealIsDenied) {
 }
 
 }  // namespace
+
+namespace {
+
+// One stack of fifteen tiles of five faces, scrambled hard: many deals bury a face so deep that
+// the tray fills first. The builder deals those again.
+TEST_F(FieldControllerTest, ADealNoSearchClearsIsDealtAgain) {
+    BuildStage(5);
+    builder->maxTileType = 6;
+    Fields stack;
+    stack.rows = {Rows{{15}}};
+    int redealt = 0, unclearable = 0;
+    for (int seed = 1; seed <= 30; ++seed) {
+        Random::InitState(static_cast<uint64_t>(seed));
+        const auto plan = builder->PlanDeal(stack, 400);
+        redealt += builder->redeals;
+        FieldSimulator sim = FieldSimulator::FromPlan(plan, 1);
+        unclearable += sim.SearchBest(FieldSimulator::kDealSearchBudget) != 0;
+    }
+    EXPECT_GT(redealt, 0) << "some deals of this stack cannot be cleared";
+    EXPECT_EQ(unclearable, 0);
+}
+
+}  // namespace

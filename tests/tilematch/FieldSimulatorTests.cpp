@@ -37,3 +37,48 @@ TEST(FieldSimulator, OnlyFreeTopTilesCanBeTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Five free tiles in a row, faces 1 1 2 2 3 from left to right (the deal's plan, not dealt).
+FieldSimulator Row() {
+    std::vector<FieldSimulator::Dealt> plan;
+    const int faces[] = {1, 1, 2, 2, 3, 1, 2, 3, 3};
+    for (int k = 0; k < 9; ++k) plan.push_back({k < 5 ? 0 : 2, (k % 5) * 2, 1, faces[k]});
+    return FieldSimulator::FromPlan(plan, 9);
+}
+
+TEST(FieldSimulator, BoostersActAsTheTrayAndTheBuilderDo) {
+    Rng rng(5);
+    const auto range = [&rng](int lo, int hi) { return rng.Range(lo, hi); };
+    FieldSimulator sim = Row();
+    EXPECT_FALSE(sim.UseBoomerang()) << "refused on an empty tray";
+    EXPECT_FALSE(sim.UseEraser());
+    ASSERT_TRUE(sim.Take(0));
+    ASSERT_TRUE(sim.Take(2));
+    EXPECT_EQ(sim.Tray()[1], 2);
+
+    EXPECT_TRUE(sim.UseBoomerang());
+    EXPECT_EQ(sim.Empty(), 6);
+    EXPECT_TRUE(sim.IsFree(2)) << "back on its cell";
+
+    EXPECT_TRUE(sim.UseEraser());
+    EXPECT_EQ(sim.Empty(), 7);
+    EXPECT_TRUE(sim.IsFree(0)) << "an erased tile can be taken back";
+    ASSERT_TRUE(sim.Take(0));
+    EXPECT_EQ(sim.Tray()[0], 1);
+
+    // The tray holds one 1: the re-deal gives 1 to the first two tiles outside it.
+    EXPECT_TRUE(sim.UseShuffle(3, range));
+    EXPECT_EQ(sim.TileAt(1).value, 1);
+    EXPECT_EQ(sim.TileAt(2).value, 1);
+    int counts[4] = {};
+    for (int k = 0; k < sim.TileCount(); ++k) ++counts[sim.TileAt(k).value];
+    EXPECT_EQ(counts[1] % 3, 0);
+
+    FieldSimulator::Stock stock;
+    FieldSimulator fresh = Row();
+    EXPECT_TRUE(fresh.PlayGreedyWithBoosters(stock, 3, range));
+}
+
+}  // namespace
