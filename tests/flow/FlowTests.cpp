@@ -195,7 +195,7 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
 
     // Back to the cafe: the next morning, with the coins the combo meter won.
     game.Step(2);
-    const int wonCoins = PrefInt(game, "BonusCoins");
+    const int wonCoins = std::max(0, PrefInt(game, "BonusCoins"));
     game.Tap("Canvas/EndPanel/ToCafeButton");
     ASSERT_TRUE(UntilScene(game, 3, 30));
     game.Step(1.5);
