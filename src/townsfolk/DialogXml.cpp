@@ -40,6 +40,10 @@ Canvas* DialogXml::BubbleCanvas() const {
 }
 
 bool DialogXml::SetPhrases(const std::string& characterName, int dialogNumber) {
+    // Every dialog starts with the speaker at the client spot, whatever place the last one ended in.
+    if (bigForm_) TransformToCafe();
+    if (normalPosition && characterImage && characterImage->transform.parent())
+        imageRestPosition_ = characterImage->transform.parent()->InverseTransformPoint(normalPosition->transform.position());
     dialogueText = Dialogue_Settings::Load_text(characterName);
     clientDialogNumber = dialogNumber;
     if (!dialogueText) return false;

@@ -403,6 +403,26 @@ TEST_F(DialogTest, MovingToTheSamePlaceTwiceKeepsTheSpeakersSize) {
     EXPECT_EQ(xml->characterImage->sortingOrder, 5);
 }
 
+// A script that ends with the speaker big at the bottom does not leave the next dialog there.
+TEST_F(DialogTest, TheNextDialogStartsWithTheSpeakerAtTheClientSpot) {
+    WriteScript("Ann", OneScene(N("a") + N("b", "<switchpos>bigBottom</switchpos>")));
+    WriteScript("Bob", OneScene(N("hello")));
+    Build();
+    AddTalker("Ann");
+    AddTalker("Bob");
+    Start("Ann");
+    Tap();
+    StepSeconds(1.5f);
+    ASSERT_NEAR(xml->characterImage->transform.position().y, -3, 1e-3f);
+    Tap();
+    StepSeconds(2);
+    Start("Bob");
+    EXPECT_NEAR(xml->characterImage->transform.position().y, 0, 1e-3f);
+    EXPECT_NEAR(xml->characterImage->transform.localScale.x, 1, 1e-4f);
+    EXPECT_FALSE(xml->bigForm());
+    EXPECT_EQ(xml->characterImage->sortingLayerName, "Default");
+}
+
 TEST_F(DialogTest, TheTutorialCharacterTypesPlainPhrasesAndANewOneTakesOverAtOnce) {
     GameObject* character = nullptr;
     Dialog* tutor = nullptr;
