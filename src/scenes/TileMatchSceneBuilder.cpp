@@ -362,7 +362,8 @@ void TileMatchSceneBuilder::Build() {
         layout->spacing = 24;
         layout->childAlignment = TextAnchor::MiddleCenter;
         for (int s = 0; s < 4; ++s) {
-            GameObject* slot = Node("Slot", row->transform, {0, 0}, {160, 170});
+            // Placed by hand: the row's layout is switched off before its slots show.
+            GameObject* slot = Node("Slot", row->transform, {(s - 1.5f) * 184, 0}, {160, 170});
             Picture(slot, "Panel", kCream)->color = Color(1, 0.93f, 0.8f, 1);
             Picture(Node("Icon", slot->transform, {0, 18}, {96, 96}), "Coin")->raycastTarget = false;
             Text* amount = Label(Node("Amount", slot->transform, {0, -52}, {150, 50}), "", "Comfortaa-Bold", 34, kCocoa);

@@ -263,8 +263,12 @@ Routine MahjongGameManager::RewardPresentation() {
     }
     co_await Wait::Seconds(1.5);
 
-    for (auto& bg : slotBackgrounds)
-        if (bg) Tweening::TweenAlphaTo(*bg, 0, 1);
+    for (auto& bg : slotBackgrounds) {
+        if (!bg) continue;
+        Tweening::TweenAlphaTo(*bg, 0, 1);
+        // The amount under a coin or gem goes with its slot; the coins themselves fly to the wallet.
+        if (Text* amount = bg->gameObject.GetComponentInChildren<Text>(true)) Tweening::TweenAlphaTo(*amount, 0, 1);
+    }
     auto fly = [](std::vector<Ref<GameObject>>& icons, GameObject* wallet) {
         if (!wallet) return;
         for (auto& icon : icons) {
