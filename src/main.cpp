@@ -297,17 +297,36 @@ int RunWindowed(const Args& args, Window& window) {
     Automation driver(Automation::Options{args.fps, runFrame});
 
     const auto frameBudget = std::chrono::duration<double>(1.0 / args.fps);
+    // After this many frames in a row that repeated the picture, the screen is at rest: the loop
+    // then waits for input, looking again every kRestingFrame so that timers and the day clock keep
+    // their pace and whatever starts moving is drawn within that time.
+    constexpr int kRestAfterFrames = 10;
+    constexpr auto kRestingFrame = std::chrono::milliseconds(50);
+    int repeatedFrames = 0;
     auto last = SteadyClock::now();
     while (!window.quitRequested && !driver.QuitRequested() && !quitSignalled) {
         socket.Poll(driver);  // driver commands may run frames of their own
         if (driver.QuitRequested()) break;
+        if (window.hidden) {
+            // Minimised or hidden: no frames, so no game time passes; the driver still answers.
+            SDL_WaitEventTimeout(nullptr, 100);
+            window.PumpEvents();
+            last = SteadyClock::now();
+            continue;
+        }
         auto now = SteadyClock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         runFrame(std::min(dt, 0.1f));  // a long stall does not replay as one huge step
-        // Without vsync (or when it is not honoured) keep to the frame rate.
+        repeatedFrames = Renderer::lastFrameDrawn() ? 0 : repeatedFrames + 1;
         auto spent = SteadyClock::now() - now;
-        if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+        if (repeatedFrames >= kRestAfterFrames) {
+            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(kRestingFrame - spent).count();
+            if (rest > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
+        } else if (spent < frameBudget) {
+            // Without vsync (or when it is not honoured) keep to the frame rate.
+            std::this_thread::sleep_for(frameBudget - spent);
+        }
     }
     return 0;
 }

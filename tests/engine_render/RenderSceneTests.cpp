@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 
 #include "RenderFixture.h"
@@ -326,4 +327,48 @@ TEST_F(Scenes, TextStaysInsideItsBoxAndFollowsAlignment) {
         GameObject::Destroy(&t->gameObject);
         Engine::Frame(0.016f);
     }
+}
+
+// A screen at rest is not drawn again, but any change to what it shows is.
+TEST_F(Scenes, PainterSkipsOnlyFramesThatRepeatTheLastOneDrawn) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        FramePainter painter(sdl, 270, 480, false);
+        Image* panel = Flat("Panel", {540, 1200}, {400, 200}, "#3A7BD5");
+        SpriteRenderer* waffle = WorldSprite("Waffle", "Red", {-2, 2});
+        Text* label = Ui("Label", {540, 600}, {500, 120})->AddComponent<Text>();
+        label->text = "12";
+        label->fontSize = 72;
+        EXPECT_TRUE(painter.Paint(true));
+        EXPECT_FALSE(painter.Paint(true));
+
+        struct Change {
+            const char* what;
+            std::function<void()> apply;
+        };
+        const Change changes[] = {
+            {"colour", [&] { panel->color = Color::Hex("#FF0000"); }},
+            {"position", [&] { panel->transform.localPosition.x += 3; }},
+            {"text", [&] { label->text = "13"; }},
+            {"text colour", [&] { label->color = Color::Hex("#20A040"); }},
+            {"fill", [&] {
+                 panel->type = Image::Type::Filled;
+                 panel->fillAmount = 0.5f;
+             }},
+            {"sprite", [&] { waffle->sprite = Sprites::Get("Blue"); }},
+            {"world move", [&] { waffle->transform.localPosition.y -= 0.1f; }},
+            {"hidden", [&] { panel->gameObject.SetActive(false); }},
+        };
+        for (const auto& change : changes) {
+            change.apply();
+            EXPECT_TRUE(painter.Paint(true)) << change.what;
+            EXPECT_FALSE(painter.Paint(true)) << change.what;
+        }
+        EXPECT_TRUE(painter.Paint(false));  // a full paint always draws
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }

@@ -96,24 +96,46 @@ void FramePainter::Resize(int outputWidth, int outputHeight) {
 
 void FramePainter::ApplyClip(const Clip& c) {
     if (c.on == applied_.on && (!c.on || SDL_RectEquals(&c.rect, &applied_.rect))) return;
-    SDL_RenderSetClipRect(renderer_, c.on ? &c.rect : nullptr);
+    SdlClip(c.on ? &c.rect : nullptr);
     applied_ = c;
 }
 
-void FramePainter::Paint() {
-    stats_ = {};
+bool FramePainter::Paint(bool onlyIfChanged) {
     atlas_->BeginFrame();
+    if (onlyIfChanged) {
+        // A dry walk first: the frame is drawn only when some draw differs from the last one drawn.
+        dry_ = true;
+        dryHash_ = kHashSeed;
+        stats_ = {};
+        Walk();
+        dry_ = false;
+        if (hasLast_ && dryHash_ == lastHash_) {
+            text_->EndFrame();
+            return false;
+        }
+        lastHash_ = dryHash_;
+        hasLast_ = true;
+    } else {
+        hasLast_ = false;
+    }
+    stats_ = {};
+    Walk();
+    text_->EndFrame();
+    return true;
+}
+
+void FramePainter::Walk() {
     applied_ = {};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SdlClip(nullptr);
+    SdlDrawBlend(SDL_BLENDMODE_NONE);
+    SdlDrawColor({0, 0, 0, 255});
+    SdlClear();
 
     Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor : Camera::defaultBackground();
     SDL_Color b = ToSdl(bg);
-    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
-    SDL_RenderFillRect(renderer_, &viewport_);
+    SdlDrawColor({b.r, b.g, b.b, 255});
+    SdlFill(viewport_);
     ++stats_.drawCalls;
 
     // Reference screen (origin lower left) to output pixels (origin upper left).
@@ -159,7 +181,6 @@ void FramePainter::Paint() {
     for (size_t i : order) PaintCanvas(canvases[i]->gameObject, outMap * canvasParents[i], 1, screen);
 
     ApplyClip({});
-    text_->EndFrame();
 }
 
 void FramePainter::PaintCanvas(GameObject& g, const Affine2D& parent, float parentAlpha, Clip clip) {
@@ -228,13 +249,12 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
         for (int i = 0; i < nx; ++i) ox[i] = static_cast<int>(std::lround(m.a * lx[i] + m.tx));
         for (int j = 0; j < ny; ++j) oy[j] = static_cast<int>(std::lround(m.d * ly[j] + m.ty));
         if (tex) {
-            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(tex, c.a);
+            SdlTextureMod(tex, c);
             // Opaque art (backgrounds) is copied, not blended: a full-screen blend is most of a software frame.
-            SDL_SetTextureBlendMode(tex, region->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SdlTextureBlend(tex, region->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         } else {
-            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SdlDrawBlend(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SdlDrawColor(c);
         }
         for (int j = 0; j + 1 < ny; ++j) {
             for (int i = 0; i + 1 < nx; ++i) {
@@ -243,7 +263,7 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
                 if (dst.w == 0 || dst.h == 0) continue;
                 ++stats_.drawCalls;
                 if (!tex) {
-                    SDL_RenderFillRect(renderer_, &dst);
+                    SdlFill(dst);
                     continue;
                 }
                 int sx0 = static_cast<int>(std::lround(tx[i])), sx1 = static_cast<int>(std::lround(tx[i + 1]));
@@ -254,13 +274,12 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
                 if ((ox[i + 1] < ox[i]) != (sx1 < sx0)) flip |= SDL_FLIP_HORIZONTAL;
                 // Local y runs up and texels run down: the usual case maps a falling screen edge to a falling texel edge.
                 if ((oy[j + 1] < oy[j]) != (sy1 < sy0)) flip |= SDL_FLIP_VERTICAL;
-                if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, tex, &src, &dst);
-                else SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+                SdlCopy(tex, &src, dst, flip);
             }
         }
         return;
     }
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (tex) SdlTextureBlend(tex, SDL_BLENDMODE_BLEND);
     vertices_.clear();
     indices_.clear();
     float iw = region ? 1.f / region->textureWidth : 0, ih = region ? 1.f / region->textureHeight : 0;
@@ -292,8 +311,7 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
         }
     }
     ++stats_.drawCalls;
-    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SdlGeometry(tex);
 }
 
 void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<Vector2>& uv, Rect local,
@@ -301,7 +319,7 @@ void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<
     if (color.a <= 0 || uv.size() < 3) return;
     SDL_Color c = ToSdl(color);
     SDL_Texture* tex = region ? region->texture : nullptr;
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (tex) SdlTextureBlend(tex, SDL_BLENDMODE_BLEND);
     vertices_.clear();
     indices_.clear();
     for (auto& q : uv) {
@@ -315,8 +333,7 @@ void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<
     }
     for (int i = 1; i + 1 < static_cast<int>(uv.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
     ++stats_.drawCalls;
-    SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SdlGeometry(tex);
 }
 
 void FramePainter::DrawSprite(const Sprite* sprite, Rect local, bool sliced, float borderScale, bool flipX, bool flipY,
@@ -324,6 +341,7 @@ void FramePainter::DrawSprite(const Sprite* sprite, Rect local, bool sliced, flo
     if (!sprite) return;
     const SpriteAtlas::Region* region = atlas_->Find(sprite);
     if (!region) return;
+    if (dry_) MixValue(sprite);
     const SDL_Rect& r = region->rect;
     float x0 = local.x, x1 = local.x + local.width, y0 = local.y, y1 = local.y + local.height;
     float tl = r.x, tr = static_cast<float>(r.x + r.w), tt = r.y, tb = static_cast<float>(r.y + r.h);
@@ -480,6 +498,12 @@ void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
     Rect rect = text.transform.LocalRect();
     const TextRenderer::Drawn* d = text_->Get(text, {rect.width, rect.height});
     if (!d) return;
+    if (dry_) {
+        // A text's texture may be freed and remade at the same address for other words.
+        Mix(text.text.data(), text.text.size());
+        Mix(text.font.data(), text.font.size());
+        MixValue(text.fontSize);
+    }
     float k = text_->outputScale();
     float bw = d->width / k, bh = d->height / k;
     int anchor = static_cast<int>(text.alignment), h = anchor % 3, v = anchor / 3;
@@ -490,12 +514,11 @@ void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
     if (AxisAligned(m) && std::fabs(m.a - k) < 1e-3f * k && std::fabs(m.d + k) < 1e-3f * k) {
         // Unscaled: texel for pixel, so the glyphs stay sharp.
         SDL_Color c = ToSdl(color);
-        SDL_SetTextureColorMod(d->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(d->texture, c.a);
+        SdlTextureMod(d->texture, c);
         SDL_Rect dst{static_cast<int>(std::lround(m.a * bx + m.tx)), static_cast<int>(std::lround(m.d * (by + bh) + m.ty)),
                      d->width, d->height};
         ++stats_.drawCalls;
-        SDL_RenderCopy(renderer_, d->texture, nullptr, &dst);
+        SdlCopy(d->texture, nullptr, dst, SDL_FLIP_NONE);
         return;
     }
     SpriteAtlas::Region region{d->texture, {0, 0, d->width, d->height}, d->width, d->height, 1};
@@ -538,4 +561,77 @@ void FramePainter::DrawParticles(const ParticleSystem& ps, const Affine2D& m, fl
         DrawGrid(region, lx, 2, ly, 2, tx, ty, pm, Faded(ps.ColorOf(p), alpha));
         ++stats_.particles;
     }
+}
+
+void FramePainter::Mix(const void* data, size_t size) {
+    // FNV-1a: cheap, and a frame's worth of draws is a few kilobytes.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) dryHash_ = (dryHash_ ^ bytes[i]) * 1099511628211ULL;
+}
+
+void FramePainter::SdlClip(const SDL_Rect* rect) {
+    if (dry_) {
+        MixValue(rect != nullptr);
+        if (rect) MixValue(*rect);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, rect);
+}
+
+void FramePainter::SdlDrawBlend(SDL_BlendMode mode) {
+    if (dry_) return MixValue(mode);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+}
+
+void FramePainter::SdlDrawColor(SDL_Color c) {
+    if (dry_) return MixValue(c);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+}
+
+void FramePainter::SdlClear() {
+    if (dry_) return MixValue('C');
+    SDL_RenderClear(renderer_);
+}
+
+void FramePainter::SdlFill(const SDL_Rect& rect) {
+    if (dry_) return MixValue(rect);
+    SDL_RenderFillRect(renderer_, &rect);
+}
+
+void FramePainter::SdlTextureMod(SDL_Texture* texture, SDL_Color c) {
+    if (dry_) {
+        MixValue(texture);
+        return MixValue(c);
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+}
+
+void FramePainter::SdlTextureBlend(SDL_Texture* texture, SDL_BlendMode mode) {
+    if (dry_) {
+        MixValue(texture);
+        return MixValue(mode);
+    }
+    SDL_SetTextureBlendMode(texture, mode);
+}
+
+void FramePainter::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, int flip) {
+    if (dry_) {
+        MixValue(texture);
+        if (src) MixValue(*src);
+        MixValue(dst);
+        return MixValue(flip);
+    }
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, src, &dst);
+    else SDL_RenderCopyEx(renderer_, texture, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void FramePainter::SdlGeometry(SDL_Texture* texture) {
+    if (dry_) {
+        MixValue(texture);
+        Mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+        return Mix(indices_.data(), indices_.size() * sizeof(int));
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
     // `useWorker`: rasterise sprites that miss the frame budget on a background thread.
     FramePainter(SDL_Renderer* renderer, int outputWidth, int outputHeight, bool useWorker);
 
-    // Clears and draws; does not present.
-    void Paint();
+    // Clears and draws; does not present. With `onlyIfChanged` it first walks the frame without
+    // drawing and leaves the output alone when every draw would repeat the last frame drawn (a
+    // screen at rest); true when it drew.
+    bool Paint(bool onlyIfChanged = false);
     // Follows a new output size (window resize); keeps the caches unless the scale moved a lot.
     void Resize(int outputWidth, int outputHeight);
 
@@ -49,7 +52,21 @@ private:
         bool on = false;
         SDL_Rect rect{0, 0, 0, 0};
     };
+    void Walk();
     void PaintWorld(Affine2D worldToOut);
+    // Every draw goes through these; in a dry walk they only fold their arguments into the frame's hash.
+    void Mix(const void* data, size_t size);
+    template <class T>
+    void MixValue(const T& value) { Mix(&value, sizeof value); }
+    void SdlClip(const SDL_Rect* rect);
+    void SdlDrawBlend(SDL_BlendMode mode);
+    void SdlDrawColor(SDL_Color c);
+    void SdlClear();
+    void SdlFill(const SDL_Rect& rect);
+    void SdlTextureMod(SDL_Texture* texture, SDL_Color c);
+    void SdlTextureBlend(SDL_Texture* texture, SDL_BlendMode mode);
+    void SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, int flip);
+    void SdlGeometry(SDL_Texture* texture);  // the triangles in vertices_/indices_
     void PaintCanvas(GameObject& g, const Affine2D& outMap, float parentAlpha, Clip clip);
     void ApplyClip(const Clip& c);
 
@@ -77,4 +94,9 @@ private:
     Clip applied_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    static constexpr uint64_t kHashSeed = 1469598103934665603ULL;
+    bool dry_ = false;
+    uint64_t dryHash_ = kHashSeed;
+    uint64_t lastHash_ = 0;
+    bool hasLast_ = false;
 };

@@ -26,6 +26,8 @@ struct State {
     std::unique_ptr<FramePainter> windowPainter;
     int generation = 0;
     double firstPresent = -1;
+    bool invalidated = true;     // the window needs a whole new frame (first frame, resize, expose)
+    bool lastFrameDrawn = false;
 
     SDL_Surface* surface = nullptr;
     SDL_Renderer* offscreen = nullptr;
@@ -74,6 +76,7 @@ void Renderer::Attach(Window& window) {
     auto& s = S();
     s.window = &window;
     s.windowPainter.reset();
+    s.invalidated = true;
     // A fresh hook per attachment (the engine's hooks may have been cleared since); older ones retire.
     int generation = ++s.generation;
     Engine::AddPhaseHook(Engine::Phase::Render, [generation] {
@@ -105,7 +108,11 @@ void Renderer::RenderWindowFrame() {
         SDL_Rect vp = FramePainter::Letterbox(w, h);
         if (!SDL_RectEquals(&vp, &static_cast<const SDL_Rect&>(s.windowPainter->viewport()))) s.windowPainter->Resize(w, h);
     }
-    s.windowPainter->Paint();
+    // A frame that would repeat the one on screen is neither drawn nor presented.
+    bool full = s.invalidated;
+    s.invalidated = false;
+    s.lastFrameDrawn = s.windowPainter->Paint(!full);
+    if (!s.lastFrameDrawn) return;
     SDL_RenderPresent(s.window->renderer());
     if (s.firstPresent < 0) {
         s.firstPresent = MsSinceProcessStart();
@@ -164,6 +171,10 @@ bool Renderer::Screenshot(const std::string& path, int width, int height) {
 FramePainter* Renderer::windowPainter() { return S().windowPainter.get(); }
 FramePainter* Renderer::offscreenPainter() { return S().offscreenPainter.get(); }
 double Renderer::firstPresentMs() { return S().firstPresent; }
+
+void Renderer::Invalidate() { S().invalidated = true; }
+
+bool Renderer::lastFrameDrawn() { return S().lastFrameDrawn; }
 
 void Renderer::Shutdown() {
     auto& s = S();

@@ -16,8 +16,13 @@ public:
     // attachment; call Detach before closing it. Attach again after Engine::ClearPhaseHooks.
     static void Attach(Window& window);
     static void Detach();
-    // Draws the current frame into the attached window and presents it (what the hook runs).
+    // Draws the current frame into the attached window and presents it (what the hook runs); a
+    // frame whose draws would all repeat the one on screen is skipped.
     static void RenderWindowFrame();
+    // The window's picture was lost or resized: the next frame is drawn whatever it holds.
+    static void Invalidate();
+    // Whether the last window frame was drawn (false: it repeated the picture on screen).
+    static bool lastFrameDrawn();
 
     // Renders the current frame offscreen and writes a PNG. False (logged) when it cannot.
     [[nodiscard]] static bool Screenshot(const std::string& path, int width = Screen::width, int height = Screen::height);

@@ -37,6 +37,8 @@ public:
     void PumpEvents();
     std::function<void(PointerKind, Vector2)> onPointer = [](PointerKind k, Vector2 p) { Input::PushPointer(k, p); };
     bool quitRequested = false;
+    // Minimised or hidden: nothing on screen to draw for, so the game waits.
+    bool hidden = false;
 
     SDL_Window* handle() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
