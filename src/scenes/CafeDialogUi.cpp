@@ -1,5 +1,4 @@
 #include "scenes/CafeDialogUi.h"
-#include "scenes/ShellUi.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,14 +14,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "scenes/ui/UiKit.h"
 #include "townsfolk/DialogPlayer.h"
 #include "townsfolk/DialogXml.h"
 
-namespace {
-constexpr Color kCocoa(0.42f, 0.267f, 0.157f, 1);
-constexpr Color kCream(1, 0.965f, 0.902f, 1);
-constexpr Color kLeafDark(0.227f, 0.541f, 0.208f, 1);
+using namespace UiKit;
+using namespace Palette;
 
+namespace {
 // Above the cafe's own interface (10) and below its overlays (20): the bubble, then the controls.
 constexpr int kBubbleCanvasOrder = 15;
 constexpr int kDialogCanvasOrder = 16;
@@ -33,23 +32,6 @@ constexpr int kAnswerButtons = 3;
 // 280 px above the speaker's centre points the tail at their head.
 constexpr Vector2 kBubbleSize{640, 300};
 constexpr Vector3 kBubbleOffset{180, 300, 0};
-
-Image* Picture(GameObject* g, const char* sprite, Color tint = Color::white()) {
-    Image* image = g->AddComponent<Image>();
-    image->sprite = Sprites::Has(sprite) ? Sprites::Get(sprite) : nullptr;
-    image->color = tint;
-    if (image->sprite && image->sprite->sliced()) image->type = Image::Type::Sliced;
-    return image;
-}
-
-Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = "Comfortaa-Bold") {
-    Text* t = g->AddComponent<Text>();
-    t->text = std::move(text);
-    t->fontSize = size;
-    t->color = color;
-    t->font = font;
-    return t;
-}
 
 CanvasGroup* FadeGroup(GameObject* g, bool shown) {
     CanvasGroup* group = g->GetComponent<CanvasGroup>();
@@ -80,20 +62,16 @@ std::vector<SpecialEvents> LoadSpecialEvents() {
     return out;
 }
 
-Button* AnswerButton(Transform& panel, int index, float y) {
-    GameObject* b = ShellUi::Node("Answer", panel, {0, y}, {800, 132});
-    Picture(b, "ButtonGreen", Color(0.37f, 0.75f, 0.31f, 1));
+Button* AnswerButton(Transform& panel, float y) {
+    GameObject* b = UiNode("Answer", panel, {0, y}, {800, 132});
+    Picture(b, "ButtonGreen", kLeaf, Taps::Catch)->color = kLeaf;
     Button* button = b->AddComponent<Button>();
-    Text* label = Label(ShellUi::Node("Label", b->transform, {24, 8}, {640, 96}), "", 44, Color::white());
-    label->outline = true;
-    label->outlineColor = kLeafDark;
-    label->bestFit = true;
+    Text* label = Outline(Label(UiNode("Label", b->transform, {24, 8}, {640, 96}), "", 44, Color::white()), kLeafDark);
     label->minFontSize = 30;
-    GameObject* marker = ShellUi::Node("Marker", b->transform, {-330, 8}, {72, 72});
-    Picture(marker, "DialogQuestMarker")->raycastTarget = false;
+    GameObject* marker = UiNode("Marker", b->transform, {-330, 8}, {72, 72});
+    Picture(marker, "DialogQuestMarker");
     marker->SetActive(false);
     b->SetActive(false);
-    (void)index;
     return button;
 }
 }  // namespace
@@ -115,19 +93,17 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
             break;
         }
 
-    GameObject* bubbleCanvas = GameObject::Create("DialogBubbleCanvas");
-    bubbleCanvas->AddComponent<Canvas>()->sortingOrder = kBubbleCanvasOrder;
-    GameObject* anchor = ShellUi::Node("BubbleAnchor", bubbleCanvas->transform, {0, 0}, {10, 10});
-    GameObject* bubble = ShellUi::Node("SpeechBubble", anchor->transform, {0, 0}, kBubbleSize);
-    Picture(bubble, "SpeechBubble", Color::white())->raycastTarget = false;
+    Transform& bubbleCanvas = MakeCanvas("DialogBubbleCanvas", kBubbleCanvasOrder);
+    GameObject* anchor = UiNode("BubbleAnchor", bubbleCanvas, {0, 0}, {10, 10});
+    GameObject* bubble = UiNode("SpeechBubble", anchor->transform, {0, 0}, kBubbleSize);
+    Picture(bubble, "SpeechBubble", Color::white());
     // Text inside the content insets (40 left, 26 top, 40 right, 96 bottom).
     // The right side keeps room for the tap hint.
     GameObject* textObject =
-        ShellUi::Node("Text", bubble->transform, {0, (96 - 26) / 2.f}, {kBubbleSize.x - 80, kBubbleSize.y - 122});
-    Text* text = Label(textObject, "", 40, kCocoa, "Quicksand-Bold");
+        UiNode("Text", bubble->transform, {0, (96 - 26) / 2.f}, {kBubbleSize.x - 80, kBubbleSize.y - 122});
+    Text* text = Label(textObject, "", 40, kCocoa, Font::Body);
     text->alignment = TextAnchor::MiddleLeft;
     text->lineSpacing = 1.1f;
-    text->bestFit = true;
     text->minFontSize = 30;
     bubble->SetActive(false);
 
@@ -140,42 +116,40 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
     presenter->bubbleAnchor = anchor;
     presenter->bubbleOffset = kBubbleOffset;
 
-    GameObject* dialogCanvas = GameObject::Create("DialogCanvas");
-    dialogCanvas->AddComponent<Canvas>()->sortingOrder = kDialogCanvasOrder;
-    Transform& ui = dialogCanvas->transform;
+    Transform& ui = MakeCanvas("DialogCanvas", kDialogCanvasOrder);
 
     // The whole screen is the tap-on button, so a tap anywhere steps on.
-    GameObject* tapOn = ShellUi::Node("TapOnButton", ui, {0, 0}, {1080, 1920});
-    Picture(tapOn, "WhitePixel", Color(1, 1, 1, 0));
+    GameObject* tapOn = UiNode("TapOnButton", ui, {0, 0}, {1080, 1920});
+    Picture(tapOn, "WhitePixel", Color::white().WithAlpha(0), Taps::Catch)->color = Color::white().WithAlpha(0);
     Button* tapButton = tapOn->AddComponent<Button>();
     FadeGroup(tapOn, false);
     // A small reminder that fades with the button: hidden while answers wait.
-    GameObject* hint = ShellUi::Node("TapHint", ui, {0, 0}, {10, 10});
+    GameObject* hint = UiNode("TapHint", ui, {0, 0}, {10, 10});
     hint->transform.SetParent(&tapOn->transform, false);
     hint->transform.localPosition = {0, -560, 0};
     hint->transform.size = {380, 84};
-    Picture(hint, "Panel", kCream)->raycastTarget = false;
-    Label(ShellUi::Node("Label", hint->transform, {28, 2}, {300, 60}), "tap to go on", 34, kCocoa, "Quicksand-Bold");
-    GameObject* finger = ShellUi::Node("Finger", hint->transform, {-150, 4}, {64, 64});
-    Picture(finger, "DialogTapHint")->raycastTarget = false;
+    Picture(hint, "Panel", kCream)->color = kCream;
+    Label(UiNode("Label", hint->transform, {28, 2}, {300, 60}), "tap to go on", 34, kCocoa, Font::Body);
+    GameObject* finger = UiNode("Finger", hint->transform, {-150, 4}, {64, 64});
+    Picture(finger, "DialogTapHint");
     Tween::LocalMove(finger->transform, {-150, -6, 0}, 0.6f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
     tapOn->SetActive(false);
 
     // The answers sit over a soft shade of the kitchen (below the speaker), not in play while they wait.
-    GameObject* answers = ShellUi::Node("AnswerPanel", ui, {0, -615}, {1080, 690});
-    Picture(answers, "WhitePixel", Color(0.29f, 0.18f, 0.118f, 0.28f));
+    GameObject* answers = UiNode("AnswerPanel", ui, {0, -615}, {1080, 690});
+    Dim(answers, 0.28f);
     CanvasGroup* answerGroup = FadeGroup(answers, false);
-    GameObject* description = ShellUi::Node("QuestDescription", answers->transform, {0, 235}, {880, 120});
-    Picture(description, "Panel", kCream);
-    Label(ShellUi::Node("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa, "Quicksand-Bold")->bestFit = true;
+    GameObject* description = UiNode("QuestDescription", answers->transform, {0, 235}, {880, 120});
+    Picture(description, "Panel", kCream, Taps::Catch)->color = kCream;
+    Label(UiNode("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa, Font::Body);
     description->SetActive(false);
 
-    auto* player = dialogCanvas->AddComponent<DialogPlayer>();
+    auto* player = ui.gameObject.AddComponent<DialogPlayer>();
     for (int i = 0; i < kAnswerButtons; ++i)
-        player->answerButtons.push_back(AnswerButton(answers->transform, i, 95.f - 150.f * static_cast<float>(i)));
+        player->answerButtons.push_back(AnswerButton(answers->transform, 95.f - 150.f * static_cast<float>(i)));
     answers->SetActive(false);
 
-    GameObject* top = ShellUi::Node("AnswerPanelTop", ui, {0, 700}, {900, 300});
+    GameObject* top = UiNode("AnswerPanelTop", ui, {0, 700}, {900, 300});
     CanvasGroup* topGroup = FadeGroup(top, false);
 
     player->switchButton = tapButton;

@@ -40,87 +40,26 @@
 #include "engine/ui/Text.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
-#include "scenes/ShellUi.h"
+#include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
-#include "shell/AudioManager.h"
+#include "scenes/ui/UiKit.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PlayerLevelPanel.h"
 #include "shell/SceneLoader.h"
-#include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
 #include "shop/MarketItemType.h"
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/DialogPlayer.h"
 
-namespace {
-constexpr Color kCream(1.0f, 0.965f, 0.902f, 1);
-constexpr Color kCocoa(0.42f, 0.267f, 0.157f, 1);
-constexpr Color kInk(0.29f, 0.18f, 0.118f, 1);
-constexpr Color kCaramel(0.788f, 0.541f, 0.306f, 1);
-constexpr Color kCoral(0.96f, 0.525f, 0.416f, 1);
-constexpr Color kCoralDeep(0.878f, 0.4f, 0.298f, 1);
-constexpr Color kLeafDark(0.227f, 0.541f, 0.208f, 1);
-constexpr Color kBerry(0.94f, 0.31f, 0.48f, 1);
-constexpr Color kTeal(0.247f, 0.71f, 0.639f, 1);
-constexpr Color kMint(0.557f, 0.859f, 0.784f, 1);
+using namespace UiKit;
+using namespace Palette;
 
+namespace {
 // Sorting orders of the world, back to front.
 enum Order {
     kInterior = -100, kCars = -90, kWindow = -80, kDecor = -70, kClientPic = -40, kCounter = 0, kMat = 2,
     kStation = 5, kStationIcon = 7, kProduct = 9, kMeal = 20, kServed = 40, kFlying = 60
 };
-
-const Sprite* S(const std::string& name) { return Sprites::Has(name) ? Sprites::Get(name) : nullptr; }
-
-// Art-kit canvas pixels (x right, y down from the top-left) in world units and in canvas-local units.
-Vector3 W(float px, float py) { return {(px - 540.f) / 192.f, (960.f - py) / 192.f, 0}; }
-Vector2 C(float px, float py) { return {px - 540.f, 960.f - py}; }
-
-SpriteRenderer* WorldSprite(const char* name, Transform* parent, const std::string& sprite, Vector3 at, int order,
-                            float scale = 1) {
-    GameObject* g = GameObject::Create(name, parent);
-    if (parent)
-        g->transform.localPosition = at;
-    else
-        g->transform.SetPosition(at);
-    g->transform.localScale = {scale, scale, 1};
-    auto* sr = g->AddComponent<SpriteRenderer>();
-    sr->sprite = S(sprite);
-    sr->sortingOrder = order;
-    return sr;
-}
-
-using ShellUi::Node;
-
-Image* Picture(GameObject* g, const std::string& sprite, Color fallback = kCaramel) {
-    Image* image = g->AddComponent<Image>();
-    image->sprite = S(sprite);
-    if (!image->sprite) image->color = fallback;
-    else if (image->sprite->sliced()) image->type = Image::Type::Sliced;
-    image->raycastTarget = false;
-    return image;
-}
-
-Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = "Comfortaa-Bold") {
-    Text* t = g->AddComponent<Text>();
-    t->text = std::move(text);
-    t->font = font;
-    t->fontSize = size;
-    t->color = color;
-    t->bestFit = true;
-    return t;
-}
-
-Button* Pill(const char* name, Transform& parent, Vector2 at, Vector2 size, const char* sprite, const std::string& text,
-             Color lip, int fontSize) {
-    GameObject* g = Node(name, parent, at, size);
-    Picture(g, sprite)->raycastTarget = true;
-    Text* label = Label(Node("Label", g->transform, {0, 8}, {size.x - 60, size.y - 36}), text, fontSize, Color::white());
-    label->outline = true;
-    label->outlineColor = lip;
-    label->outlineWidth = 4;
-    return g->AddComponent<Button>();
-}
 
 TapArea* Tappable(GameObject* g, Vector2 size) {
     auto* tap = g->AddComponent<TapArea>();
@@ -141,7 +80,7 @@ ParticleSystem* Sparkle(Transform& parent, const char* name, Vector3 at, bool ui
     GameObject* g = GameObject::Create(name, &parent);
     g->transform.localPosition = at;
     auto* p = g->AddComponent<ParticleSystem>();
-    p->sprite = S("Sparkle");
+    p->sprite = SpriteOrNull("Sparkle");
     p->burstCount = burst;
     p->startSpeed = speed;
     p->speedJitter = 0.4f;
@@ -199,28 +138,25 @@ GameObject* MakeDough(Transform& parent) {
     GameObject* g = GameObject::Create("Dough", &parent);
     auto* sr = g->AddComponent<SpriteRenderer>();
     sr->sortingOrder = kMeal;
-    sr->sprite = S("DoughBall");
+    sr->sprite = SpriteOrNull("DoughBall");
     Tappable(g, {0.78f, 0.7f});
     ParticleSystem* flour = Sparkle(g->transform, "Flour", {0, 0, 0}, false, 10, 1.0f, 0.18f);
-    flour->sprite = S("FlourPuff");
+    flour->sprite = SpriteOrNull("FlourPuff");
     auto* dough = g->AddComponent<PizzaDough>();
     dough->image = sr;
     dough->particles = flour;
-    dough->rollingStepImages = {S("DoughBase"), S("DoughHalf"), S("DoughBall")};
+    dough->rollingStepImages = {SpriteOrNull("DoughBase"), SpriteOrNull("DoughHalf"), SpriteOrNull("DoughBall")};
     dough->pizzaMeal = &MakeMeal;
     return g;
 }
 
 CookingTimer* MakeTimer(Transform& canvas, Vector2 at) {
-    GameObject* g = Node("Timer", canvas, at, {84, 84});
+    GameObject* g = UiNode("Timer", canvas, at, {84, 84});
     Picture(g, "ClockFace", kCream);
-    GameObject* fillObject = Node("Fill", g->transform, {0, 0}, {64, 64});
-    Image* fill = Picture(fillObject, "DialFill", kMint);
-    fill->type = Image::Type::Filled;
-    fill->fillMethod = Image::FillMethod::Radial360;
+    GameObject* fillObject = UiNode("Fill", g->transform, {0, 0}, {64, 64});
+    Image* fill = FillPicture(fillObject, "DialFill", kMint, Image::FillMethod::Radial360, 0);
     fill->fillOrigin = 2;
     fill->color = Color(0.42f, 0.8f, 0.37f, 0.9f);
-    fill->fillAmount = 0;
     auto* timer = g->AddComponent<CookingTimer>();
     timer->fill = fill;
     g->transform.localScale = {0, 0, 1};
@@ -236,12 +172,12 @@ MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char
     GameObject* productObject = GameObject::Create("Product", &g->transform);
     productObject->transform.localPosition = {0, 0.02f, 0};
     auto* productSprite = productObject->AddComponent<SpriteRenderer>();
-    productSprite->sprite = S(product);
+    productSprite->sprite = SpriteOrNull(product);
     productSprite->sortingOrder = kProduct;
     productObject->transform.localScale = {0.62f, 0.62f, 1};
     productObject->SetActive(false);
     SpriteRenderer* bodySprite = g->GetComponent<SpriteRenderer>();
-    bodySprite->sprite = S(body);
+    bodySprite->sprite = SpriteOrNull(body);
     bodySprite->color = tint;
     bodySprite->sortingOrder = kStation;
     g->transform.localScale = {scale, scale, 1};
@@ -250,7 +186,7 @@ MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char
     tap->FitToSprite();
     station->fakeMeal = productObject;
     Vector3 p = at;
-    station->timer = MakeTimer(*cafe.canvas, {p.x * 192.f + 62.f, p.y * 192.f + 58.f});
+    station->timer = MakeTimer(*cafe.canvas, {p.x * Screen::pixelsPerUnit + 62.f, p.y * Screen::pixelsPerUnit + 58.f});
     station->workTween = [](Transform& t) {
         Vector3 s = t.localScale;
         return Tween::Scale(t, {s.x * 1.04f, s.y * 0.96f, 1}, 0.35f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
@@ -283,7 +219,7 @@ void IngredientStation(Cafe& cafe, int ingId, const std::string& name, Vector3 a
     GameObject* g = GameObject::Create(("Station" + name).c_str());
     g->transform.SetPosition(at);
     auto* mat = g->AddComponent<SpriteRenderer>();
-    mat->sprite = S("Mat");
+    mat->sprite = SpriteOrNull("Mat");
     mat->sortingOrder = kMat;
     WorldSprite("Ingredient", &g->transform, "Station" + name, {0, 0.02f, 0}, kStationIcon);
     auto* tap = g->AddComponent<TapArea>();
@@ -312,65 +248,58 @@ void BuildSpriteManager(Cafe& cafe, GameObject* host) {
     sm->clientsSprites = Sprites::GetSet("Clients/ClientAtlas");
     sm->clientsMoodSprites = Sprites::GetSet("CafeMoods");
     sm->carSprites = Sprites::GetSet("CafeCars");
-    sm->currencySprites = {S("Coin"), S("Gem")};
-    sm->plate = S("Plate");
-    sm->bowl = S("BowlBase");
+    sm->currencySprites = {SpriteOrNull("Coin"), SpriteOrNull("Gem")};
+    sm->plate = SpriteOrNull("Plate");
+    sm->bowl = SpriteOrNull("BowlBase");
 }
 
 void BuildRoom(Transform* decorParent) {
-    WorldSprite("CafeInterior", nullptr, "CafeInterior", W(540, 960), kInterior);
-    WorldSprite("CafeWindowFront", nullptr, "CafeWindowFront", W(540, 480), kWindow);
-    WorldSprite("Counter", nullptr, "Counter", W(540, 1590), kCounter);
-    WorldSprite("LampLeft", nullptr, "PendantLamp", W(300, 0), kDecor, 0.8f);
-    WorldSprite("LampRight", nullptr, "PendantLamp", W(780, 0), kDecor, 0.8f);
-    WorldSprite("ShelfLeft", nullptr, "BackShelf", W(172, 1228), kDecor + 2, 0.66f);
-    WorldSprite("ShelfRight", nullptr, "BackShelf", W(908, 1228), kDecor + 2, 0.66f);
+    WorldSprite("CafeInterior", nullptr, "CafeInterior", WorldPoint(540, 960), kInterior);
+    WorldSprite("CafeWindowFront", nullptr, "CafeWindowFront", WorldPoint(540, 480), kWindow);
+    WorldSprite("Counter", nullptr, "Counter", WorldPoint(540, 1590), kCounter);
+    WorldSprite("LampLeft", nullptr, "PendantLamp", WorldPoint(300, 0), kDecor, 0.8f);
+    WorldSprite("LampRight", nullptr, "PendantLamp", WorldPoint(780, 0), kDecor, 0.8f);
+    WorldSprite("ShelfLeft", nullptr, "BackShelf", WorldPoint(172, 1228), kDecor + 2, 0.66f);
+    WorldSprite("ShelfRight", nullptr, "BackShelf", WorldPoint(908, 1228), kDecor + 2, 0.66f);
     // Dressing of the room that the market can change.
-    SpriteRenderer* plant = WorldSprite("PlantPot", decorParent, "PlantPotSprite", W(224, 842), kWindow + 2, 0.8f);
+    SpriteRenderer* plant = WorldSprite("PlantPot", decorParent, "PlantPotSprite", WorldPoint(224, 842), kWindow + 2, 0.8f);
     auto* plantSlot = plant->gameObject.AddComponent<DecorManager>();
     plantSlot->decorType = MarketItemType::SubItemTypes::PlantPot;
     plantSlot->sprites = {plant};
-    SpriteRenderer* cat = WorldSprite("Cat", decorParent, "CatSprite", W(850, 846), kWindow + 2, 0.7f);
+    SpriteRenderer* cat = WorldSprite("Cat", decorParent, "CatSprite", WorldPoint(850, 846), kWindow + 2, 0.7f);
     auto* catSlot = cat->gameObject.AddComponent<DecorManager>();
     catSlot->decorType = MarketItemType::SubItemTypes::Cat;
     catSlot->sprites = {cat};
-    WorldSprite("Sweets", decorParent, "SweetsJar", W(318, 846), kWindow + 2, 0.8f);
+    WorldSprite("Sweets", decorParent, "SweetsJar", WorldPoint(318, 846), kWindow + 2, 0.8f);
 }
 
 CarsController* BuildStreet() {
     GameObject* street = GameObject::Create("Street");
     auto* cars = street->AddComponent<CarsController>();
-    SpriteRenderer* far = WorldSprite("CarLane0", &street->transform, "CarRed", W(1230, 687), kCars, 130.f / 150.f);
-    SpriteRenderer* near = WorldSprite("CarLane1", &street->transform, "CarBlue", W(-150, 762), kCars + 1);
+    SpriteRenderer* far = WorldSprite("CarLane0", &street->transform, "CarRed", WorldPoint(1230, 687), kCars, 130.f / 150.f);
+    SpriteRenderer* near = WorldSprite("CarLane1", &street->transform, "CarBlue", WorldPoint(-150, 762), kCars + 1);
     near->flipX = true;  // the near lane drives to the right; the glyphs face left
     far->gameObject.SetActive(false);
     near->gameObject.SetActive(false);
     cars->cars = {far, near};
     cars->tweens = {[](SpriteRenderer& car) {
-                        car.transform.localPosition = W(1230, 687);
-                        return Tween::LocalMove(car.transform, W(-150, 687), 7.f).SetEase(Ease::Linear);
+                        car.transform.localPosition = WorldPoint(1230, 687);
+                        return Tween::LocalMove(car.transform, WorldPoint(-150, 687), 7.f).SetEase(Ease::Linear);
                     },
                     [](SpriteRenderer& car) {
-                        car.transform.localPosition = W(-150, 762);
-                        return Tween::LocalMove(car.transform, W(1230, 762), 6.f).SetEase(Ease::Linear);
+                        car.transform.localPosition = WorldPoint(-150, 762);
+                        return Tween::LocalMove(car.transform, WorldPoint(1230, 762), 6.f).SetEase(Ease::Linear);
                     }};
     return cars;
 }
 
 GameObject* BuildWallet(Transform& canvas) {
-    GameObject* wallet = Node("Wallet", canvas, C(800, 80), {520, 100});
+    GameObject* wallet = UiNode("Wallet", canvas, CanvasPoint(800, 80), {520, 100});
     const char* icons[] = {"Coin", "Gem"};
     const float xs[] = {-120, 140};
     std::vector<Text*> texts;
-    for (int i = 0; i < 2; ++i) {
-        GameObject* pill = Node(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84});
-        Picture(pill, "HudPill", kCream);
-        Picture(Node("Icon", pill->transform, {-112, 2}, {84, 84}), icons[i]);
-        Text* value = Label(Node("Value", pill->transform, {20, 2}, {160, 60}), "0", 44, Color::white());
-        value->outline = true;
-        value->outlineColor = kCocoa;
-        texts.push_back(value);
-    }
+    for (int i = 0; i < 2; ++i)
+        texts.push_back(Chip(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84}, icons[i], "0"));
     auto* w = wallet->AddComponent<Wallet>();
     w->CoinsPan = texts[0];
     w->GemsPan = texts[1];
@@ -379,38 +308,30 @@ GameObject* BuildWallet(Transform& canvas) {
 
 // The day's accounts: sales, tips, rent and income, and the way on to the next scene.
 void BuildAccounts(Transform& canvas, MergeGameManager* day) {
-    GameObject* panel = Node("LevelFinishPanel", canvas, {0, 0}, {1080, 1920});
-    Image* dim = Picture(panel, "WhitePixel", kInk);
-    dim->color = Color(0.29f, 0.18f, 0.118f, 0.55f);
-    dim->raycastTarget = true;
-    GameObject* card = Node("Card", panel->transform, {0, 40}, {860, 1000});
-    Picture(card, "Panel", kCream);
-    GameObject* header = Node("Header", card->transform, {0, 490}, {620, 130});
-    Picture(header, "PanelHeader", kCoral);
-    Text* title = Label(Node("Title", header->transform, {0, 8}, {560, 90}), "Day's accounts", 54, Color::white());
-    title->outline = true;
-    title->outlineColor = kCoralDeep;
-    Picture(Node("Coins", card->transform, {0, 330}, {180, 180}), "CoinStack");
+    Modal accounts = MakeModal("LevelFinishPanel", canvas, {0, 40}, {860, 1000}, "Day's accounts");
+    GameObject* panel = accounts.root;
+    GameObject* card = accounts.card;
+    Outline(accounts.title, kCoralDeep);
+    Picture(UiNode("Coins", card->transform, {0, 330}, {180, 180}), "CoinStack");
     struct Line { const char* name; const char* caption; float y; Color color; };
     const Line lines[] = {{"Sales", "Sales", 170, kCocoa}, {"Tips", "Tips", 70, kCocoa},
                           {"Rent", "Rent", -30, kCoralDeep}, {"Income", "Income", -170, kLeafDark}};
     std::vector<Text*> values;
     for (const Line& l : lines) {
-        GameObject* row = Node(l.name, card->transform, {0, l.y}, {700, 90});
+        GameObject* row = UiNode(l.name, card->transform, {0, l.y}, {700, 90});
         if (std::string(l.name) == "Income") {
-            Image* band = Picture(row, "WhitePixel", kMint);
-            band->color = Color(0.557f, 0.859f, 0.784f, 0.35f);
+            Picture(row, "WhitePixel", kMint)->color = kMint.WithAlpha(0.35f);
         }
-        Text* caption = Label(Node("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa, "Quicksand-Bold");
+        Text* caption = Label(UiNode("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa, Font::Body);
         caption->alignment = TextAnchor::MiddleLeft;
-        Text* value = Label(Node("Value", row->transform, {190, 0}, {300, 80}), "0$", 56, l.color);
+        Text* value = Label(UiNode("Value", row->transform, {190, 0}, {300, 80}), "0$", 56, l.color);
         value->alignment = TextAnchor::MiddleRight;
         values.push_back(value);
     }
-    GameObject* rule = Node("Rule", card->transform, {0, -100}, {680, 6});
-    Picture(rule, "WhitePixel", kCaramel)->color = Color(0.788f, 0.541f, 0.306f, 0.6f);
+    GameObject* rule = UiNode("Rule", card->transform, {0, -100}, {680, 6});
+    Picture(rule, "WhitePixel", kCaramel)->color = kCaramel.WithAlpha(0.6f);
     // The offer to triple the income and the way on share a row; without the offer, Continue is centred.
-    GameObject* buttons = Node("Buttons", card->transform, {0, -370}, {800, 150});
+    GameObject* buttons = UiNode("Buttons", card->transform, {0, -370}, {800, 150});
     auto* row = buttons->AddComponent<HorizontalLayoutGroup>();
     row->spacing = 30;
     row->childAlignment = TextAnchor::MiddleCenter;
@@ -419,7 +340,7 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
                                                           {"Triple it!", "Loading\xE2\x80\xA6", "Tripled!"}, 50);
     triple->adAction.AddListener([day] { day->AddAdIncomeBonus(); }, day, day);
     day->tripleIncomeButton = &triple->gameObject;
-    Button* next = Pill("ContinueButton", buttons->transform, {0, 0}, {360, 150}, "ButtonGreen", "Continue", kLeafDark, 56);
+    Button* next = PillButton("ContinueButton", buttons->transform, {0, 0}, {360, 150}, Pill::Green, "Continue", 56);
     next->onClick.AddListener([day] {
         day->OnLoadNextDay();
         if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
@@ -434,26 +355,20 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
 }
 
 void BuildMorning(Transform& canvas, MergeGameManager* day) {
-    GameObject* screen = Node("MorningScreen", canvas, {0, 0}, {1080, 1920});
+    GameObject* screen = UiNode("MorningScreen", canvas, {0, 0}, {1080, 1920});
     screen->AddComponent<CanvasGroup>();
-    Image* veil = Picture(screen, "WhitePixel", kCream);
-    veil->color = Color(1.0f, 0.93f, 0.82f, 0.82f);
-    veil->raycastTarget = true;
-    GameObject* glow = Node("Glow", screen->transform, {0, 430}, {640, 640});
+    Picture(screen, "WhitePixel", kCream, Taps::Catch)->color = Color(1.0f, 0.93f, 0.82f, 0.82f);
+    GameObject* glow = UiNode("Glow", screen->transform, {0, 430}, {640, 640});
     Picture(glow, "Glow");
-    Image* sun = Picture(Node("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
+    Image* sun = Picture(UiNode("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
     Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
-    Text* hello = Label(Node("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa);
-    hello->outline = true;
-    hello->outlineColor = Color::white();
-    hello->outlineWidth = 6;
-    Label(Node("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
-          "Quicksand-Bold");
-    GameObject* frame = Node("StartFrame", screen->transform, {0, -260}, {700, 420});
-    Picture(frame, "Panel", kCream);
-    Text* dayText = Label(Node("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
+    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa), Color::white(), 6);
+    Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
+          Font::Body);
+    GameObject* frame = Card("StartFrame", screen->transform, {0, -260}, {700, 420});
+    Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
-    Button* start = Pill("StartButton", frame->transform, {0, -50}, {460, 160}, "ButtonGreen", "Open up!", kLeafDark, 58);
+    Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
     // The market, townsfolk album and doubled-hearts buttons of this screen come with their panels;
     // until then the day manager finds them unset and opens the day from "Open up!" alone.
@@ -461,12 +376,9 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
 }
 
 GameObject* BuildBanner(Transform& canvas) {
-    GameObject* banner = Node("DayBanner", canvas, {0, 260}, {700, 170});
+    GameObject* banner = UiNode("DayBanner", canvas, {0, 260}, {700, 170});
     Picture(banner, "PanelHeader", kCoral);
-    Text* text = Label(Node("Label", banner->transform, {0, 10}, {620, 120}), "Day", 84, Color::white());
-    text->outline = true;
-    text->outlineColor = kCoralDeep;
-    text->outlineWidth = 5;
+    Outline(Label(UiNode("Label", banner->transform, {0, 10}, {620, 120}), "Day", 84, Color::white()), kCoralDeep, 5);
     banner->AddComponent<CanvasGroup>();
     auto* anim = banner->AddComponent<Animation>();
     anim->AddClip(AnimationClip("Show", 2.4f)
@@ -479,18 +391,16 @@ GameObject* BuildBanner(Transform& canvas) {
 }
 
 void BuildHud(Transform& canvas, MergeGameManager* day) {
-    GameObject* dial = Node("SunDial", canvas, C(120, 120), {190, 190});
+    GameObject* dial = UiNode("SunDial", canvas, CanvasPoint(120, 120), {190, 190});
     Picture(dial, "Sundial");
-    Image* fill = Picture(Node("SunTimer", dial->transform, {0, -2}, {190, 190}), "DialFill", kCream);
-    fill->type = Image::Type::Filled;
-    fill->fillMethod = Image::FillMethod::Radial360;
+    Image* fill =
+        FillPicture(UiNode("SunTimer", dial->transform, {0, -2}, {190, 190}), "DialFill", kCream, Image::FillMethod::Radial360);
     fill->fillOrigin = 2;
     fill->color = Color(1, 0.97f, 0.85f, 0.75f);
-    GameObject* clock = Node("Clock", canvas, C(330, 90), {250, 84});
+    GameObject* clock = UiNode("Clock", canvas, CanvasPoint(330, 90), {250, 84});
     Picture(clock, "HudPill", kCream);
-    Text* time = Label(Node("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, Color::white());
-    time->outline = true;
-    time->outlineColor = kCocoa;
+    Text* time =
+        Outline(Label(UiNode("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, Color::white()), kCocoa);
     day->sunTimer = fill;
     day->dayClock = time;
 }
@@ -498,32 +408,21 @@ void BuildHud(Transform& canvas, MergeGameManager* day) {
 // The player level between the two lamps: a star with the level and a bar of the points toward the
 // next one; the level-up star pops over the counter.
 PlayerLevelPanel* BuildLevelPanel(Transform& canvas) {
-    GameObject* g = Node("PlayerLevelPanel", canvas, C(540, 188), {320, 96});
-    GameObject* barObject = Node("Bar", g->transform, {30, 0}, {250, 44});
-    Picture(barObject, "ProgressBg", kCream);
-    Image* fill = Picture(Node("Fill", barObject->transform, {0, 0}, {250, 44}), "ProgressFill", kMint);
-    fill->type = Image::Type::Filled;
-    fill->fillMethod = Image::FillMethod::Horizontal;
-    fill->fillAmount = 0;
-    GameObject* starObject = Node("Star", g->transform, {-115, 0}, {96, 96});
+    GameObject* g = UiNode("PlayerLevelPanel", canvas, CanvasPoint(540, 188), {320, 96});
+    Image* fill = ProgressBar("Bar", g->transform, {30, 0}, {250, 44}, kMint, 0);
+    GameObject* starObject = UiNode("Star", g->transform, {-115, 0}, {96, 96});
     Image* star = Picture(starObject, "Star");
-    Text* level = Label(Node("Level", starObject->transform, {0, -4}, {60, 44}), "1", 36, Color::white());
-    level->outline = true;
-    level->outlineColor = kCocoa;
+    Text* level =
+        Outline(Label(UiNode("Level", starObject->transform, {0, -4}, {60, 44}), "1", 36, Color::white()), kCocoa);
 
-    GameObject* pop = Node("LevelUp", canvas, C(540, 1150), {520, 520});
+    GameObject* pop = UiNode("LevelUp", canvas, CanvasPoint(540, 1150), {520, 520});
     pop->AddComponent<CanvasGroup>();
-    Picture(Node("Glow", pop->transform, {0, 20}, {520, 520}), "Glow");
-    GameObject* bigStar = Node("BigStar", pop->transform, {0, 20}, {300, 300});
+    Picture(UiNode("Glow", pop->transform, {0, 20}, {520, 520}), "Glow");
+    GameObject* bigStar = UiNode("BigStar", pop->transform, {0, 20}, {300, 300});
     Picture(bigStar, "Star");
-    Text* animLevel = Label(Node("Level", bigStar->transform, {0, -12}, {170, 130}), "1", 110, Color::white());
-    animLevel->outline = true;
-    animLevel->outlineColor = kCocoa;
-    animLevel->outlineWidth = 6;
-    Text* caption = Label(Node("Caption", pop->transform, {0, -200}, {520, 110}), "Level up!", 84, Color::white());
-    caption->outline = true;
-    caption->outlineColor = kCoralDeep;
-    caption->outlineWidth = 6;
+    Text* animLevel =
+        Outline(Label(UiNode("Level", bigStar->transform, {0, -12}, {170, 130}), "1", 110, Color::white()), kCocoa, 6);
+    Outline(Label(UiNode("Caption", pop->transform, {0, -200}, {520, 110}), "Level up!", 84, Color::white()), kCoralDeep, 6);
     auto* anim = pop->AddComponent<Animation>();
     // Pops in, settles, bumps again when the number turns over at 1 s, and fades as the HUD star takes it.
     anim->AddClip(AnimationClip("LevelUp", 2.6f)
@@ -544,10 +443,7 @@ PlayerLevelPanel* BuildLevelPanel(Transform& canvas) {
 }
 
 Button* BuildTownsfolkButton(Transform& canvas) {
-    GameObject* g = Node("ClientsButtonMain", canvas, C(90, 300), {130, 130});
-    Picture(g, "ButtonRound")->raycastTarget = true;
-    Picture(Node("Heart", g->transform, {0, 4}, {84, 84}), "Heart");
-    return g->AddComponent<Button>();
+    return RoundButton("ClientsButtonMain", canvas, CanvasPoint(90, 300), 130, "Heart", "Heart");
 }
 
 // One meal of an order in its own 88 px slot; its toppings sit on a ring inside the slot so that
@@ -564,7 +460,7 @@ GameObject* IconPrefab(Transform& row) {
     constexpr float r = kOrderSlot / 2 - 17;
     const Vector2 around[] = {{-r, -r}, {0, -r}, {r, -r}, {-r, 0}, {r, 0}, {-r, r}, {0, r}, {r, r}};
     for (int g = 0; g < n; ++g) {
-        GameObject* ing = Node("Ingredient", icon->transform, around[g % 8], {34, 34});
+        GameObject* ing = UiNode("Ingredient", icon->transform, around[g % 8], {34, 34});
         Picture(ing, "", Color::white());
         ing->SetActive(false);
     }
@@ -573,16 +469,16 @@ GameObject* IconPrefab(Transform& row) {
 
 Client* BuildClient(Cafe& cafe, Transform& canvas) {
     GameObject* spot = GameObject::Create("Client");
-    spot->transform.SetPosition(W(540, 1080));
+    spot->transform.SetPosition(WorldPoint(540, 1080));
     SpriteRenderer* pic = WorldSprite("ClientImage", &spot->transform, "ClientAtlas_0", {0, 0, 0}, kClientPic);
     Idle(&pic->gameObject, {1, 1, 1});
     auto* client = spot->AddComponent<Client>();
     client->clientImage = pic;
 
-    GameObject* bubble = Node("OrderBubble", canvas, C(820, 860), {360, 300});
+    GameObject* bubble = UiNode("OrderBubble", canvas, CanvasPoint(820, 860), {360, 300});
     Picture(bubble, "OrderBubble", kCream);
     // The content area of the bubble: x 40-320, y 40-200 of its 360x300.
-    GameObject* row = Node("Icons", bubble->transform, {0, 30}, {280, 160});
+    GameObject* row = UiNode("Icons", bubble->transform, {0, 30}, {280, 160});
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = TextAnchor::MiddleCenter;
     layout->spacing = kOrderSpacing;
@@ -592,14 +488,13 @@ Client* BuildClient(Cafe& cafe, Transform& canvas) {
     client->orderObject = templateIcon;
     client->orderObjectPrefab = &IconPrefab;
 
-    GameObject* mood = Node("MoodPanel", canvas, C(560, 896), {330, 70});
-    GameObject* bar = Node("Bar", mood->transform, {22, 0}, {240, 44});
+    GameObject* mood = UiNode("MoodPanel", canvas, CanvasPoint(560, 896), {330, 70});
+    GameObject* bar = UiNode("Bar", mood->transform, {22, 0}, {240, 44});
     Picture(bar, "MoodBarBg", kCream);
-    Image* fillImage = Picture(Node("Fill", bar->transform, {0, 0}, {240, 44}), "MoodBarFill", Color::white());
-    fillImage->type = Image::Type::Filled;
-    fillImage->fillMethod = Image::FillMethod::Horizontal;
-    Text* percent = Label(Node("Percent", bar->transform, {0, 2}, {200, 36}), "100%", 26, kInk);
-    Image* face = Picture(Node("Face", mood->transform, {-130, 2}, {72, 72}), "MoodHappy");
+    Image* fillImage = FillPicture(UiNode("Fill", bar->transform, {0, 0}, {240, 44}), "MoodBarFill", Color::white(),
+                                   Image::FillMethod::Horizontal);
+    Text* percent = Label(UiNode("Percent", bar->transform, {0, 2}, {200, 36}), "100%", 26, kInk);
+    Image* face = Picture(UiNode("Face", mood->transform, {-130, 2}, {72, 72}), "MoodHappy");
     client->moodPanel = mood;
     client->moodProgress = fillImage;
     client->moodPicture = face;
@@ -608,9 +503,9 @@ Client* BuildClient(Cafe& cafe, Transform& canvas) {
     client->progressColor[1] = Color::Hex("#FFC23D");
     client->progressColor[2] = Color::Hex("#F2624B");
 
-    GameObject* badge = Node("NewClientBadge", canvas, C(300, 950), {260, 80});
+    GameObject* badge = UiNode("NewClientBadge", canvas, CanvasPoint(300, 950), {260, 80});
     Picture(badge, "PanelHeader", kBerry)->color = kBerry;
-    GameObject* badgeText = Node("Label", badge->transform, {0, 6}, {220, 56});
+    GameObject* badgeText = UiNode("Label", badge->transform, {0, 6}, {220, 56});
     Label(badgeText, "New guest!", 34, Color::white());
     auto* wiggle = badgeText->AddComponent<Animation>();
     wiggle->AddClip(AnimationClip("Wiggle", 0.6f).RotationZ({{0, -4}, {0.3f, 4}, {0.6f, -4}}, Interpolation::Smooth).Loop());
@@ -619,7 +514,7 @@ Client* BuildClient(Cafe& cafe, Transform& canvas) {
     client->newClientPanel = badge;
 
     GameObject* spots = GameObject::Create("ServingSpots");
-    spots->transform.SetPosition(W(540, 1238));
+    spots->transform.SetPosition(WorldPoint(540, 1238));
     for (int i = 0; i < 3; ++i) {
         GameObject* p = GameObject::Create("Spot", &spots->transform);
         p->transform.localPosition = {static_cast<float>(i), 0, 0};
@@ -627,33 +522,33 @@ Client* BuildClient(Cafe& cafe, Transform& canvas) {
     }
 
     // Coins on the table, and the few that fly to the wallet.
-    GameObject* money = Node("MoneyFlow", canvas, C(540, 1230), {10, 10});
+    GameObject* money = UiNode("MoneyFlow", canvas, CanvasPoint(540, 1230), {10, 10});
     for (int i = 0; i < 6; ++i) {
-        GameObject* coin = Node("FlyingCoin", money->transform, {0, 0}, {64, 64});
+        GameObject* coin = UiNode("FlyingCoin", money->transform, {0, 0}, {64, 64});
         Picture(coin, "Coin");
         coin->SetActive(false);
     }
-    GameObject* pile = Node("TableCoins", canvas, C(540, 1214), {120, 120});
+    GameObject* pile = UiNode("TableCoins", canvas, CanvasPoint(540, 1214), {120, 120});
     Picture(pile, "CoinStack");
     pile->SetActive(false);
     auto* flow = money->AddComponent<MoneyFlowEffect>();
     flow->coins = pile;
-    flow->particlesTable = Sparkle(canvas, "TableSparkle", Vector3(C(540, 1214)), true, 12, 160, 40);
-    flow->particles = Sparkle(canvas, "WalletSparkle", Vector3(C(700, 80)), true, 14, 180, 40);
+    flow->particlesTable = Sparkle(canvas, "TableSparkle", Vector3(CanvasPoint(540, 1214)), true, 12, 160, 40);
+    flow->particles = Sparkle(canvas, "WalletSparkle", Vector3(CanvasPoint(700, 80)), true, 14, 180, 40);
     client->moneyHolder = flow;
     return client;
 }
 
 void BuildHearts(Transform& canvas, Button* folkButton) {
-    GameObject* effect = Node("HeartFlow", canvas, C(540, 1000), {10, 10});
-    GameObject* big = Node("Heart", effect->transform, {0, 0}, {110, 110});
+    GameObject* effect = UiNode("HeartFlow", canvas, CanvasPoint(540, 1000), {10, 10});
+    GameObject* big = UiNode("Heart", effect->transform, {0, 0}, {110, 110});
     Picture(big, "Heart");
     big->SetActive(false);
     auto* hearts = effect->AddComponent<HeartFlowEffect>();
     hearts->heart = big;
     hearts->targetButton = &folkButton->gameObject;
     hearts->heartPrefab = [](Transform& parent) {
-        GameObject* small = Node("SmallHeart", parent, {0, 0}, {70, 70});
+        GameObject* small = UiNode("SmallHeart", parent, {0, 0}, {70, 70});
         Picture(small, "Heart");
         return small;
     };
@@ -662,12 +557,12 @@ void BuildHearts(Transform& canvas, Button* folkButton) {
 
 void BuildStations(Cafe& cafe) {
     // The assembly board: every food base lands here and takes its toppings here.
-    cafe.board = Mat("Board", W(540, 1392), 1, "WorkSpace");
+    cafe.board = Mat("Board", WorldPoint(540, 1392), 1, "WorkSpace");
     Transform& canvas = *cafe.canvas;
     (void)canvas;
 
     // The machines of the counter, left to right around the board; every one keeps a margin to the edge.
-    auto* waffle = MakeStation(cafe, "WaffleMaker", W(112, 1346), "WaffleIron", Color::white(), 0.8f, "MealWaffle",
+    auto* waffle = MakeStation(cafe, "WaffleMaker", WorldPoint(112, 1346), "WaffleIron", Color::white(), 0.8f, "MealWaffle",
                                "MealWaffle", NewStation("WaffleMaker"));
     waffle->mealId = MealManager::Waffle;
     waffle->generateTime = 3;
@@ -675,17 +570,17 @@ void BuildStations(Cafe& cafe) {
     waffle->workSpace = {cafe.board};
     waffle->mealTemplate = &MakeMeal;
 
-    auto* choco = MakeStation(cafe, "WaffleMakerChoco", W(296, 1346), "ChocoWaffleIron", Color::white(), 0.8f,
+    auto* choco = MakeStation(cafe, "WaffleMakerChoco", WorldPoint(296, 1346), "ChocoWaffleIron", Color::white(), 0.8f,
                               "MealChocoWaffle", "MealChocoWaffle", NewStation("WaffleMakerChoco"));
     choco->mealId = MealManager::ChocoWaffle;
     choco->generateTime = 3.5f;
     choco->workSpace = {cafe.board};
     choco->mealTemplate = &MakeMeal;
-    choco->placeLocker = LockedSpot("WaffleMakerChocoLocked", W(296, 1346));
+    choco->placeLocker = LockedSpot("WaffleMakerChocoLocked", WorldPoint(296, 1346));
 
     // The ramen stove: a pot drops onto the burner, and the noodles show in it when the broth is done.
     auto* ramen = NewStation<RamenMergeGenerator>("RamenPot");
-    MakeStation(cafe, "RamenPot", W(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles", ramen);
+    MakeStation(cafe, "RamenPot", WorldPoint(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles", ramen);
     ramen->mealId = MealManager::Ramen;
     ramen->generateTime = 4;
     ramen->workSpace = {cafe.board};
@@ -707,20 +602,20 @@ void BuildStations(Cafe& cafe) {
     };
     // The product is the noodles (child 0), taken when the day opens.
     ramen->fakeMeal = nullptr;
-    ramen->placeLocker = LockedSpot("RamenPotLocked", W(772, 1352));
+    ramen->placeLocker = LockedSpot("RamenPotLocked", WorldPoint(772, 1352));
 
     auto* oven = NewStation<PizzaMergeGenerator>("PizzaMiniOven");
-    MakeStation(cafe, "PizzaMiniOven", W(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza", oven);
+    MakeStation(cafe, "PizzaMiniOven", WorldPoint(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza", oven);
     oven->mealId = MealManager::Pizza;
     oven->generateTime = 4;
     GameObject* pivot = GameObject::Create("PizzaPivot");
-    pivot->transform.SetPosition(W(956, 1365));
+    pivot->transform.SetPosition(WorldPoint(956, 1365));
     oven->pizzaPivot = pivot;
     oven->duplicate = true;  // the dough tub below makes the pizza orderable
-    oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", W(956, 1346));
+    oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", WorldPoint(956, 1346));
 
     // The dough tub is the pizza's main station: its dough lands on the board.
-    auto* dough = MakeStation(cafe, "PizzaDough", W(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
+    auto* dough = MakeStation(cafe, "PizzaDough", WorldPoint(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
                               NewStation("PizzaDough"));
     WorldSprite("Tub", &dough->transform, "DoughTub", {0, 0, 0}, kStationIcon);
     dough->mealId = MealManager::Pizza;
@@ -729,7 +624,7 @@ void BuildStations(Cafe& cafe) {
     dough->workSpace = {cafe.board};
     dough->mealTemplate = &MakeDough;
     {
-        SpriteRenderer* cover = WorldSprite("PizzaDoughLocked", nullptr, "Mat", W(972, 1620), kMat);
+        SpriteRenderer* cover = WorldSprite("PizzaDoughLocked", nullptr, "Mat", WorldPoint(972, 1620), kMat);
         WorldSprite("Tub", &cover->transform, "DoughTub", {0, 0.02f, 0}, kStationIcon)->color = Color(1, 1, 1, 0.45f);
         WorldSprite("Lock", &cover->transform, "Lock", {0.2f, -0.2f, 0}, kStationIcon + 1, 0.8f);
         dough->placeLocker = &cover->gameObject;
@@ -739,10 +634,10 @@ void BuildStations(Cafe& cafe) {
     GameObject* cups[3];
     auto* coffeeShade = GameObject::Create("CoffeeSpots")->AddComponent<CoffeeSpot>();
     for (int i = 0; i < 3; ++i) {
-        cups[i] = Mat("CoffeeSpot", W(66 + 104 * i, 1200), 0.85f, "Coaster");
+        cups[i] = Mat("CoffeeSpot", WorldPoint(66 + 104 * i, 1200), 0.85f, "Coaster");
         coffeeShade->spaces.push_back(cups[i]->GetComponent<SpriteRenderer>());
     }
-    auto* coffee = MakeStation(cafe, "CoffeeMachine", W(150, 1070), "Appliance", Color::Hex("#BDEFE4"), 0.82f,
+    auto* coffee = MakeStation(cafe, "CoffeeMachine", WorldPoint(150, 1070), "Appliance", Color::Hex("#BDEFE4"), 0.82f,
                                "MealCoffee", "MealCoffee", NewStation("CoffeeMachine"));
     coffee->mealId = MealManager::Coffee;
     coffee->generateTime = 2.5f;
@@ -751,18 +646,18 @@ void BuildStations(Cafe& cafe) {
     coffee->defaultUsableWorkSpaces = 1;
     coffee->mealTemplate = &MakeMeal;
 
-    GameObject* teaSpace = Mat("TeaSpot", W(790, 1200), 0.85f, "Coaster");
-    auto* tea = MakeStation(cafe, "TeaPot", W(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr, "MealTea",
+    GameObject* teaSpace = Mat("TeaSpot", WorldPoint(790, 1200), 0.85f, "Coaster");
+    auto* tea = MakeStation(cafe, "TeaPot", WorldPoint(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr, "MealTea",
                             NewStation("TeaPot"));
     tea->fakeMeal->transform.localPosition = {-0.34f, -0.24f, 0};
     tea->mealId = MealManager::Tea;
     tea->generateTime = 3;
     tea->workSpace = {teaSpace};
     tea->mealTemplate = &MakeMeal;
-    tea->placeLocker = LockedSpot("TeaPotLocked", W(790, 1080), 0.8f);
+    tea->placeLocker = LockedSpot("TeaPotLocked", WorldPoint(790, 1080), 0.8f);
 
-    GameObject* sodaSpace = Mat("SodaSpot", W(966, 1200), 0.85f, "Coaster");
-    auto* soda = MakeStation(cafe, "SodaMachine", W(966, 1070), "Appliance", Color::Hex("#FFD1DC"), 0.82f, "MealSoda",
+    GameObject* sodaSpace = Mat("SodaSpot", WorldPoint(966, 1200), 0.85f, "Coaster");
+    auto* soda = MakeStation(cafe, "SodaMachine", WorldPoint(966, 1070), "Appliance", Color::Hex("#FFD1DC"), 0.82f, "MealSoda",
                              "MealSoda", NewStation("SodaMachine"));
     soda->mealId = MealManager::Soda;
     soda->generateTime = 2;
@@ -776,28 +671,23 @@ void BuildStations(Cafe& cafe) {
     for (int i = 0; i < 8; ++i) {
         float x = 108.f + 216.f * static_cast<float>(i % 4);
         float y = i < 4 ? 1620.f : 1782.f;
-        IngredientStation(cafe, i, names[i], W(x, y), i < 4);
+        IngredientStation(cafe, i, names[i], WorldPoint(x, y), i < 4);
     }
 
-    SpriteRenderer* trash = WorldSprite("TrashBin", nullptr, "Mat", W(972, 1782), kMat);
+    SpriteRenderer* trash = WorldSprite("TrashBin", nullptr, "Mat", WorldPoint(972, 1782), kMat);
     WorldSprite("Bin", &trash->transform, "TrashBinSprite", {0, 0.02f, 0}, kStationIcon, 0.85f);
     trash->gameObject.AddComponent<TrashBin>();
 }
 }  // namespace
 
 void CafeSceneBuilder::Build() {
-    if (!Sprites::loaded()) Sprites::Load(Files::ContentPath());
-    SceneLoader::Ensure();
-    AudioManager::Ensure();
-    VibrationManager::Ensure();
-    AdsUiBuilder::Install();
+    LoadArt();
+    EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
     PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 
     Engine::BuildScope scope;
-    Camera* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
-    camera->orthographicSize = 5;
-    camera->backgroundColor = kCream;
+    MakeCamera();
 
     GameObject* managers = GameObject::Create("CafeManagers");
     Cafe cafe;
@@ -806,10 +696,7 @@ void CafeSceneBuilder::Build() {
     prices->LoadDataInspector();
     auto* playerLevel = managers->AddComponent<PlayerLevel>();
 
-    GameObject* canvasObject = GameObject::Create("Canvas");
-    canvasObject->AddComponent<Canvas>()->sortingOrder = 10;
-    canvasObject->transform.size = {1080, 1920};
-    Transform& canvas = canvasObject->transform;
+    Transform& canvas = MakeCanvas("Canvas", 10);
     cafe.canvas = &canvas;
 
     GameObject* decor = GameObject::Create("Decor");
@@ -832,12 +719,10 @@ void CafeSceneBuilder::Build() {
     }
     day->dayStartAnimator = BuildBanner(canvas);
 
-    GameObject* overlay = GameObject::Create("Overlay");
-    overlay->AddComponent<Canvas>()->sortingOrder = 20;
-    overlay->transform.size = {1080, 1920};
-    BuildMorning(overlay->transform, day);
-    BuildAccounts(overlay->transform, day);
-    AdsUiBuilder::Announcer(overlay->transform);
+    Transform& overlay = MakeCanvas("Overlay", 20);
+    BuildMorning(overlay, day);
+    BuildAccounts(overlay, day);
+    AdsUiBuilder::Announcer(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
-    SettingsPanelBuilder::Build(canvas, C(990, 300), overlay->transform);
+    SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
 }

@@ -1,12 +1,16 @@
 #include "scenes/Scenes.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "scenes/DemoScene.h"
 #include "scenes/LoadingSceneBuilder.h"
 #include "scenes/PlaceholderScenes.h"
 #include "scenes/StartSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
+#include "shell/AudioManager.h"
+#include "shell/SceneLoader.h"
+#include "shell/VibrationManager.h"
 
 void RegisterScenes() {
     SceneManager::Register(0, "Loading", &LoadingSceneBuilder::Build);
@@ -16,4 +20,11 @@ void RegisterScenes() {
     SceneManager::Register(3, "Cafe", &CafeSceneBuilder::Build);
     SceneManager::Register(4, "Tutorial", &PlaceholderScenes::BuildTutorial);
     SceneManager::Register(90, "Demo", &DemoScene::Build);
+}
+
+void EnsureRunManagers() {
+    SceneLoader::Ensure();
+    AudioManager::Ensure();
+    VibrationManager::Ensure();
+    AdsUiBuilder::Install();
 }

@@ -4,19 +4,18 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
-#include "scenes/AdsUiBuilder.h"
+#include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
-#include "scenes/ShellUi.h"
-#include "shell/AudioManager.h"
+#include "engine/ui/Text.h"
+#include "scenes/ui/UiKit.h"
 #include "shell/CheatPanel.h"
 #include "shell/PausePanel.h"
-#include "shell/SceneLoader.h"
 #include "shell/StartScene.h"
 #include "shell/Tweening.h"
 #include "shell/UpdateHandler.h"
-#include "shell/VibrationManager.h"
 
-using namespace ShellUi;
+using namespace UiKit;
+using namespace Palette;
 
 namespace {
 constexpr const char* kIcons = R"({"sprites": {
@@ -24,30 +23,27 @@ constexpr const char* kIcons = R"({"sprites": {
 }})";
 
 void ResetPanel(Transform& canvas) {
-    GameObject* root = Node("UpdateHandler", canvas, {0, 0}, {1080, 1920});
-    GameObject* group = Node("Content", root->transform, {0, 0}, {1080, 1920});
+    GameObject* root = UiNode("UpdateHandler", canvas, {0, 0}, {1080, 1920});
+    GameObject* group = UiNode("Content", root->transform, {0, 0}, {1080, 1920});
     group->AddComponent<CanvasGroup>();
-    Image* dim = Picture(group, "WhitePixel", kInk);
-    dim->color = Color(kInk.r, kInk.g, kInk.b, 0.5f);
-    GameObject* card = Node("Card", root->transform, {0, 0}, {820, 460});
-    Picture(card, "Panel", kCream);
-    Label(Node("Text", card->transform, {0, 40}, {720, 260}), "Your progress has been cleared.\nRestart to begin anew.",
-          "Quicksand-Bold", 44, kCocoa);
+    Dim(group, 0.5f);
+    GameObject* card = Card("Card", root->transform, {0, 0}, {820, 460});
+    Label(UiNode("Text", card->transform, {0, 40}, {720, 260}), "Your progress has been cleared.\nRestart to begin anew.", 44,
+          kCocoa, Font::Body);
     auto* handler = root->AddComponent<UpdateHandler>();
-    Button* ok = PillButton("OkButton", card->transform, {0, -150}, {320, 120}, "ButtonOrange", "OK", kOrangeDark, 50);
+    Button* ok = PillButton("OkButton", card->transform, {0, -150}, {320, 120}, Pill::Orange, "OK", 50);
     ok->onClick.AddListener(handler, &UpdateHandler::Hide);
 }
 
 void Cheats(Transform& canvas) {
-    GameObject* root = Node("CheatPanel", canvas, {0, -850}, {1000, 130});
+    GameObject* root = UiNode("CheatPanel", canvas, {0, -850}, {1000, 130});
     root->AddComponent<CheatPanel>();
     struct Cheat { const char* name; const char* text; void (*add)(int); int amount; float x; };
     const Cheat cheats[] = {{"AddCoins", "+100 coins", &CheatPanel::AddCoins, 100, -330},
                             {"AddGems", "+10 gems", &CheatPanel::AddGems, 10, 0},
                             {"AddExp", "+5 exp", &CheatPanel::AddExp, 5, 330}};
     for (const auto& c : cheats) {
-        Button* b = PillButton(c.name, root->transform, {c.x, 0}, {300, 110}, "ButtonBlue", c.text,
-                               Color(0.145f, 0.44f, 0.71f, 1), 38);
+        Button* b = PillButton(c.name, root->transform, {c.x, 0}, {300, 110}, Pill::Blue, c.text, 38);
         auto add = c.add;
         int amount = c.amount;
         b->onClick.AddListener([add, amount] { add(amount); });
@@ -56,11 +52,8 @@ void Cheats(Transform& canvas) {
 }  // namespace
 
 void StartSceneBuilder::Build() {
-    if (!Sprites::Has("IconCoffee")) Sprites::LoadDocument(kIcons, Files::ContentPath(), "start screen");
-    SceneLoader::Ensure();
-    AudioManager::Ensure();
-    VibrationManager::Ensure();
-    AdsUiBuilder::Install();
+    LoadSprites(kIcons, "IconCoffee", "start screen");
+    EnsureRunManagers();
     const bool newPlayer = !PrefStore::HasKey("Day");
 
     MakeCamera();
@@ -68,39 +61,28 @@ void StartSceneBuilder::Build() {
     Backdrop(canvas, "CafeInterior", 0.25f);
     auto* start = canvas.gameObject.AddComponent<StartScene>();
 
-    GameObject* titleCard = Node("TitleCard", canvas, {0, 560}, {900, 330});
-    Picture(titleCard, "Panel", kCream);
-    Picture(Node("Cup", titleCard->transform, {0, 150}, {150, 150}), "IconCoffee")->raycastTarget = false;
-    Text* title = Label(Node("Title", titleCard->transform, {0, 0}, {840, 160}), "Tile Café", "Comfortaa-Bold", 128, kCocoa);
-    title->outline = true;
-    title->outlineColor = Color::white();
-    title->outlineWidth = 6;
-    Label(Node("Subtitle", titleCard->transform, {0, -105}, {800, 60}), "cook, serve, match", "Quicksand-Bold", 42,
-          kCaramel);
+    GameObject* titleCard = Card("TitleCard", canvas, {0, 560}, {900, 330});
+    Picture(UiNode("Cup", titleCard->transform, {0, 150}, {150, 150}), "IconCoffee");
+    Outline(Label(UiNode("Title", titleCard->transform, {0, 0}, {840, 160}), "Tile Café", 128, kCocoa), Color::white(), 6);
+    Label(UiNode("Subtitle", titleCard->transform, {0, -105}, {800, 60}), "cook, serve, match", 42, kCaramel, Font::Body);
     titleCard->transform.localPosition.y = 900;
     Tween::LocalMove(titleCard->transform, {0, 560, 0}, 0.7f).SetEase(Ease::OutBack);
 
     // The day pill and the level star; the star is the frame's second child, centred for a new player.
-    GameObject* counters = Node("Counters", canvas, {0, 130}, {820, 200});
-    GameObject* dayPill = Node("DayCounter", counters->transform, {-150, 0}, {420, 130});
-    Image* pill = Picture(dayPill, "HudPill", kCocoa);
+    GameObject* counters = UiNode("Counters", canvas, {0, 130}, {820, 200});
+    GameObject* dayPill = UiNode("DayCounter", counters->transform, {-150, 0}, {420, 130});
+    Image* pill = Picture(dayPill, "HudPill", kCocoa, Taps::Catch);
     if (newPlayer) pill->color = Color(1, 1, 1, 0);  // no day yet: the star stands alone
-    Text* day = Label(dayPill, "", "Comfortaa-Bold", 60, Color::white());
-    day->outline = true;
-    day->outlineColor = kInk;
-    start->dayCounter = day;
-    GameObject* star = Node("LevelCounter", counters->transform, {230, 0}, {200, 200});
-    Picture(star, "Star", Color(1, 0.83f, 0.3f, 1));
-    Text* level = Label(Node("Text", star->transform, {0, -8}, {120, 90}), "", "Comfortaa-Bold", 62, Color::white());
-    level->outline = true;
-    level->outlineColor = Color(0.72f, 0.46f, 0.1f, 1);
-    level->outlineWidth = 4;
-    start->levelCounter = level;
+    start->dayCounter = Outline(Label(dayPill, "", 60, Color::white()), kInk);
+    GameObject* star = UiNode("LevelCounter", counters->transform, {230, 0}, {200, 200});
+    Picture(star, "Star", kGold, Taps::Catch);
+    start->levelCounter =
+        Outline(Label(UiNode("Text", star->transform, {0, -8}, {120, 90}), "", 62, Color::white()), kAmberDark, 4);
     Tweening::PingPongScale(star->transform, {0.1f, 0.1f, 0}, 0.8f);
 
-    GameObject* controls = Node("StartControls", canvas, {0, 0}, {1080, 1920});
+    GameObject* controls = UiNode("StartControls", canvas, {0, 0}, {1080, 1920});
     start->uiGroup = controls->AddComponent<CanvasGroup>();
-    Button* play = PillButton("PlayButton", controls->transform, {0, -380}, {600, 200}, "ButtonGreen", "Play", kLeafDark, 78);
+    Button* play = PillButton("PlayButton", controls->transform, {0, -380}, {600, 200}, Pill::Green, "Play", 78);
     play->onClick.AddListener(start, &StartScene::Play);
     Tween::Scale(play->transform, {1.04f, 1.04f, 1}, 0.9f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
 
@@ -108,14 +90,14 @@ void StartSceneBuilder::Build() {
 
     if (newPlayer) {
         // The start controls stay hidden for a new player; this welcome leads into the tutorial.
-        GameObject* welcome = Node("Welcome", canvas, {0, -330}, {900, 520});
+        GameObject* welcome = UiNode("Welcome", canvas, {0, -330}, {900, 520});
         CanvasGroup* group = welcome->AddComponent<CanvasGroup>();
         group->alpha = 0;
-        Picture(Node("Card", welcome->transform, {0, 60}, {860, 260}), "Panel", kCream);
-        Label(Node("Text", welcome->transform, {0, 80}, {780, 200}),
-              "A little cafe is waiting for its new owner.", "Quicksand-Bold", 46, kCocoa);
-        Button* begin = PillButton("StartButton", welcome->transform, {0, -170}, {640, 190}, "ButtonOrange",
-                                   "Open the cafe", kOrangeDark, 62);
+        Card("Card", welcome->transform, {0, 60}, {860, 260});
+        Label(UiNode("Text", welcome->transform, {0, 80}, {780, 200}), "A little cafe is waiting for its new owner.", 46,
+              kCocoa, Font::Body);
+        Button* begin =
+            PillButton("StartButton", welcome->transform, {0, -170}, {640, 190}, Pill::Orange, "Open the cafe", 62);
         begin->onClick.AddListener(start, &StartScene::Play);
         Tweening::TweenAlphaTo(*group, 1, 0.6f);
         Tween::Scale(begin->transform, {1.04f, 1.04f, 1}, 0.9f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);

@@ -26,4 +26,6 @@ public:
 struct Screen {
     static constexpr int width = 1080;
     static constexpr int height = 1920;
+    // Canvas pixels to one world unit: the game's camera shows ten units of the world top to bottom.
+    static constexpr float pixelsPerUnit = height / 10.f;
 };
