@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -21,7 +22,6 @@
 #include "tilematch/MahjongFail.h"
 
 namespace {
-constexpr float kUnitPixels = 192;
 constexpr float kWinAbove = 0.97f;
 constexpr int kFrames = 10;
 
@@ -166,7 +166,7 @@ Routine BonusManager::WinReward() {
         auto* image = copy->AddComponent<Image>();
         image->sprite = rewardImage ? rewardImage->sprite : nullptr;
         image->raycastTarget = false;
-        Tween::Jump(copy->transform, rewardBackpack->transform.position(), 1.8f * kUnitPixels, 1, 1.0f);
+        Tween::Jump(copy->transform, rewardBackpack->transform.position(), 1.8f * Screen::pixelsPerUnit, 1, 1.0f);
         Tween::Scale(copy->transform, {0.6f, 0.6f, 1}, 1.0f);
         GameObject::Destroy(copy, 1.0f);
     }

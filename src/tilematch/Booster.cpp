@@ -3,6 +3,7 @@
 #include "ads/AdManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -49,7 +50,7 @@ bool Booster::ActivateBonus() {
     if (!MahjongController::gameActive) return false;
     PrepareAdButton();
     if (amount <= 0) {
-        if (adButton) Tweening::LocalJump(adButton->transform, adButton->transform.localPosition, 0.1f, 0.03f * BoosterController::kUnitPixels);
+        if (adButton) Tweening::LocalJump(adButton->transform, adButton->transform.localPosition, 0.1f, 0.03f * Screen::pixelsPerUnit);
         if (owner) owner->Refused(id);
         return false;
     }

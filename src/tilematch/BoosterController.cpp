@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
@@ -181,7 +182,7 @@ void BoosterController::Shake(int id) {
 Vector3 BoosterController::ButtonWorld(int id) const {
     const auto& b = boosters[static_cast<size_t>(id)];
     if (!b.button) return transform.position();
-    return b.button->transform.position() / kUnitPixels;
+    return b.button->transform.position() / Screen::pixelsPerUnit;
 }
 
 void BoosterController::RunVignette(float alpha, float total) {

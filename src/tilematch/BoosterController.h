@@ -24,8 +24,6 @@ class Text;
 class BoosterController : public Component {
     TC_COMPONENT(BoosterController)
 public:
-    // UI art is laid out in canvas pixels; the world has 192 of them to a unit.
-    static constexpr float kUnitPixels = 192;
     static constexpr int kBoomerang = 0, kShuffle = 1, kEraser = 2;
 
     std::array<Booster, 3> boosters;  // Boomerang, Shuffle, Eraser

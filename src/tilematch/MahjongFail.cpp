@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Animation.h"
 #include "engine/tween/Tween.h"
@@ -20,7 +21,6 @@
 
 namespace {
 constexpr const char* kShow = "Show";
-constexpr float kUnitPixels = 192;
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
 nlohmann::json PathOf(const Component* c) { return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr); }
 
@@ -104,7 +104,7 @@ void MahjongFail::PaidContinueButton() {
         if (gemsWallet) {
             Transform& t = gemsWallet->transform;
             Tween::Kill(t, true);
-            Tween::Jump(t, t.localPosition, 0.03f * kUnitPixels, 1, 0.1f, Space::Local);
+            Tween::Jump(t, t.localPosition, 0.03f * Screen::pixelsPerUnit, 1, 0.1f, Space::Local);
         }
         return;
     }

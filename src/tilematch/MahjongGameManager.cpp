@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
@@ -56,8 +57,8 @@ void MahjongGameManager::Awake() {
         for (int k = 0; k < hidden; ++k) levelCounter->transform.GetChild(k)->gameObject.SetActive(false);
     }
     if (!fieldController) fieldController = GetComponent<FieldController>();
-    if (topPanel) topPanel->transform.localPosition.y += 10 * kUnitPixels;
-    if (bottomPanel) bottomPanel->transform.localPosition.y -= 10 * kUnitPixels;
+    if (topPanel) topPanel->transform.localPosition.y += 10 * Screen::pixelsPerUnit;
+    if (bottomPanel) bottomPanel->transform.localPosition.y -= 10 * Screen::pixelsPerUnit;
     if (unbluredBG) unbluredBG->color = Color::white();
 }
 
@@ -99,7 +100,7 @@ void MahjongGameManager::Revive() {
 
 void MahjongGameManager::SlidePanel(GameObject* panel, float units, float seconds) {
     if (!panel) return;
-    Tweening::LocalMove(panel->transform, panel->transform.localPosition + Vector3{0, units * kUnitPixels, 0}, seconds);
+    Tweening::LocalMove(panel->transform, panel->transform.localPosition + Vector3{0, units * Screen::pixelsPerUnit, 0}, seconds);
 }
 
 Routine MahjongGameManager::StartingSequence() {
@@ -194,7 +195,7 @@ Routine MahjongGameManager::RewardPresentation() {
     Ref<GameObject> backpack = realBackPack;
     if (backpack) {
         backpack->transform.SetParent(&endPanel->transform, true);
-        Tween::Jump(backpack->transform, landing->position(), 0.2f * kUnitPixels, 1, 0.6f);
+        Tween::Jump(backpack->transform, landing->position(), 0.2f * Screen::pixelsPerUnit, 1, 0.6f);
     }
     co_await Wait::Seconds(0.6);
     if (!backpack) co_return;
@@ -239,7 +240,7 @@ Routine MahjongGameManager::RewardPresentation() {
             }
             const Vector3 home = slot->position();
             slot->SetPosition(landing->position());
-            Tween::Jump(*slot, home, 0.1f * kUnitPixels, 1, 0.6f);
+            Tween::Jump(*slot, home, 0.1f * Screen::pixelsPerUnit, 1, 0.6f);
             if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
             else ++index;
             ++shown;
@@ -278,7 +279,7 @@ Routine MahjongGameManager::RewardPresentation() {
             Vector2 dir{static_cast<float>(Random::Range(-10, 11)), static_cast<float>(Random::Range(-10, 11))};
             const float len = dir.Length();
             dir = len > 0 ? dir / len : Vector2{0, 0};
-            Vector3 mid = (from + to) * 0.5f + Vector3{dir.x, dir.y, 0} * (0.9f * kUnitPixels);
+            Vector3 mid = (from + to) * 0.5f + Vector3{dir.x, dir.y, 0} * (0.9f * Screen::pixelsPerUnit);
             Tween::Path(icon->transform, {mid, to}, 0.9f, PathType::CatmullRom, PathMode::TopDown2D, 10);
             GameObject::Destroy(icon.get(), 0.9f);
         }

@@ -20,8 +20,6 @@ class SpriteRenderer;
 class MahjongGameManager : public Component {
     TC_COMPONENT(MahjongGameManager)
 public:
-    // Panels slide by 10 world units; the canvas is 192 pixels to one.
-    static constexpr float kUnitPixels = 192;
     // How far (world units) a wallet of the end panel drops before its coins arrive.
     static constexpr float kWalletDrop = 0.3f;
 

@@ -15,7 +15,7 @@ GameObject* TileTemplate::Instantiate(Transform& parent) const {
     auto* box = g->AddComponent<TapArea>();
     const Vector2 size = Size();
     // The face only: the side and the shadow do not take taps.
-    box->size = {size.x - 10.f / 192, size.y - 18.f / 192};
+    box->size = {size.x - 10.f / Screen::pixelsPerUnit, size.y - 18.f / Screen::pixelsPerUnit};
     box->offset = faceOffset;
 
     GameObject* shadowObject = GameObject::Create("Shadow", &g->transform);

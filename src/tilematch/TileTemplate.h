@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
 
 class GameObject;
 class Transform;
@@ -12,10 +13,10 @@ struct TileTemplate {
     // Per-layer offset factors of the tiles built from it.
     Vector2 offsetMod{-0.045f, 0.05f};
     // Body size in field units when there is no sprite (headless tests).
-    Vector2 fallbackSize{150.f / 192, 170.f / 192};
+    Vector2 fallbackSize{150.f / Screen::pixelsPerUnit, 170.f / Screen::pixelsPerUnit};
     // Where the face sits on the body (the body's side shows right and below).
-    Vector2 faceOffset{-5.f / 192, 9.f / 192};
-    Vector2 shadowOffset{6.f / 192, -8.f / 192};
+    Vector2 faceOffset{-5.f / Screen::pixelsPerUnit, 9.f / Screen::pixelsPerUnit};
+    Vector2 shadowOffset{6.f / Screen::pixelsPerUnit, -8.f / Screen::pixelsPerUnit};
 
     Vector2 Size() const;
     GameObject* Instantiate(Transform& parent) const;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprites.h"
@@ -12,9 +13,6 @@
 #include "shell/Tweening.h"
 
 namespace {
-// Hops are given in world units; the bubble lives on the canvas, 192 pixels to the unit.
-constexpr float kCanvasPixelsPerUnit = 192;
-
 // Byte length of the UTF-8 sequence that starts with `lead`, so a character is never split.
 size_t Utf8Length(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -87,7 +85,8 @@ Routine DialogPresenter::BubblePop(Vector3 size, float scaleTime, float hopHeigh
     Transform& t = bubble->transform;
     t.localScale = {0, 0, 0};
     Tweening::Scale(t, size, scaleTime);
-    Tweening::LocalJump(t, t.localPosition, hopTime, hopHeight * kCanvasPixelsPerUnit);
+    // The hop is given in world units; the bubble lives on the canvas.
+    Tweening::LocalJump(t, t.localPosition, hopTime, hopHeight * Screen::pixelsPerUnit);
     co_return;
 }
 
@@ -152,7 +151,7 @@ Routine DialogPresenter::HideBubbleRoutine() {
     co_await Wait::Seconds(0.1f);
     if (!bubble) co_return;
     Tweening::Scale(t, {0, 0, 0}, 0.5f);
-    Tweening::LocalJump(t, t.localPosition, 0.5f, 0.5f * kCanvasPixelsPerUnit);
+    Tweening::LocalJump(t, t.localPosition, 0.5f, 0.5f * Screen::pixelsPerUnit);
     co_await Wait::Seconds(0.5f);
     if (!bubble) co_return;
     Tweening::Stop(t);
