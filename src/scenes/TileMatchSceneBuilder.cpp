@@ -314,7 +314,7 @@ void TileMatchSceneBuilder::Build() {
     // The title rides above the reward card rather than in it: the card's children are the grid's rows.
     Ribbon(end->transform, {0, 570}, "Level complete!");
     Picture(UiNode("Trophy", end->transform, {0, 370}, {220, 220}), "TileMatchTrophy");
-    Label(UiNode("Message", end->transform, {0, 190}, {800, 80}), "Every stage cleared!", 42, kCocoa, Font::Body);
+    Label(UiNode("Message", end->transform, {0, 190}, {800, 120}), "Every stage cleared!", 42, kCocoa, Font::Body);
     const float walletY = -380 + MahjongGameManager::kWalletDrop * Screen::pixelsPerUnit;
     GameObject* endCoins =
         Counter("WalletCoins", end->transform, {-190, walletY}, "Coin", PrefStore::GetInt("Coins", 0), true);
