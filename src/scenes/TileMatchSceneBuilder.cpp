@@ -230,7 +230,7 @@ void TileMatchSceneBuilder::Build() {
     auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
     for (int k = 0; k < 3; ++k) {
         GameObject* button = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
-        GameObject* offer = UiNode("AdOffer", bottom->transform, {art[k].x + 62, -62}, {130, 56});
+        GameObject* offer = UiNode("AdOffer", bottom->transform, {art[k].x + 62, -48}, {130, 56});
         Picture(offer, "ButtonBlue", kSkyDark, Taps::Catch);
         Picture(UiNode("Video", offer->transform, {-38, 4}, {44, 44}), "TileMatchVideo");
         Label(UiNode("Label", offer->transform, {22, 4}, {80, 50}), "+1", 34, Color::white());
