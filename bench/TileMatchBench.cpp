@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Rng.h"
@@ -191,6 +194,33 @@ int main() {
         auto t1 = Clock::now();
         std::printf("simulator: deal + greedy play of the 150-tile field: %.1f us (greedy clears %d of 200)\n",
                     1000.0 * Ms(t0, t1) / 200, wins);
+    }
+
+    // The builder's deal check (greedy, then the search, dealt again up to 12 times) on the shipped
+    // layouts and on the 150-tile field, before a stage's tiles drop in.
+    {
+        std::vector<std::string> errors;
+        const std::optional<std::string> text = Files::ReadAll(Files::ContentPath() + "/MahjongField.json");
+        FieldVariant shipped = text ? FieldRules::Parse(*text, "MahjongField.json", errors) : FieldVariant{};
+        shipped.fields.push_back(big);
+        Rng rng(9);
+        const auto range = [&rng](int lo, int hi) { return rng.Range(lo, hi); };
+        for (size_t k = 0; k < shipped.fields.size(); k += shipped.fields.size() - 1) {
+            double worst = 0;
+            int redeals = 0, total = 0;
+            auto t0 = Clock::now();
+            for (int d = 0; d < 50; ++d) {
+                auto a = Clock::now();
+                FieldSimulator::PlanClearableDeal(shipped.fields[k], 12, 20, range, redeals);
+                worst = std::max(worst, Ms(a, Clock::now()));
+                total += redeals;
+            }
+            auto t1 = Clock::now();
+            std::printf("deal check, %s (day 20): %.2f ms a stage, worst %.2f ms, %d deals thrown away in 50\n",
+                        k + 1 == shipped.fields.size() ? "150-tile field" : "first shipped layout", Ms(t0, t1) / 50, worst,
+                        total);
+            if (shipped.fields.size() < 2) break;
+        }
     }
     return 0;
 }
