@@ -41,6 +41,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
+#include "shell/SavedNumberRanges.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -336,6 +337,7 @@ bool StartUp(const Args& args, Window& window) {
     Files::SetContentPath(args.contentDir.empty() ? DefaultContentDir() : args.contentDir);
     if (!Files::CreateFolder(Files::PersistentPath()))
         Log::Error("cannot create the data folder " + Files::PersistentPath() + "; progress will not be kept");
+    SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Error("saved progress is kept in memory only this run");
     Settings::Load();
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));

@@ -54,7 +54,7 @@ void Cheats(Transform& canvas) {
 void StartSceneBuilder::Build() {
     LoadSprites(kIcons, "IconCoffee", "start screen");
     EnsureRunManagers();
-    const bool newPlayer = !PrefStore::HasKey("Day");
+    const bool newPlayer = StartScene::IsNewPlayer();
 
     MakeCamera();
     Transform& canvas = MakeCanvas();

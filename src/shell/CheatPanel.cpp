@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/automation/AppFlags.h"
+#include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PrefKeys.h"
@@ -28,19 +29,20 @@ void CheatPanel::Start() {
 void CheatPanel::AddCoins(int amount) {
     // A live wallet would overwrite the store with its own balance at its next change.
     if (Wallet::Instance) Wallet::Instance->ChangeCoinTech(amount);
-    else PrefStore::SetInt(PrefKeys::Coins, PrefStore::GetInt(PrefKeys::Coins, 0) + amount);
+    else PrefStore::SetInt(PrefKeys::Coins, Mathf::SaturatingAdd(PrefStore::GetInt(PrefKeys::Coins, 0), amount));
 }
 
 void CheatPanel::AddGems(int amount) {
     if (Wallet::Instance) Wallet::Instance->ChangeGemsTech(amount);
-    else PrefStore::SetInt(PrefKeys::Gems, PrefStore::GetInt(PrefKeys::Gems, 0) + amount);
+    else PrefStore::SetInt(PrefKeys::Gems, Mathf::SaturatingAdd(PrefStore::GetInt(PrefKeys::Gems, 0), amount));
 }
 
 void CheatPanel::AddExp(int amount) {
-    int exp = PrefStore::GetInt(PrefKeys::Exp, 0) + amount;
+    int exp = Mathf::SaturatingAdd(PrefStore::GetInt(PrefKeys::Exp, 0), amount);
     PrefStore::SetInt(PrefKeys::Exp, exp);
     int level = PrefStore::GetInt(PrefKeys::Level, 1);
-    if (exp >= PlayerLevel::GetNeededExp(level)) PrefStore::SetInt(PrefKeys::Level, level + 1);
+    if (exp >= PlayerLevel::GetNeededExp(level) && level < PlayerLevel::kMaxLevel)
+        PrefStore::SetInt(PrefKeys::Level, level + 1);
 }
 
 void CheatPanel::Inspect(nlohmann::json& out) const {

@@ -38,7 +38,7 @@ Routine LoadingScene::Load() {
     Show(0);
     float threshold = 0.33f;
     size_t next = 1;
-    AsyncOperation* operation = SceneManager::LoadSceneAsync(1);
+    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(1);  // a later load frees it
     if (operation) operation->allowSceneActivation = false;
     co_await Wait::Seconds(0.1);
     while (operation && !operation->isDone && progress < 0.9f) {

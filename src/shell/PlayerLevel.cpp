@@ -1,9 +1,11 @@
 #include "shell/PlayerLevel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
+#include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/PlayerLevelPanel.h"
@@ -11,7 +13,7 @@
 
 int PlayerLevel::GetNeededExp(int level) {
     // In 32-bit floats with each term truncated, as the curve was tuned.
-    const float l = static_cast<float>(level);
+    const float l = static_cast<float>(Mathf::Clamp(level, 1, kMaxLevel));
     const float a = 2 * l;
     const float b = 2 * (l - 1);
     const float c = std::trunc(std::pow(2.f, l / 2.f) + 9 * l);
@@ -24,7 +26,7 @@ void PlayerLevel::Start() {
     if (lastClientLeaved) lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
 
     if (PrefStore::HasKey(PrefKeys::Exp)) {
-        level = PrefStore::GetInt(PrefKeys::Level, 1);
+        level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);
     } else {
         PrefStore::SetInt(PrefKeys::Exp, 0);
         PrefStore::SetInt(PrefKeys::Level, 1);
@@ -32,14 +34,14 @@ void PlayerLevel::Start() {
     if (levelPanel) levelPanel->SetLevel(level);
     neededExp = GetNeededExp(level);
     exp = 0;
-    ChangeExp(PrefStore::GetInt(PrefKeys::Exp, 0));
+    ChangeExp(std::max(0, PrefStore::GetInt(PrefKeys::Exp, 0)));
 }
 
 void PlayerLevel::ChangeExp(int added) {
-    exp += added;
+    exp = Mathf::SaturatingAdd(exp, added);
     SaveExp();
     if (levelPanel) levelPanel->SetFillAmount(exp, neededExp);
-    if (exp >= neededExp) LevelUp();
+    if (exp >= neededExp && level < kMaxLevel) LevelUp();
 }
 
 void PlayerLevel::LevelUp() {

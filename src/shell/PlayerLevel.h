@@ -24,7 +24,10 @@ public:
     void ChangeExp(int added);
     void DayFinished();
     void SaveExp();
+    // Levels outside 1..kMaxLevel are read as the nearest of the two: below 1 the curve falls to zero
+    // and under, past it the need leaves the int range, and either way every point would level up.
     static int GetNeededExp(int level);
+    static constexpr int kMaxLevel = 65;
 
     void Inspect(nlohmann::json& out) const override;
 

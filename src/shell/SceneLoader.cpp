@@ -69,16 +69,18 @@ void SceneLoader::TransitionIn(int lvl) {
 }
 
 Routine SceneLoader::Transition(int lvl) {
-    AsyncOperation* operation = SceneManager::LoadSceneAsync(lvl);
+    // Checked: a direct load while the curtain is closed frees this operation.
+    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(lvl);
     if (operation) operation->allowSceneActivation = false;
     co_await Wait::Realtime(duration);
     if (interstitialAttempt) interstitialAttempt();
+    // Real frames, not physics steps: the settings panel may have stopped game time meanwhile.
     while (operation && !operation->isDone && progress < 0.9f) {
         progress = operation->progress;
-        co_await Wait::FixedStep();
+        co_await Wait::Frame();
     }
     if (operation) operation->allowSceneActivation = true;
-    else Log::Error("scene " + std::to_string(lvl) + " is not registered; staying here");
+    else Log::Info("scene " + std::to_string(lvl) + " load was replaced by another; opening on the active scene");
     loading = false;
     progress = 0;
     OnSceneChanged.Invoke();

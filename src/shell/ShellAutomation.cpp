@@ -17,7 +17,8 @@ Automation::Handler Adder(Add add, const char* key) {
         if (args.is_object() && args.contains("amount")) value = &args["amount"];
         if (!value->is_number_integer()) return CommandResult::Fail("expected an int");
         add(value->get<int>());
-        return CommandResult::Ok({{"result", PrefStore::GetInt(key, 0)}});
+        // `call` puts the value under "result" itself.
+        return nlohmann::json(PrefStore::GetInt(key, 0));
     };
 }
 }  // namespace
@@ -29,6 +30,6 @@ void ShellAutomation::Register() {
     Automation::RegisterCall("UpdateHandler.Clear", [](const nlohmann::json&) -> CommandResult {
         if (UpdateHandler::Instance) UpdateHandler::Instance->Clear();
         else PrefStore::DeleteAll();
-        return CommandResult::Ok({{"result", true}});
+        return nlohmann::json(true);
     });
 }

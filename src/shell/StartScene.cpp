@@ -4,6 +4,7 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -13,7 +14,7 @@
 
 void StartScene::Start() {
     AnalyticsManager::SendCustomEvent("[window] starter_screen_shown", "", true);
-    if (PrefStore::HasKey(PrefKeys::Day)) {
+    if (!IsNewPlayer()) {
         if (dayCounter) dayCounter->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 1));
         if (levelCounter) levelCounter->text = std::to_string(PrefStore::GetInt(PrefKeys::Level, 0));
         return;
@@ -34,9 +35,14 @@ void StartScene::Start() {
     }
 }
 
+bool StartScene::IsNewPlayer() {
+    return !PrefStore::HasKey(PrefKeys::Day) && !PrefStore::WasUnreadable(PrefKeys::Day);
+}
+
 int StartScene::PlayTarget() {
-    if (!PrefStore::HasKey(PrefKeys::Day)) return 4;
-    return 2 + PrefStore::GetInt(PrefKeys::MahjongCompleted, 0);
+    if (IsNewPlayer()) return 4;
+    // Only the two play scenes, whatever the save holds.
+    return 2 + Mathf::Clamp(PrefStore::GetInt(PrefKeys::MahjongCompleted, 0), 0, 1);
 }
 
 void StartScene::Play() {

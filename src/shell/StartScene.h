@@ -16,6 +16,8 @@ public:
     void Play();
     // Build index that Play opens for the saved progress.
     static int PlayTarget();
+    // No "Day" saved. A "Day" row that could not be read is a damaged save, not a new player.
+    static bool IsNewPlayer();
     void Inspect(nlohmann::json& out) const override;
 
 protected:

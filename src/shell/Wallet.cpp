@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
+#include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
@@ -42,29 +43,37 @@ std::string Wallet::CounterText(int value) {
 
 Routine Wallet::VisualChange(Ref<Text> field, int from, int to) {
     if (!field) co_return;
-    if (to > 1000 || std::abs(to - from) <= 9) {
+    // Wide: the two ends may lie near opposite int limits.
+    const long long span = static_cast<long long>(to) - from;
+    if (to > 1000 || std::llabs(span) <= 9) {
         field->text = CounterText(to);
         co_return;
     }
     for (int i = 1; i <= 10; ++i) {
         for (int s = 0; s < 3; ++s) co_await Wait::FixedStep();
         if (!field) co_return;
-        field->text = std::to_string(static_cast<int>(from + (to - from) * i / 10.0));
+        field->text = std::to_string(static_cast<int>(from + static_cast<double>(span) * i / 10.0));
     }
 }
 
+// Balances stop at the int limits (a long-kept or tampered save can sit near them); the event tells
+// the change that was made.
 void Wallet::ChangeCoin(int added, bool sendChange) {
-    if (CoinsPan) StartRoutine(VisualChange(CoinsPan, coins, coins + added));
-    coins += added;
+    const int next = Mathf::SaturatingAdd(coins, added);
+    if (CoinsPan) StartRoutine(VisualChange(CoinsPan, coins, next));
+    const int change = next - coins;
+    coins = next;
     SaveResources();
-    if (sendChange) OnCoinsChanged.Invoke(added);
+    if (sendChange) OnCoinsChanged.Invoke(change);
 }
 
 void Wallet::ChangeGems(int added, bool sendChange) {
-    if (GemsPan) StartRoutine(VisualChange(GemsPan, gems, gems + added));
-    gems += added;
+    const int next = Mathf::SaturatingAdd(gems, added);
+    if (GemsPan) StartRoutine(VisualChange(GemsPan, gems, next));
+    const int change = next - gems;
+    gems = next;
     SaveResources();
-    if (sendChange) OnGemsChanged.Invoke(added);
+    if (sendChange) OnGemsChanged.Invoke(change);
 }
 
 void Wallet::ChangeCoinTech(int added) { ChangeCoin(added, false); }
@@ -79,8 +88,8 @@ void Wallet::SetCurrency(int type, int value) {
 
 void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
     const int n = bonus.Amount();
-    auto addStock = [n](const char* key) { PrefStore::SetInt(key, PrefStore::GetInt(key, 0) + n); };
-    auto addBooster = [n](const char* key) { PrefStore::SetInt(key, ReadBoosterStock(key) + n); };
+    auto addStock = [n](const char* key) { PrefStore::SetInt(key, Mathf::SaturatingAdd(PrefStore::GetInt(key, 0), n)); };
+    auto addBooster = [n](const char* key) { PrefStore::SetInt(key, Mathf::SaturatingAdd(ReadBoosterStock(key), n)); };
     switch (bonus.bonusType) {
         case BonusType::CurrencyCoins:
             if (sendAsMahjongRewars) {

@@ -5,6 +5,7 @@
 #include "engine/platform/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -184,6 +185,82 @@ TEST_F(PrefStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
         EXPECT_EQ(PrefStore::GetInt("Day"), 2);
         PrefStore::Close();
     }
+}
+
+// Edits the closed store file behind the game's back.
+void Tamper(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(PrefStoreTest, AnUnreadableRowReadsAsMissingOnlyForItsKey) {
+    struct Case { const char* name; const char* sql; };
+    const Case cases[] = {
+        {"an int beyond 32 bits", "UPDATE prefs SET ival = 4294967296 WHERE key = 'Day'"},
+        {"an unknown kind", "UPDATE prefs SET kind = 7 WHERE key = 'Day'"},
+    };
+    const std::string path = DatabasePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PrefStore::Open(path));
+        PrefStore::SetInt("Day", 5);
+        PrefStore::SetInt("Coins", 77);
+        PrefStore::SetString("Cups", "CatsCup");
+        PrefStore::Close();
+        Tamper(path, c.sql);
+        Log::ClearHistory();
+
+        ASSERT_TRUE(PrefStore::Open(path));
+        EXPECT_FALSE(PrefStore::HasKey("Day"));
+        EXPECT_EQ(PrefStore::GetInt("Day", 1), 1);
+        EXPECT_TRUE(PrefStore::WasUnreadable("Day"));
+        EXPECT_FALSE(PrefStore::WasUnreadable("Coins"));
+        EXPECT_EQ(PrefStore::GetInt("Coins"), 77);
+        EXPECT_EQ(PrefStore::GetString("Cups"), "CatsCup");
+        EXPECT_EQ(PrefStore::Dump().size(), 2u);
+        EXPECT_GE(Log::CountContaining("\"Day\" cannot be read"), 1);
+
+        // A write mends the row; reopened, it is an ordinary key again.
+        PrefStore::SetInt("Day", 6);
+        EXPECT_FALSE(PrefStore::WasUnreadable("Day"));
+        PrefStore::Close();
+        ASSERT_TRUE(PrefStore::Open(path));
+        EXPECT_EQ(PrefStore::GetInt("Day"), 6);
+        EXPECT_FALSE(PrefStore::WasUnreadable("Day"));
+        PrefStore::Close();
+    }
+
+    // Deleting an unreadable key takes its row out of the file too.
+    Tamper(path, cases[1].sql);
+    ASSERT_TRUE(PrefStore::Open(path));
+    ASSERT_TRUE(PrefStore::WasUnreadable("Day"));
+    PrefStore::DeleteKey("Day");
+    PrefStore::Close();
+    ASSERT_TRUE(PrefStore::Open(path));
+    EXPECT_FALSE(PrefStore::WasUnreadable("Day"));
+    EXPECT_FALSE(PrefStore::HasKey("Day"));
+}
+
+TEST_F(PrefStoreTest, SavedIntsOutsideTheirRangeReadAsTheNearestBound) {
+    PrefStore::SetIntRange("Level", 1, 65);
+    struct Case { int stored, read; };
+    const Case cases[] = {{-1, 1}, {std::numeric_limits<int>::min(), 1}, {1, 1}, {40, 40}, {65, 65}, {66, 65},
+                          {std::numeric_limits<int>::max(), 65}};
+    for (const Case& c : cases) {
+        PrefStore::SetInt("Level", c.stored);
+        EXPECT_EQ(PrefStore::GetInt("Level", 0), c.read) << c.stored;
+        // The driver still sees what is stored.
+        EXPECT_EQ(PrefStore::Find("Level")->intValue, c.stored);
+    }
+    PrefStore::DeleteKey("Level");
+    EXPECT_EQ(PrefStore::GetInt("Level", 0), 0) << "a missing key reads as the reader's default";
+    PrefStore::SetInt("Other", -5);
+    EXPECT_EQ(PrefStore::GetInt("Other"), -5);
+    PrefStore::ClearIntRanges();
+    PrefStore::SetInt("Level", 66);
+    EXPECT_EQ(PrefStore::GetInt("Level"), 66);
 }
 
 TEST_F(PrefStoreTest, AnUnwritableDataFolderKeepsTheStoreInMemory) {

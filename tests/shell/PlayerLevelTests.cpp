@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "ShellScene.h"
 #include "shell/CheatPanel.h"
 #include "shell/PlayerLevel.h"
@@ -70,4 +72,30 @@ TEST_F(LevelScene, CheatPanelRaisesTheStoredLevelAtTheNeed) {
     CheatPanel::AddGems(-2);
     EXPECT_EQ(PrefStore::GetInt("Coins"), 30);
     EXPECT_EQ(PrefStore::GetInt("Gems"), -2);
+}
+
+TEST(PlayerLevelNeeds, EveryLevelAStoreCanHoldNeedsAtLeastOnePoint) {
+    const int levels[] = {std::numeric_limits<int>::min(), -1, 0, 1, 64, 65, 66, 1000, std::numeric_limits<int>::max()};
+    for (int level : levels) EXPECT_GT(PlayerLevel::GetNeededExp(level), 0) << level;
+    EXPECT_EQ(PlayerLevel::GetNeededExp(-1), PlayerLevel::GetNeededExp(1));
+    EXPECT_EQ(PlayerLevel::GetNeededExp(66), PlayerLevel::GetNeededExp(PlayerLevel::kMaxLevel));
+}
+
+TEST_F(LevelScene, AStartWithAnOutOfRangeSavedLevelNeitherRecursesNorLeavesTheRange) {
+    struct Case { int savedLevel, savedExp, level; };
+    const int kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {{-1, 0, 1}, {-100, 5, 1}, {66, 0, PlayerLevel::kMaxLevel}, {1000, 3, PlayerLevel::kMaxLevel},
+                          {kMax, kMax, PlayerLevel::kMaxLevel}, {3, -40, 3}};
+    for (const auto& c : cases) {
+        PrefStore::SetInt("Level", c.savedLevel);
+        PrefStore::SetInt("Exp", c.savedExp);
+        PlayerLevel* p = Make();
+        EXPECT_EQ(p->level, c.level) << c.savedLevel;
+        EXPECT_GT(p->neededExp, 0);
+        EXPECT_GE(p->exp, 0);
+        PlayerLevel::OnExpChanged.Invoke(kMax);
+        EXPECT_GE(p->exp, 0) << "experience saturates";
+        EXPECT_LE(p->level, PlayerLevel::kMaxLevel);
+        Engine::Reset();
+    }
 }

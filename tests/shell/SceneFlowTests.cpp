@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/LoadingScene.h"
+#include "shell/PausePanel.h"
 #include "shell/SceneLoader.h"
 #include "shell/StartScene.h"
 
@@ -131,4 +132,57 @@ TEST_F(SceneFlow, LoadingShowsItsMessagesByIndexAndNeverPastTheLast) {
         EXPECT_EQ(last, "m" + std::to_string(count - 1)) << count;
         EXPECT_EQ(fill, 1.f);
     }
+}
+
+TEST_F(SceneFlow, TheSettingsPanelOpenedWhileTheCurtainClosesNeitherStopsTheLoadNorTheNextScene) {
+    // The player taps Play and then the gear before the curtain has closed.
+    for (int tapAfter : {1, 10, 25}) {
+        SceneManager::LoadSceneImmediate(1);
+        SceneLoader* loader = SceneLoader::Ensure();
+        auto* panel = GameObject::Create("PausePanel")->AddComponent<PausePanel>();
+        loader->TransitionIn(3);
+        Step(tapAfter);
+        panel->ShowPanel();
+        ASSERT_EQ(Time::timeScale, 0);
+        StepUntilSettled(loader);
+        EXPECT_EQ(Active(), 3) << tapAfter;
+        EXPECT_FALSE(loader->loading);
+        EXPECT_EQ(Time::timeScale, 1) << "a scene starts with time running";
+        // The curtain has opened again.
+        StepSeconds(1);
+        EXPECT_GT(loader->transform.localPosition.y, 1000) << tapAfter;
+    }
+}
+
+TEST_F(SceneFlow, ADirectLoadWhileTheCurtainIsClosedLeavesTheLoaderWorking) {
+    SceneManager::LoadSceneImmediate(1);
+    SceneLoader* loader = SceneLoader::Ensure();
+    for (int loadAfter : {1, 20, 40}) {
+        loader->TransitionIn(3);
+        Step(loadAfter);
+        // The driver's `load` (or any direct load) frees the transition's operation.
+        SceneManager::LoadSceneImmediate(2);
+        StepUntilSettled(loader);
+        EXPECT_EQ(Active(), 2) << loadAfter;
+        EXPECT_FALSE(loader->loading) << loadAfter;
+        StepSeconds(1);
+        EXPECT_GT(loader->transform.localPosition.y, 1000) << "the curtain opened on the loaded scene";
+        loader->TransitionIn(1);
+        StepUntilSettled(loader);
+        EXPECT_EQ(Active(), 1);
+    }
+}
+
+TEST_F(SceneFlow, APauseDoesNotOutliveItsScene) {
+    SceneManager::LoadSceneImmediate(1);
+    GameObject::Create("PausePanel")->AddComponent<PausePanel>()->ShowPanel();
+    ASSERT_EQ(Time::timeScale, 0);
+    SceneManager::LoadSceneImmediate(2);
+    EXPECT_EQ(Time::timeScale, 1);
+
+    GameObject::Create("PausePanel")->AddComponent<PausePanel>()->ShowPanel();
+    SceneManager::LoadScene(3);
+    Step();
+    EXPECT_EQ(Active(), 3);
+    EXPECT_EQ(Time::timeScale, 1);
 }

@@ -1,9 +1,11 @@
+#include <limits>
 #include <vector>
 
 #include "ShellScene.h"
 #include "analytics/AnalyticsOutbox.h"
 #include "engine/ui/Text.h"
 #include "shell/Bonus.h"
+#include "shell/CheatPanel.h"
 #include "shell/Wallet.h"
 
 namespace {
@@ -124,4 +126,54 @@ TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
         Engine::Reset();
         Wallet::Instance = nullptr;
     }
+}
+
+TEST_F(WalletScene, BalancesNearTheIntLimitsSaturateInsteadOfWrapping) {
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    struct Case { int from, added, balance, announced; const char* shown; };
+    const Case cases[] = {
+        {2147483600, 100, kMax, kMax - 2147483600, "2147483.6K"},
+        {-2147483600, -100, kMin, kMin + 2147483600, "-2147483648"},
+        {kMax, kMax, kMax, 0, "2147483.6K"},
+        // The counter counts across almost the whole int range.
+        {kMin, kMax, -1, kMax, "-1"},
+    };
+    for (const auto& c : cases) {
+        PrefStore::SetInt("Coins", c.from);
+        PrefStore::SetInt("Gems", c.from);
+        Wallet* w = MakeWallet(true);
+        std::vector<int> announced;
+        Wallet::OnCoinsChanged.Add([&](int v) { announced.push_back(v); }, &announced);
+        w->ChangeCoin(c.added, true);
+        w->ChangeGems(c.added, false);
+        Wallet::OnCoinsChanged.Remove(&announced);
+        Step(40);
+        SCOPED_TRACE(std::to_string(c.from) + " + " + std::to_string(c.added));
+        EXPECT_EQ(w->coins, c.balance);
+        EXPECT_EQ(w->gems, c.balance);
+        EXPECT_EQ(PrefStore::GetInt("Coins"), c.balance);
+        EXPECT_EQ(announced, std::vector<int>{c.announced});
+        EXPECT_EQ(w->CoinsPan->text, c.shown);
+        Engine::Reset();
+        Wallet::Instance = nullptr;
+    }
+
+    // Stocks and the cheat panel's additions saturate too.
+    PrefStore::SetInt("Boomerang", kMax);
+    PrefStore::SetInt("Coins", kMax);
+    Wallet* w = MakeWallet(false);
+    Bonus bonus;
+    bonus.bonusType = BonusType::BoosterEach;
+    bonus.bonusValue = 5;
+    w->GrantBonus(bonus, false);
+    EXPECT_EQ(PrefStore::GetInt("Boomerang"), kMax);
+    EXPECT_EQ(PrefStore::GetInt("Shuffle"), 5);
+    Engine::Reset();
+    Wallet::Instance = nullptr;
+    CheatPanel::AddCoins(1000);
+    CheatPanel::AddExp(kMax);
+    CheatPanel::AddExp(kMax);
+    EXPECT_EQ(PrefStore::GetInt("Coins"), kMax);
+    EXPECT_EQ(PrefStore::GetInt("Exp"), kMax);
 }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 
 class GameObject;
 class Scene;
 
 // Progress of a background scene load. With allowSceneActivation false the load stops at 0.9 and
-// the scene is activated once it is set to true.
-class AsyncOperation {
+// the scene is activated once it is set to true. Held through a Ref: a later load frees it.
+class AsyncOperation : public Object {
 public:
     float progress = 0;
     bool isDone = false;
@@ -27,11 +28,12 @@ public:
     static bool IsRegistered(int buildIndex);
 
     // Starts loading; the new scene replaces the active one at the end of the frame in which it is
-    // ready and allowed. The operation stays valid until the next load starts.
+    // ready and allowed. The operation lives until the next load starts (keep it in a Ref).
     static AsyncOperation* LoadSceneAsync(int buildIndex);
     // Replaces the active scene at the end of this frame.
     static void LoadScene(int buildIndex);
-    // Replaces the active scene now (tests and the automation driver's `load`).
+    // Replaces the active scene now (tests and the automation driver's `load`); a pending load is dropped.
+    // Every activation starts with the time scale at 1: a pause belongs to the scene that made it.
     static void LoadSceneImmediate(int buildIndex);
     static bool IsLoading();
 

@@ -28,6 +28,15 @@ struct KeyHash {
 using Mirror = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
 Mirror mirror;
+
+// Keys whose stored row could not be read at Open.
+std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> unreadable;
+
+struct IntRange {
+    int lo = 0;
+    int hi = 0;
+};
+std::unordered_map<std::string, IntRange, KeyHash, std::equal_to<>> ranges;
 sqlite3* db = nullptr;
 sqlite3_stmt* upsertStatement = nullptr;
 sqlite3_stmt* deleteStatement = nullptr;
@@ -67,11 +76,10 @@ OpenResult Fail(const std::string& file, int rc, const char* step) {
     return Classify(rc);
 }
 
-bool LoadRows(Mirror& loaded, int& rc) {
+bool LoadRows(Mirror& loaded, std::vector<std::string>& skippedKeys, int& rc) {
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM prefs", -1, &select, nullptr);
     if (rc != SQLITE_OK) return false;
-    int skipped = 0;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         auto keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
@@ -80,7 +88,7 @@ bool LoadRows(Mirror& loaded, int& rc) {
         case 0: {
             sqlite3_int64 stored = sqlite3_column_int64(select, 2);
             if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) {
-                ++skipped;
+                skippedKeys.push_back(std::move(key));
                 continue;
             }
             value.kind = PrefStore::Kind::Int;
@@ -101,17 +109,16 @@ bool LoadRows(Mirror& loaded, int& rc) {
             break;
         }
         default:
-            ++skipped;
+            skippedKeys.push_back(std::move(key));
             continue;
         }
         loaded.insert_or_assign(std::move(key), std::move(value));
     }
     sqlite3_finalize(select);
-    if (skipped > 0) Log::Warning("PrefStore: ignored " + std::to_string(skipped) + " unreadable entries");
     return rc == SQLITE_DONE;
 }
 
-OpenResult TryOpen(const std::string& file, Mirror& loaded, bool& readOnly) {
+OpenResult TryOpen(const std::string& file, Mirror& loaded, std::vector<std::string>& skippedKeys, bool& readOnly) {
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(file, rc, "open");
     sqlite3_extended_result_codes(db, 1);
@@ -146,7 +153,7 @@ OpenResult TryOpen(const std::string& file, Mirror& loaded, bool& readOnly) {
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Fail(file, rc, "table set-up");
     }
-    if (!LoadRows(loaded, rc)) {
+    if (!LoadRows(loaded, skippedKeys, rc)) {
         // A table with a foreign shape counts as damage too: it is not a store we wrote.
         return Fail(file, rc == SQLITE_ERROR ? SQLITE_CORRUPT : rc, "load");
     }
@@ -199,6 +206,7 @@ void Commit(sqlite3_stmt* statement) {
 }
 
 void Write(std::string_view key, Value value) {
+    if (auto bad = unreadable.find(key); bad != unreadable.end()) unreadable.erase(bad);
     auto found = mirror.find(key);
     const Value& stored = found != mirror.end() ? (found->second = std::move(value))
                                                 : mirror.emplace(std::string(key), std::move(value)).first->second;
@@ -232,11 +240,13 @@ bool PrefStore::Open(const std::string& path) {
         return false;
     }
     Mirror loaded;
+    std::vector<std::string> skippedKeys;
     bool readOnly = false;
-    OpenResult result = TryOpen(file, loaded, readOnly);
+    OpenResult result = TryOpen(file, loaded, skippedKeys, readOnly);
     if (result == OpenResult::Damaged && MoveAside(file)) {
         loaded.clear();
-        result = TryOpen(file, loaded, readOnly);
+        skippedKeys.clear();
+        result = TryOpen(file, loaded, skippedKeys, readOnly);
     }
     if (result != OpenResult::Ok) {
         FinalizeAll();
@@ -244,6 +254,11 @@ bool PrefStore::Open(const std::string& path) {
         return false;
     }
     mirror = std::move(loaded);
+    // The rest of the store stays; only these keys read as missing.
+    for (auto& key : skippedKeys) {
+        Log::Warning("PrefStore: the saved \"" + key + "\" cannot be read; it reads as missing");
+        unreadable.insert_or_assign(std::move(key), true);
+    }
     if (readOnly) {
         FinalizeAll();
         Log::Error("PrefStore: " + file + " is read-only; changes are kept in memory only");
@@ -255,6 +270,7 @@ bool PrefStore::Open(const std::string& path) {
 void PrefStore::Close() {
     FinalizeAll();
     mirror.clear();
+    unreadable.clear();
 }
 
 bool PrefStore::IsOpen() { return db != nullptr; }
@@ -265,8 +281,20 @@ void PrefStore::Sync() {
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) {
     const Value* value = Lookup(key, Kind::Int);
-    return value ? value->i : defaultValue;
+    if (!value) return defaultValue;
+    auto range = ranges.find(key);
+    if (range == ranges.end() || (value->i >= range->second.lo && value->i <= range->second.hi)) return value->i;
+    const int clamped = std::clamp(value->i, range->second.lo, range->second.hi);
+    Log::WarningOnce("PrefStore: saved \"" + std::string(key) + "\" = " + std::to_string(value->i) +
+                     " is out of range; read as " + std::to_string(clamped));
+    return clamped;
 }
+
+void PrefStore::SetIntRange(std::string_view key, int lo, int hi) {
+    ranges.insert_or_assign(std::string(key), IntRange{std::min(lo, hi), std::max(lo, hi)});
+}
+
+void PrefStore::ClearIntRanges() { ranges.clear(); }
 
 float PrefStore::GetFloat(std::string_view key, float defaultValue) {
     const Value* value = Lookup(key, Kind::Float);
@@ -286,17 +314,27 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
 
 bool PrefStore::HasKey(std::string_view key) { return mirror.find(key) != mirror.end(); }
 
+bool PrefStore::WasUnreadable(std::string_view key) { return unreadable.find(key) != unreadable.end(); }
+
 void PrefStore::DeleteKey(std::string_view key) {
-    auto found = mirror.find(key);
-    if (found == mirror.end()) return;
-    mirror.erase(found);
-    if (!deleteStatement) return;
+    // An unreadable row is in the file though not in the mirror: it goes as well.
+    bool stored = false;
+    if (auto bad = unreadable.find(key); bad != unreadable.end()) {
+        unreadable.erase(bad);
+        stored = true;
+    }
+    if (auto found = mirror.find(key); found != mirror.end()) {
+        mirror.erase(found);
+        stored = true;
+    }
+    if (!stored || !deleteStatement) return;
     sqlite3_bind_text(deleteStatement, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
     Commit(deleteStatement);
 }
 
 void PrefStore::DeleteAll() {
     mirror.clear();
+    unreadable.clear();
     if (deleteAllStatement) Commit(deleteAllStatement);
 }
 

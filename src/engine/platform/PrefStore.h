@@ -42,7 +42,17 @@ public:
     // Deletes every key but those named, in one commit.
     static void DeleteAllExcept(const std::vector<std::string_view>& keep);
 
-    // For the automation driver: one entry, or all of them sorted by key.
+    // A saved whole number outside [lo, hi] (a damaged or hand-edited save) reads as the nearest
+    // bound, logged once per key; a missing key still reads as the reader's default. The game sets
+    // the ranges of its keys at start-up; they outlive Open and Close.
+    // True when the file held a row for `key` that could not be read (an int beyond 32 bits, an
+    // unknown kind): the key reads as missing, but the save is damaged, not new. Until written or deleted.
+    static bool WasUnreadable(std::string_view key);
+
+    static void SetIntRange(std::string_view key, int lo, int hi);
+    static void ClearIntRanges();
+
+    // For the automation driver (stored values, unclamped): one entry, or all of them sorted by key.
     static std::optional<Entry> Find(std::string_view key);
     static std::vector<Entry> Dump();
     static const char* KindName(Kind kind);  // "int", "float", "string"
