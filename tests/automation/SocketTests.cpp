@@ -3,10 +3,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "DriverFixture.h"
 #include "engine/automation/AutomationSocket.h"
@@ -29,6 +32,11 @@ int Connect(int port) {
 
 void SendText(int fd, const std::string& text) { ASSERT_EQ(::send(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size())); }
 
+std::string TokenOf(const AutomationSocket& server) {
+    auto text = Files::ReadAll(server.TokenFile());
+    return text ? text->substr(0, text->find('\n')) : std::string();
+}
+
 // Polls the server until `lines` answer lines arrived (or the client was closed); what was read.
 std::string Exchange(AutomationSocket& server, Automation& driver, int fd, size_t lines) {
     std::string got;
@@ -45,13 +53,25 @@ std::string Exchange(AutomationSocket& server, Automation& driver, int fd, size_
     }
     return got;
 }
+// A client that has sent its token and read the answer.
+int ConnectWithToken(AutomationSocket& server, Automation& driver) {
+    int fd = Connect(server.Port());
+    if (fd < 0) return fd;
+    std::string line = TokenOf(server) + "\n";
+    if (::send(fd, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) return -1;
+    if (Exchange(server, driver, fd, 1) != "{\"ok\":true}\n") {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 }  // namespace
 
 TEST_F(DriverTest, LoopbackClientGetsOneAnswerPerLineEvenWhenSplitAcrossReads) {
     AutomationSocket server;
-    ASSERT_TRUE(server.Listen(0));
+    ASSERT_TRUE(server.Listen(0, data / "automation-token"));
     ASSERT_GT(server.Port(), 0);
-    int fd = Connect(server.Port());
+    int fd = ConnectWithToken(server, driver);
     ASSERT_GE(fd, 0);
     SendText(fd, "{\"cmd\":\"frames\",\"n\":3}\n{\"cmd\":\"sce");
     std::string first = Exchange(server, driver, fd, 1);
@@ -72,7 +92,7 @@ TEST_F(DriverTest, LoopbackClientGetsOneAnswerPerLineEvenWhenSplitAcrossReads) {
 
 TEST_F(DriverTest, LoopbackDropsAnHttpRequestWithoutRunningIt) {
     AutomationSocket server;
-    ASSERT_TRUE(server.Listen(0));
+    ASSERT_TRUE(server.Listen(0, data / "automation-token"));
     int fd = Connect(server.Port());
     ASSERT_GE(fd, 0);
     SendText(fd, "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n{\"cmd\":\"prefs.set\",\"key\":\"x\",\"int\":1}\n");
@@ -83,7 +103,7 @@ TEST_F(DriverTest, LoopbackDropsAnHttpRequestWithoutRunningIt) {
     ::close(fd);
 
     // The next client is served.
-    int again = Connect(server.Port());
+    int again = ConnectWithToken(server, driver);
     SendText(again, "{\"cmd\":\"timescale\"}\n");
     EXPECT_NE(Exchange(server, driver, again, 1).find("\"ok\":true"), std::string::npos);
     ::close(again);
@@ -91,7 +111,7 @@ TEST_F(DriverTest, LoopbackDropsAnHttpRequestWithoutRunningIt) {
 
 TEST_F(DriverTest, LoopbackIsNotReachableThroughOtherAddresses) {
     AutomationSocket server;
-    ASSERT_TRUE(server.Listen(0));
+    ASSERT_TRUE(server.Listen(0, data / "automation-token"));
     ifaddrs* list = nullptr;
     ASSERT_EQ(::getifaddrs(&list), 0);
     int tried = 0;
@@ -107,4 +127,83 @@ TEST_F(DriverTest, LoopbackIsNotReachableThroughOtherAddresses) {
     }
     ::freeifaddrs(list);
     if (tried == 0) GTEST_SKIP() << "this host has no address besides loopback";
+}
+
+TEST_F(DriverTest, LoopbackRunsNothingBeforeTheTokenFromTheOwnersFile) {
+    AutomationSocket server;
+    const std::string file = data / "automation-token";
+    ASSERT_TRUE(server.Listen(0, file));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by its owner only";
+    const std::string token = TokenOf(server);
+    EXPECT_EQ(token.size(), 64u);
+
+    struct Case { const char* name; std::string first; bool accepted; };
+    const Case cases[] = {
+        {"a command instead of the token", "{\"cmd\":\"prefs.set\",\"key\":\"x\",\"int\":1}", false},
+        {"a wrong token", std::string(64, 'a'), false},
+        {"the token cut short", token.substr(0, 63), false},
+        {"the bare token", token, true},
+        {"the token as JSON", "{\"token\":\"" + token + "\"}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+        SendText(fd, c.first + "\n{\"cmd\":\"prefs.set\",\"key\":\"x\",\"int\":1}\n");
+        std::string got = Exchange(server, driver, fd, 2);
+        if (c.accepted) {
+            EXPECT_EQ(got, "{\"ok\":true}\n{\"ok\":true}\n");
+            EXPECT_TRUE(PrefStore::HasKey("x"));
+        } else {
+            EXPECT_NE(got.find("bad token"), std::string::npos) << got;
+            EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 1) << "one answer, then the client is dropped";
+            EXPECT_FALSE(PrefStore::HasKey("x"));
+            EXPECT_FALSE(server.HasClient());
+        }
+        PrefStore::DeleteKey("x");
+        ::close(fd);
+        server.Poll(driver);
+    }
+
+    // Every start writes a new token.
+    AutomationSocket second;
+    ASSERT_TRUE(second.Listen(0, data / "second-token"));
+    EXPECT_NE(TokenOf(second), token);
+}
+
+TEST_F(DriverTest, LoopbackTellsASecondClientItIsBusyAndDropsIdleOnes) {
+    AutomationSocket server;
+    ASSERT_TRUE(server.Listen(0, data / "automation-token"));
+    server.SetIdleTimeouts(0.3, 0.6);
+    int first = ConnectWithToken(server, driver);
+    ASSERT_GE(first, 0);
+    int second = Connect(server.Port());
+    ASSERT_GE(second, 0);
+    std::string busy = Exchange(server, driver, second, 1);
+    EXPECT_NE(busy.find("\"ok\":false"), std::string::npos) << busy;
+    EXPECT_NE(busy.find("busy"), std::string::npos) << busy;
+    char byte;
+    EXPECT_EQ(::recv(second, &byte, 1, 0), 0) << "closed after the answer";
+    ::close(second);
+
+    // The first client is still served, until it stays silent too long.
+    SendText(first, "{\"cmd\":\"timescale\"}\n");
+    EXPECT_NE(Exchange(server, driver, first, 1).find("\"ok\":true"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::string idle = Exchange(server, driver, first, 1);
+    EXPECT_NE(idle.find("idle timeout"), std::string::npos) << idle;
+    EXPECT_FALSE(server.HasClient());
+    ::close(first);
+
+    // A client that never sends its token goes sooner.
+    int silent = Connect(server.Port());
+    ASSERT_GE(silent, 0);
+    server.Poll(driver);
+    EXPECT_TRUE(server.HasClient());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_NE(Exchange(server, driver, silent, 1).find("no token in time"), std::string::npos);
+    EXPECT_FALSE(server.HasClient());
+    ::close(silent);
 }
