@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string_view>
 
 namespace {
@@ -112,5 +116,46 @@ TEST(Files, AKilledWriteLeavesTheOldOrTheNewContent) {
         ASSERT_TRUE(content.has_value());
         EXPECT_TRUE(*content == versions[0] || *content == versions[1]) << "size " << content->size();
     }
+    // The next start clears what the killed writes left behind.
+    Files::RemoveStaleTemporaries(temp.path);
+    EXPECT_EQ(Files::ListFolder(temp.path), std::vector<std::string>{"big.json"});
+}
+
+// A process id that was in use a moment ago and is free now.
+long GonePid() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(Files, StaleTemporariesGoAndLiveWritesAndOtherFilesStay) {
+    TempFolder temp;
+    const std::string me = std::to_string(::getpid());
+    const std::string gone = std::to_string(GonePid());
+    const std::string live = std::to_string(::getppid());  // another process that is running
+    struct Case { std::string name; bool old; bool stays; };
+    const Case cases[] = {
+        {".Data.json.tmp-" + gone + "-0", false, false},
+        {"Resources/Clients/.ClientDataWaffle.json.tmp-" + gone + "-12", false, false},
+        {".Data.json.tmp-" + live + "-3", false, true},
+        {".Data.json.tmp-" + live + "-4", true, false},
+        {".Data.json.tmp-" + me + "-1", true, true},
+        {"Data.json", true, true},
+        {"Data.json.tmp-" + gone + "-0", false, true},
+        {".Data.json.tmp-" + gone, false, true},
+        {".Data.json.tmp-x-1", false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp / c.name;
+        ASSERT_TRUE(Files::CreateFolder(path.substr(0, path.find_last_of('/'))));
+        ASSERT_TRUE(Files::WriteAll(path, "half a write"));
+        if (c.old) {
+            timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimes(path.c_str(), times), 0);
+        }
+    }
+    EXPECT_EQ(Files::RemoveStaleTemporaries(temp.path), 3);
+    for (const Case& c : cases) EXPECT_EQ(Files::Exists(temp / c.name), c.stays) << c.name;
 }
 }  // namespace

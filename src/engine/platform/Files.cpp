@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +209,59 @@ std::vector<std::string> Files::ListFolder(const std::string& path) {
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+// The writer's process id of a name WriteAll gives its temporaries, or -1 for any other name.
+long TemporaryWriter(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return -1;
+    size_t tmp = name.rfind(".tmp-");
+    if (tmp == std::string_view::npos || tmp == 0) return -1;
+    std::string_view rest = name.substr(tmp + 5);
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return -1;
+    auto digits = [](std::string_view d) { return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return -1;
+    return std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+}
+
+bool WriterGone(long pid) {
+    if (pid == static_cast<long>(::getpid())) return false;
+#if defined(__EMSCRIPTEN__)
+    return true;  // one game per browser tab: no other writer shares the folder
+#else
+    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+#endif
+}
+
+int RemoveStaleIn(const std::string& folder, int depth) {
+    constexpr std::time_t kOldSeconds = 10 * 60;
+    int removed = 0;
+    for (const std::string& name : Files::ListFolder(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth > 0) removed += RemoveStaleIn(path, depth - 1);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        const long pid = TemporaryWriter(name);
+        if (pid < 0) continue;
+        const bool old = std::time(nullptr) - st.st_mtime > kOldSeconds;
+        if ((old && pid != static_cast<long>(::getpid())) || WriterGone(pid)) {
+            if (::unlink(path.c_str()) == 0) ++removed;
+        }
+    }
+    return removed;
+}
+}  // namespace
+
+int Files::RemoveStaleTemporaries(const std::string& folder) {
+    int removed = RemoveStaleIn(folder, 8);
+    if (removed > 0)
+        Log::Info("Files: removed " + std::to_string(removed) + " temporary file(s) left by an interrupted write in " + folder);
+    return removed;
 }
 
 bool Files::Exists(Root root, std::string_view relative) {

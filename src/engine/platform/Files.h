@@ -38,6 +38,11 @@ public:
     // Names of the entries of a folder (files and folders, not "." or ".."), sorted.
     static std::vector<std::string> ListFolder(const std::string& path);
 
+    // Removes the temporaries that whole-file writes killed midway left in `folder` and its
+    // subfolders (".<name>.tmp-<pid>-<n>"): those of a process that is gone, or older than ten minutes
+    // (no write takes that long). Run at start-up, before anything writes. Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& folder);
+
     // Checked forms for relative paths under a root. Writes go to the persistent folder only.
     static bool Exists(Root root, std::string_view relative);
     [[nodiscard]] static std::optional<std::string> ReadAll(Root root, std::string_view relative);
