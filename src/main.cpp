@@ -247,6 +247,9 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
+// Where the automation port's token is written: the data folder is the player's own.
+std::string AutomationTokenFile() { return Files::PersistentPath() + "/automation-token"; }
+
 int RunHeadless(const Args& args, int answerFd) {
     Automation driver(Automation::Options{args.fps, [](float dt) {
                                               Automation::StepHeadless(dt);
@@ -261,7 +264,7 @@ int RunHeadless(const Args& args, int answerFd) {
     }
     if (args.automationPort >= 0) {
         AutomationSocket socket;
-        if (!socket.Listen(args.automationPort)) return 1;
+        if (!socket.Listen(args.automationPort, AutomationTokenFile())) return 1;
         while (!driver.QuitRequested() && !quitSignalled) {
             socket.Poll(driver);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -278,7 +281,7 @@ int RunHeadless(const Args& args, int answerFd) {
 
 int RunWindowed(const Args& args, Window& window) {
     AutomationSocket socket;
-    if (args.automationPort >= 0 && !socket.Listen(args.automationPort)) return 1;
+    if (args.automationPort >= 0 && !socket.Listen(args.automationPort, AutomationTokenFile())) return 1;
 
     bool audioOpened = false;
     // One whole frame: window events, the simulated clock, HTTP results, the engine, the picture.
@@ -337,6 +340,7 @@ bool StartUp(const Args& args, Window& window) {
     Files::SetContentPath(args.contentDir.empty() ? DefaultContentDir() : args.contentDir);
     if (!Files::CreateFolder(Files::PersistentPath()))
         Log::Error("cannot create the data folder " + Files::PersistentPath() + "; progress will not be kept");
+    Files::RemoveStaleTemporaries(Files::PersistentPath());
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Error("saved progress is kept in memory only this run");
     Settings::Load();

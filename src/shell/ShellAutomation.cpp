@@ -5,6 +5,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/platform/PrefStore.h"
 #include "shell/CheatPanel.h"
+#include "shell/PlayerLevel.h"
 #include "shell/UpdateHandler.h"
 
 namespace {
@@ -27,6 +28,8 @@ void ShellAutomation::Register() {
     Automation::RegisterCall("CheatPanel.AddCoins", Adder(&CheatPanel::AddCoins, "Coins"));
     Automation::RegisterCall("CheatPanel.AddGems", Adder(&CheatPanel::AddGems, "Gems"));
     Automation::RegisterCall("CheatPanel.AddExp", Adder(&CheatPanel::AddExp, "Exp"));
+    // Experience for the live level bar, as a paying client gives it: a level-up in the middle of a day.
+    Automation::RegisterCall("PlayerLevel.ChangeExp", Adder(+[](int n) { PlayerLevel::OnExpChanged.Invoke(n); }, "Exp"));
     Automation::RegisterCall("UpdateHandler.Clear", [](const nlohmann::json&) -> CommandResult {
         if (UpdateHandler::Instance) UpdateHandler::Instance->Clear();
         else PrefStore::DeleteAll();
