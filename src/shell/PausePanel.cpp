@@ -90,11 +90,19 @@ void PausePanel::SwitchVibration() {
 void PausePanel::PauseOn() {
     OnPause.Invoke(true);
     Time::timeScale = 0;
+    paused_ = true;
 }
 
 void PausePanel::PauseOff() {
     OnPause.Invoke(false);
     Time::timeScale = 1;
+    paused_ = false;
+}
+
+// A panel that goes with its scene while open takes its pause along: the next scene starts with
+// time running. (A full-screen ad's freeze belongs to the ad manager and outlives the change.)
+void PausePanel::OnDestroy() {
+    if (paused_) Time::timeScale = 1;
 }
 
 void PausePanel::ShowPanel() {

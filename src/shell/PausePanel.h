@@ -35,8 +35,10 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     static GameObject* OffMark(Button* button);
     static void SetOffMark(Button* button, bool shown);
+    bool paused_ = false;
 };

@@ -185,4 +185,12 @@ TEST_F(SceneFlow, APauseDoesNotOutliveItsScene) {
     Step();
     EXPECT_EQ(Active(), 3);
     EXPECT_EQ(Time::timeScale, 1);
+
+    // A closed panel leaves the time scale to whoever set it last (a full-screen ad, say).
+    auto* panel = GameObject::Create("PausePanel")->AddComponent<PausePanel>();
+    panel->ShowPanel();
+    panel->HidePanel();
+    Time::timeScale = 0;
+    SceneManager::LoadSceneImmediate(2);
+    EXPECT_EQ(Time::timeScale, 0);
 }

@@ -168,7 +168,7 @@ TEST_F(WalletScene, BalancesNearTheIntLimitsSaturateInsteadOfWrapping) {
     bonus.bonusValue = 5;
     w->GrantBonus(bonus, false);
     EXPECT_EQ(PrefStore::GetInt("Boomerang"), kMax);
-    EXPECT_EQ(PrefStore::GetInt("Shuffle"), 5);
+    EXPECT_EQ(PrefStore::GetInt("Shuffle"), 2 + 5);  // a new stock starts at two
     Engine::Reset();
     Wallet::Instance = nullptr;
     CheatPanel::AddCoins(1000);

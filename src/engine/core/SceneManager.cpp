@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 
 namespace {
 struct Entry {
@@ -47,8 +46,6 @@ void Activate(int index) {
         active->DestroyAll();
         active.reset();
     }
-    // The settings panel or an ad of the old scene may have stopped time; the new scene starts running.
-    Time::timeScale = 1;
     active = std::make_unique<Scene>(index, it->second.name);
     {
         Engine::BuildScope scope;

@@ -33,7 +33,6 @@ public:
     // Replaces the active scene at the end of this frame.
     static void LoadScene(int buildIndex);
     // Replaces the active scene now (tests and the automation driver's `load`); a pending load is dropped.
-    // Every activation starts with the time scale at 1: a pause belongs to the scene that made it.
     static void LoadSceneImmediate(int buildIndex);
     static bool IsLoading();
 
