@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "support/EngineReset.h"
@@ -106,4 +107,59 @@ TEST_F(Objects, SurvivorsOutliveSceneChanges) {
     EXPECT_NE(GameObject::Find("Keeper"), nullptr);
     EXPECT_NE(GameObject::Find("Fresh"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex, 1);
+}
+
+namespace {
+int ticks = 0;
+Routine Tick() {
+    for (;;) {
+        ++ticks;
+        co_await Wait::Frame();
+    }
+}
+// Starts a routine that ticks every frame as soon as it wakes.
+struct Ticker : Component {
+    TC_COMPONENT(Ticker)
+    void Awake() override { StartRoutine(Tick()); }
+};
+// Goes the messy way: its OnDestroy makes children (enough to move the child list), a new root and a
+// routine of its own.
+struct Spawner : Component {
+    TC_COMPONENT(Spawner)
+    void OnDestroy() override {
+        for (int i = 0; i < 40; ++i) GameObject::Create("Late" + std::to_string(i), &transform)->AddComponent<Ticker>();
+        GameObject::Create("LateRoot")->AddComponent<Ticker>();
+        StartRoutine(Tick());
+    }
+};
+}  // namespace
+
+TEST_F(Objects, WhatADyingObjectCreatesGoesWithItAndLeavesNoRoutineBehind) {
+    SceneManager::Register(0, "first", [] {
+        for (int r = 0; r < 3; ++r) {
+            GameObject* root = GameObject::Create("Root" + std::to_string(r));
+            for (int c = 0; c < 3; ++c) GameObject::Create("Child", &root->transform)->AddComponent<Spawner>();
+            root->AddComponent<Spawner>();
+        }
+    });
+    SceneManager::Register(1, "second", [] { GameObject::Create("Fresh"); });
+    for (bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "scene unload" : "destroyed object");
+        SceneManager::LoadSceneImmediate(0);
+        Engine::Frame(0.016f);
+        if (unload) {
+            SceneManager::LoadSceneImmediate(1);
+        } else {
+            GameObject::Destroy(GameObject::Find("Root1"));
+            Engine::Frame(0.016f);
+            SceneManager::LoadSceneImmediate(1);
+        }
+        Engine::Frame(0.016f);
+        const int after = ticks;
+        for (int i = 0; i < 5; ++i) Engine::Frame(0.016f);
+        EXPECT_EQ(ticks, after) << "a routine outlived its object";
+        EXPECT_EQ(RoutineScheduler::Count(), 0);
+        EXPECT_EQ(GameObject::Find("LateRoot"), nullptr);
+        EXPECT_NE(GameObject::Find("Fresh"), nullptr);
+    }
 }

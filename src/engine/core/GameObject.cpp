@@ -108,16 +108,29 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
 void GameObject::NotifyDestroyTree() {
     if (destroying_) return;
     destroying_ = true;
-    for (auto& ch : transform.children_) ch->NotifyDestroyTree();
-    for (auto& c : components_) {
-        if (c->destroying_) continue;
-        c->destroying_ = true;
-        RoutineScheduler::StopAll(c.get());
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
+    // By index, and again until a pass finds nothing new: a handler below may create, move or remove
+    // children and components of this tree, which would leave a range-for reading freed memory, and
+    // an object it creates here must not keep routines past its deletion.
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < transform.children_.size(); ++i) {
+            GameObject* ch = transform.children_[i].get();
+            if (ch->destroying_) continue;
+            more = true;
+            ch->NotifyDestroyTree();
         }
-        if (c->awoken_) c->OnDestroy();
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroying_) continue;
+            more = true;
+            c->destroying_ = true;
+            RoutineScheduler::StopAll(c);
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.handle()) return {};
+    // An owner that is going (a start from its OnDisable or OnDestroy) would leave the routine behind.
+    if (owner && owner->IsDestroying()) return {};
     if (owner && !owner->gameObject.activeInHierarchy()) {
         Log::Warning("routine not started: '" + owner->gameObject.name + "' is inactive");
         return {};

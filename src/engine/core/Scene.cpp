@@ -11,6 +11,16 @@ GameObject* Scene::FindRoot(const std::string& n) const {
 }
 
 void Scene::DestroyAll() {
-    for (auto& r : roots_) r->NotifyDestroyTree();
+    // A handler may add a root here (this is still the active scene) or move one to the survivors.
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            if (roots_[i]->IsDestroying()) continue;
+            more = true;
+            roots_[i]->NotifyDestroyTree();
+        }
+    }
+    auto dying = std::move(roots_);
     roots_.clear();
+    dying.clear();
 }
