@@ -173,11 +173,13 @@ RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent
         const char* plate;  // covers the orange pill, or nothing for the ready look
         const char* icon;
         const std::string* text;
+        Color ink;
         Color lip;
     };
-    const Look looks[] = {{"Ready", nullptr, "AdVideo", &texts.ready, kOrangeDark},
-                          {"Waiting", "ButtonGrey", "AdHourglass", &texts.waiting, kGreyDark},
-                          {"Gained", "ButtonGreen", "Check", &texts.gained, kLeafDark}};
+    // Received, the pill turns into a cream plate: done, not another button.
+    const Look looks[] = {{"Ready", nullptr, "AdVideo", &texts.ready, Color::white(), kOrangeDark},
+                          {"Waiting", "ButtonGrey", "AdHourglass", &texts.waiting, Color::white(), kGreyDark},
+                          {"Gained", "Panel", "Check", &texts.gained, kLeafDark, Color::white()}};
     CanvasGroup* groups[3] = {};
     for (int i = 0; i < 3; ++i) {
         const Look& l = looks[i];
@@ -187,7 +189,7 @@ RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent
         if (i == 1) icon->transform.localEulerAngles.z = -12;
         GameObject* labelObject =
             UiNode("Label", look->transform, {iconSize / 2 + 10, 8}, {size.x - iconSize - 90, size.y - 40});
-        Outline(Label(labelObject, *l.text, fontSize, Color::white()), l.lip, 4)->wrap = false;
+        Outline(Label(labelObject, *l.text, fontSize, l.ink), l.lip, 4)->wrap = false;
         groups[i] = look->AddComponent<CanvasGroup>();
         groups[i]->alpha = i == 1 ? 1.f : 0.f;
         groups[i]->blocksRaycasts = false;
@@ -217,7 +219,8 @@ AdRewardAnnouncer* AdsUiBuilder::Announcer(Transform& canvas) {
 }
 
 RateUsPanel* AdsUiBuilder::RatePanel(Transform& canvas) {
-    Modal rate = MakeModal("RateUsPanel", canvas, {0, 40}, {860, 880}, "Enjoying Tile Caf\xC3\xA9?", 0.6f);
+    // Its ribbon lies over the end panel's, so the two titles never show together.
+    Modal rate = MakeModal("RateUsPanel", canvas, {0, 200}, {860, 880}, "Enjoying Tile Caf\xC3\xA9?", 0.65f);
     GameObject* root = rate.root;
     GameObject* card = rate.card;
     Outline(rate.title, kCoralDeep);

@@ -47,7 +47,14 @@ TEST(AdsScenario, FailedAndEarlyClosedVideosPayNothingAndAWatchedOneTriplesTheDa
     TempFolder data;
     GameProcess game(data.path);
     ASSERT_TRUE(game.ok());
+    // No video to be had when the accounts open: the offer waits, and turns ready when one comes.
+    game.Ok({{"cmd", "ads"}, {"available", false}});
     DayToAccounts(game, 2, 40);
+    EXPECT_EQ(Look(game), "waiting");
+    game.Shot("ads_button_waiting");
+    game.Ok({{"cmd", "ads"}, {"available", true}});
+    game.Step(1.2f);
+    EXPECT_EQ(Look(game), "ready");
     game.Shot("ads_button_ready");
     const int before = Coins(game);
 
@@ -64,9 +71,11 @@ TEST(AdsScenario, FailedAndEarlyClosedVideosPayNothingAndAWatchedOneTriplesTheDa
     EXPECT_EQ(game.Send({{"cmd", "ads"}}).value("showing", json()), "rewarded");
     EXPECT_EQ(TimeScale(game), 0.f);
     game.Step(3);
+    game.Shot("ads_rewarded");
     game.Tap("HouseAd/CloseButton");
     game.Step(0.3f);
     ASSERT_TRUE(game.Active("HouseAd/Warning"));
+    game.Shot("ads_rewarded_warning");
     EXPECT_EQ(game.Fields("HouseAd/Warning/Box/Message", "Text").value("text", ""),
               "No reward \xE2\x80\x94 watch to the end to get it");
     game.Tap("HouseAd/Warning/Box/CloseAnywayButton");
@@ -118,4 +127,29 @@ TEST(AdsScenario, InterstitialBetweenTheCafeAndTheTileMatchFromDayThreeOnly) {
         game.Step(1);
         EXPECT_EQ(TimeScale(game), 1.f);
     }
+}
+
+TEST(AdsScenario, TheRatePanelComesWithTheThirdWinFromDayFiveAndRatingEndsIt) {
+    TempFolder data;
+    GameProcess game(data.path);
+    game.SetInt("TutorComplete", 1);
+    game.SetInt("Day", 6);
+    game.SetInt("RateUsWins", 2);
+    game.Ok({{"cmd", "ads"}, {"online", false}});
+    game.Ok({{"cmd", "load"}, {"scene", 2}});
+    game.Step(3);
+    for (int stage = 0; stage < 3 && !game.Active("Canvas/EndPanel"); ++stage) {
+        game.Send({{"cmd", "call"}, {"component", "MahjongController"}, {"method", "DebugWin"}});
+        game.Step(3);
+    }
+    ASSERT_TRUE(game.Active("Canvas/EndPanel"));
+    ASSERT_TRUE(game.Active("Canvas/RateUsPanel"));
+    game.Tap("Canvas/RateUsPanel/Card/Stars/Star#3");
+    game.Step(0.3f);
+    game.Shot("ads_rate_panel");
+    EXPECT_EQ(game.Fields("Canvas/RateUsPanel", "RateUsPanel").value("stars", 0), 4);
+    game.Tap("Canvas/RateUsPanel/Card/RateButton");
+    game.Step(0.5f);
+    EXPECT_EQ(game.Send({{"cmd", "prefs.get"}, {"key", "game_rated"}}).value("value", 0), 1);
+    EXPECT_FALSE(game.Active("Canvas/RateUsPanel"));
 }
