@@ -44,8 +44,8 @@ MealManager* MealOn(GameObject* space) {
     return space->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
 }
 
-const char* const kToppings[] = {"StationChocolate", "StationHoney", "StationStrawberry", "StationBanana",
-                                 "StationCheese",    "StationMushroom", "StationBacon",   "StationTomato"};
+const char* const kToppings[] = {"Chocolate", "Honey", "Strawberry", "Banana",
+                                 "Cheese",    "Mushroom", "Bacon",   "Tomato"};
 
 // One cafe day; returns the clients served.
 int PlayDay() {
@@ -57,9 +57,9 @@ int PlayDay() {
         Step();
         if (client->animating || client->orders.empty()) continue;
         const Client::Order order = client->orders[0];
-        const char* name = order.mealType == MealManager::Coffee ? "CoffeeMachine"
-                           : order.mealType == MealManager::Soda ? "SodaMachine"
-                                                                 : "WaffleMaker";
+        const char* name = order.mealType == MealManager::Coffee ? "Coffee Machine"
+                           : order.mealType == MealManager::Soda ? "Soda Machine"
+                                                                 : "Waffle Iron";
         MergeGenerator* station = Named(name)->GetComponent<MergeGenerator>();
         if (!station->mealReady && !station->inProgress) station->OnTap();
         if (!station->mealReady) continue;

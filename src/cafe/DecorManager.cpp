@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
+#include "shell/PrefKeys.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -17,8 +18,16 @@ std::string DecorManager::Key() const { return MarketItemType::ToString(decorTyp
 
 std::string DecorManager::DefaultItem() const { return decorType == SubItemTypes::Cups ? "BaseCup" : ""; }
 
+// The item a slot last showed the player. A new scene on a day after a purchase shows that one first,
+// so that the first-purchase demonstration can show the change.
+std::string DecorManager::ShownKey() const { return Key() + "_shown"; }
+
 void DecorManager::LoadSprite() {
     savedParam = PrefStore::GetString(Key(), DefaultItem());
+    if (PrefStore::HasKey(PrefKeys::PurchaseToday) && PrefStore::HasKey(ShownKey()))
+        savedParam = PrefStore::GetString(ShownKey(), savedParam);
+    else
+        PrefStore::SetString(ShownKey(), savedParam);
     Apply(savedParam, false);
 }
 
@@ -71,6 +80,7 @@ bool DecorManager::CheckSprite() {
     if (current == savedParam) return false;
     Apply(current, true);
     savedParam = current;
+    PrefStore::SetString(ShownKey(), current);
     return true;
 }
 

@@ -28,5 +28,6 @@ protected:
 private:
     std::string Key() const;
     std::string DefaultItem() const;
+    std::string ShownKey() const;
     void Apply(const std::string& itemName, bool showing);
 };

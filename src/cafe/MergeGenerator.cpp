@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PrefStore.h"
+#include "shell/PrefKeys.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
@@ -43,14 +44,13 @@ void MergeGenerator::Start() {
     SetTouch(false);
     if (tap_) tap_->onPress.Add(this, &MergeGenerator::OnTap);
     SpriteManager* sm = SpriteManager::Instance;
-    if (isDefault || PrefStore::HasKey(gameObject.name + "_purchased")) {
-        isUnlocked = true;
-        if (placeLocker) placeLocker->SetActive(false);
-        if (doActivate) {
-            MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
-            Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
-        }
-        if (!animator) animator = gameObject.GetComponentInChildren<Animation>(true);
+    // A station bought since the last first-purchase demonstration waits, locked, for the
+    // demonstration to reveal it; every other owned station is simply there.
+    const bool owned = PrefStore::HasKey(gameObject.name + "_purchased");
+    const bool awaitsDemo = owned && !isDefault && PrefStore::HasKey(PrefKeys::PurchaseToday) &&
+                            !PrefStore::HasKey(gameObject.name + "_unlocked");
+    if (isDefault || (owned && !awaitsDemo)) {
+        Unlock();
     } else if (!isMain) {
         if (generateWithAnimation) gameObject.SetActive(false);
         if (sm) sm->SetIngredientNullValue(ingId);
@@ -60,6 +60,17 @@ void MergeGenerator::Start() {
         if (!duplicate && sm) sm->SetMealNullValue(mealId);
     }
     if (animator) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
+}
+
+void MergeGenerator::Unlock() {
+    isUnlocked = true;
+    if (placeLocker) placeLocker->SetActive(false);
+    if (!isDefault) PrefStore::SetInt(gameObject.name + "_unlocked", 1);
+    if (doActivate) {
+        MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
+        Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
+    }
+    if (!animator) animator = gameObject.GetComponentInChildren<Animation>(true);
 }
 
 void MergeGenerator::DayStarted() {
@@ -240,6 +251,12 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
     gameObject.SetActive(true);
     if (placeLocker) placeLocker->SetActive(false);
     SetTouch(true);
+    // Revealed before the day opens, the station takes part in it like any owned one.
+    if (isMorning) {
+        Animation* before = animator;
+        Unlock();
+        if (animator && animator.get() != before) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
+    }
     if (SpriteManager* sm = SpriteManager::Instance) {
         if (isMain)
             sm->SetMealPurchased(mealId);

@@ -59,6 +59,9 @@ public:
     MergeGenerator* GetSubGen() const { return subGenerator; }
     GameObject* GetWorkspace() const { return workSpace.empty() ? nullptr : workSpace[0]; }
     bool IsPurchased(bool isMorning);
+    // Owned and in the day: the lock cover goes and the station joins the day's events; marks it
+    // as shown (name + "_unlocked") so that later scenes need no demonstration for it.
+    void Unlock();
     void DialogSet(bool state);
     void StartWorking();
     void SetTouch(bool on);

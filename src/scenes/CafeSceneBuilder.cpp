@@ -39,15 +39,19 @@
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "scenes/AdsUiBuilder.h"
+#include "cafe/PurchaseDemo.h"
 #include "scenes/CafeDialogUi.h"
+#include "scenes/MarketPanelBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PlayerLevel.h"
+#include "shell/PrefKeys.h"
 #include "shell/PlayerLevelPanel.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
 #include "shop/MarketItemType.h"
+#include "shop/MarketManager.h"
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/DialogPlayer.h"
 
@@ -216,7 +220,7 @@ GameObject* LockedSpot(const char* name, Vector3 at, float scale = 0.9f) {
 
 // An ingredient station: its ingredient on a round mat, acting on the board.
 void IngredientStation(Cafe& cafe, int ingId, const std::string& name, Vector3 at, bool owned) {
-    GameObject* g = GameObject::Create(("Station" + name).c_str());
+    GameObject* g = GameObject::Create(name);
     g->transform.SetPosition(at);
     auto* mat = g->AddComponent<SpriteRenderer>();
     mat->sprite = SpriteOrNull("Mat");
@@ -249,28 +253,79 @@ void BuildSpriteManager(Cafe& cafe, GameObject* host) {
     sm->clientsMoodSprites = Sprites::GetSet("CafeMoods");
     sm->carSprites = Sprites::GetSet("CafeCars");
     sm->currencySprites = {SpriteOrNull("Coin"), SpriteOrNull("Gem")};
+    sm->itemBonusSprites = Sprites::GetSet("MarketBonusIcons");
     sm->plate = SpriteOrNull("Plate");
     sm->bowl = SpriteOrNull("BowlBase");
 }
 
-void BuildRoom(Transform* decorParent) {
+using SubItemTypes = MarketItemType::SubItemTypes;
+
+// A decor slot of the room: the market item in use for `type` dresses its picture.
+DecorManager* DecorSlot(const char* name, SubItemTypes type, Transform* parent, const std::string& sprite, Vector3 at,
+                        int order, float scale, bool silent = false) {
+    SpriteRenderer* sr = WorldSprite(name, parent, sprite, at, order, scale);
+    auto* slot = sr->gameObject.AddComponent<DecorManager>();
+    slot->decorType = type;
+    slot->sprites = {sr};
+    slot->silentUpgrade = silent;
+    return slot;
+}
+
+// The room and every decor slot of it, in the order the first-purchase demonstration celebrates them.
+std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
+    std::vector<DecorManager*> slots;
     WorldSprite("CafeInterior", nullptr, "CafeInterior", WorldPoint(540, 960), kInterior);
     WorldSprite("CafeWindowFront", nullptr, "CafeWindowFront", WorldPoint(540, 480), kWindow);
-    WorldSprite("Counter", nullptr, "Counter", WorldPoint(540, 1590), kCounter);
-    WorldSprite("LampLeft", nullptr, "PendantLamp", WorldPoint(300, 0), kDecor, 0.8f);
-    WorldSprite("LampRight", nullptr, "PendantLamp", WorldPoint(780, 0), kDecor, 0.8f);
+    slots.push_back(DecorSlot("Counter", SubItemTypes::Tables, nullptr, "Counter", WorldPoint(540, 1590), kCounter, 1));
+    // Two lamps, one slot: the right one follows the left without a second celebration.
+    slots.push_back(DecorSlot("LampLeft", SubItemTypes::Lights, nullptr, "PendantLamp", WorldPoint(300, 0), kDecor, 0.8f));
+    slots.push_back(
+        DecorSlot("LampRight", SubItemTypes::Lights, nullptr, "PendantLamp", WorldPoint(780, 0), kDecor, 0.8f, true));
     WorldSprite("ShelfLeft", nullptr, "BackShelf", WorldPoint(172, 1228), kDecor + 2, 0.66f);
     WorldSprite("ShelfRight", nullptr, "BackShelf", WorldPoint(908, 1228), kDecor + 2, 0.66f);
-    // Dressing of the room that the market can change.
-    SpriteRenderer* plant = WorldSprite("PlantPot", decorParent, "PlantPotSprite", WorldPoint(224, 842), kWindow + 2, 0.8f);
-    auto* plantSlot = plant->gameObject.AddComponent<DecorManager>();
-    plantSlot->decorType = MarketItemType::SubItemTypes::PlantPot;
-    plantSlot->sprites = {plant};
-    SpriteRenderer* cat = WorldSprite("Cat", decorParent, "CatSprite", WorldPoint(850, 846), kWindow + 2, 0.7f);
-    auto* catSlot = cat->gameObject.AddComponent<DecorManager>();
-    catSlot->decorType = MarketItemType::SubItemTypes::Cat;
-    catSlot->sprites = {cat};
-    WorldSprite("Sweets", decorParent, "SweetsJar", WorldPoint(318, 846), kWindow + 2, 0.8f);
+    // On the windowsill, left to right.
+    slots.push_back(DecorSlot("PlantPot", SubItemTypes::PlantPot, decorParent, "PlantPotSprite", WorldPoint(224, 842),
+                              kWindow + 2, 0.8f));
+    slots.push_back(
+        DecorSlot("Sweets", SubItemTypes::SweetsBox, decorParent, "SweetsJar", WorldPoint(318, 846), kWindow + 2, 0.8f));
+    // The cup, tea cup and soda cup in use stand on the sill once they are new.
+    const struct { const char* name; SubItemTypes type; const char* sprite; float x; } cups[] = {
+        {"Cups", SubItemTypes::Cups, "CupCoffeeBase", 398}, {"TeaCups", SubItemTypes::TeaCups, "CupTeaBase", 466},
+        {"SodaCups", SubItemTypes::SodaCups, "MealSoda", 534}};
+    for (const auto& c : cups)
+        slots.push_back(DecorSlot(c.name, c.type, decorParent, c.sprite, WorldPoint(c.x, 838), kWindow + 2, 0.46f));
+    slots.push_back(DecorSlot("Plate", SubItemTypes::Plate, decorParent, "Plate", WorldPoint(612, 852), kWindow + 2, 0.42f));
+    slots.push_back(
+        DecorSlot("RamenBowl", SubItemTypes::RamenBowl, decorParent, "BowlBase", WorldPoint(690, 842), kWindow + 2, 0.5f));
+    slots.push_back(DecorSlot("CatBed", SubItemTypes::CatBed, decorParent, "", WorldPoint(850, 866), kWindow + 2, 0.9f));
+    // No pet until one is bought.
+    slots.push_back(DecorSlot("Cat", SubItemTypes::Cat, decorParent, "", WorldPoint(850, 846), kWindow + 3, 0.7f));
+    // On the walls beside the window: the music corner and a picture.
+    GameObject* music = GameObject::Create("Jukebox", decorParent);
+    music->transform.SetPosition(WorldPoint(46, 700));
+    SpriteRenderer* player = WorldSprite("Player", &music->transform, "", {0, 0, 0}, kWindow + 2, 0.62f);
+    SpriteRenderer* notes = WorldSprite("Notes", &music->transform, "MusicNotes", {0.12f, 0.42f, 0}, kWindow + 3, 0.8f);
+    notes->gameObject.SetActive(false);
+    Tween::LocalMove(notes->transform, {0.12f, 0.52f, 0}, 1.2f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    auto* jukebox = music->AddComponent<DecorManager>();
+    jukebox->decorType = SubItemTypes::Jukebox;
+    jukebox->sprites = {player};
+    slots.push_back(jukebox);
+    slots.push_back(
+        DecorSlot("OnWallDecor", SubItemTypes::OnWallDecor, decorParent, "", WorldPoint(1034, 640), kWindow + 2, 0.62f));
+    return slots;
+}
+
+// A station's look: its body (and the icon of what it makes) dressed by the item in use for `type`.
+DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
+    GameObject* look = GameObject::Create("Look", &station->transform);
+    GameObject::Create("Centre", &look->transform);
+    auto* slot = look->AddComponent<DecorManager>();
+    slot->decorType = type;
+    slot->sprites = {station->gameObject.GetComponent<SpriteRenderer>()};
+    if (Transform* icon = station->transform.Find("Icon"))
+        slot->sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
+    return slot;
 }
 
 CarsController* BuildStreet() {
@@ -370,9 +425,10 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     dayText->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
     Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
-    // The market, townsfolk album and doubled-hearts buttons of this screen come with their panels;
-    // until then the day manager finds them unset and opens the day from "Open up!" alone.
+    // The townsfolk album and doubled-hearts buttons of this screen come with their panels.
     day->levelStartButton = start;
+    day->morningMarketButton =
+        PillButton("MarketButton", screen->transform, {0, -560}, {420, 140}, Pill::Orange, "Market", 54, "MarketCart");
 }
 
 GameObject* BuildBanner(Transform& canvas) {
@@ -562,16 +618,16 @@ void BuildStations(Cafe& cafe) {
     (void)canvas;
 
     // The machines of the counter, left to right around the board; every one keeps a margin to the edge.
-    auto* waffle = MakeStation(cafe, "WaffleMaker", WorldPoint(112, 1346), "WaffleIron", Color::white(), 0.8f, "MealWaffle",
-                               "MealWaffle", NewStation("WaffleMaker"));
+    auto* waffle = MakeStation(cafe, "Waffle Iron", WorldPoint(112, 1346), "WaffleIron", Color::white(), 0.8f, "MealWaffle",
+                               "MealWaffle", NewStation("Waffle Iron"));
     waffle->mealId = MealManager::Waffle;
     waffle->generateTime = 3;
     waffle->isDefault = true;
     waffle->workSpace = {cafe.board};
     waffle->mealTemplate = &MakeMeal;
 
-    auto* choco = MakeStation(cafe, "WaffleMakerChoco", WorldPoint(296, 1346), "ChocoWaffleIron", Color::white(), 0.8f,
-                              "MealChocoWaffle", "MealChocoWaffle", NewStation("WaffleMakerChoco"));
+    auto* choco = MakeStation(cafe, "Choco Waffle Iron", WorldPoint(296, 1346), "ChocoWaffleIron", Color::white(), 0.8f,
+                              "MealChocoWaffle", "MealChocoWaffle", NewStation("Choco Waffle Iron"));
     choco->mealId = MealManager::ChocoWaffle;
     choco->generateTime = 3.5f;
     choco->workSpace = {cafe.board};
@@ -579,8 +635,8 @@ void BuildStations(Cafe& cafe) {
     choco->placeLocker = LockedSpot("WaffleMakerChocoLocked", WorldPoint(296, 1346));
 
     // The ramen stove: a pot drops onto the burner, and the noodles show in it when the broth is done.
-    auto* ramen = NewStation<RamenMergeGenerator>("RamenPot");
-    MakeStation(cafe, "RamenPot", WorldPoint(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles", ramen);
+    auto* ramen = NewStation<RamenMergeGenerator>("Ramen Pot");
+    MakeStation(cafe, "Ramen Pot", WorldPoint(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles", ramen);
     ramen->mealId = MealManager::Ramen;
     ramen->generateTime = 4;
     ramen->workSpace = {cafe.board};
@@ -604,19 +660,20 @@ void BuildStations(Cafe& cafe) {
     ramen->fakeMeal = nullptr;
     ramen->placeLocker = LockedSpot("RamenPotLocked", WorldPoint(772, 1352));
 
-    auto* oven = NewStation<PizzaMergeGenerator>("PizzaMiniOven");
-    MakeStation(cafe, "PizzaMiniOven", WorldPoint(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza", oven);
+    auto* oven = NewStation<PizzaMergeGenerator>("Pizza Oven");
+    MakeStation(cafe, "Pizza Oven", WorldPoint(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza", oven);
     oven->mealId = MealManager::Pizza;
     oven->generateTime = 4;
     GameObject* pivot = GameObject::Create("PizzaPivot");
     pivot->transform.SetPosition(WorldPoint(956, 1365));
     oven->pizzaPivot = pivot;
-    oven->duplicate = true;  // the dough tub below makes the pizza orderable
+    oven->isDefault = true;  // every cafe has an oven; the dough tub, bought, makes the pizza orderable
+    oven->duplicate = true;
     oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", WorldPoint(956, 1346));
 
     // The dough tub is the pizza's main station: its dough lands on the board.
-    auto* dough = MakeStation(cafe, "PizzaDough", WorldPoint(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
-                              NewStation("PizzaDough"));
+    auto* dough = MakeStation(cafe, "Pizza Dough", WorldPoint(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
+                              NewStation("Pizza Dough"));
     WorldSprite("Tub", &dough->transform, "DoughTub", {0, 0, 0}, kStationIcon);
     dough->mealId = MealManager::Pizza;
     dough->generateTime = 0.6f;
@@ -637,8 +694,8 @@ void BuildStations(Cafe& cafe) {
         cups[i] = Mat("CoffeeSpot", WorldPoint(66 + 104 * i, 1200), 0.85f, "Coaster");
         coffeeShade->spaces.push_back(cups[i]->GetComponent<SpriteRenderer>());
     }
-    auto* coffee = MakeStation(cafe, "CoffeeMachine", WorldPoint(150, 1070), "Appliance", Color::Hex("#BDEFE4"), 0.82f,
-                               "MealCoffee", "MealCoffee", NewStation("CoffeeMachine"));
+    auto* coffee = MakeStation(cafe, "Coffee Machine", WorldPoint(150, 1070), "ApplianceMint", Color::white(), 0.82f,
+                               "MealCoffee", "MealCoffee", NewStation("Coffee Machine"));
     coffee->mealId = MealManager::Coffee;
     coffee->generateTime = 2.5f;
     coffee->isDefault = true;
@@ -647,8 +704,8 @@ void BuildStations(Cafe& cafe) {
     coffee->mealTemplate = &MakeMeal;
 
     GameObject* teaSpace = Mat("TeaSpot", WorldPoint(790, 1200), 0.85f, "Coaster");
-    auto* tea = MakeStation(cafe, "TeaPot", WorldPoint(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr, "MealTea",
-                            NewStation("TeaPot"));
+    auto* tea = MakeStation(cafe, "Tea Pot", WorldPoint(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr, "MealTea",
+                            NewStation("Tea Pot"));
     tea->fakeMeal->transform.localPosition = {-0.34f, -0.24f, 0};
     tea->mealId = MealManager::Tea;
     tea->generateTime = 3;
@@ -657,8 +714,8 @@ void BuildStations(Cafe& cafe) {
     tea->placeLocker = LockedSpot("TeaPotLocked", WorldPoint(790, 1080), 0.8f);
 
     GameObject* sodaSpace = Mat("SodaSpot", WorldPoint(966, 1200), 0.85f, "Coaster");
-    auto* soda = MakeStation(cafe, "SodaMachine", WorldPoint(966, 1070), "Appliance", Color::Hex("#FFD1DC"), 0.82f, "MealSoda",
-                             "MealSoda", NewStation("SodaMachine"));
+    auto* soda = MakeStation(cafe, "Soda Machine", WorldPoint(966, 1070), "AppliancePink", Color::white(), 0.82f, "MealSoda",
+                             "MealSoda", NewStation("Soda Machine"));
     soda->mealId = MealManager::Soda;
     soda->generateTime = 2;
     soda->isDefault = true;
@@ -700,9 +757,16 @@ void CafeSceneBuilder::Build() {
     cafe.canvas = &canvas;
 
     GameObject* decor = GameObject::Create("Decor");
-    BuildRoom(&decor->transform);
+    std::vector<DecorManager*> slots = BuildRoom(&decor->transform);
     BuildStreet();
     BuildStations(cafe);
+    const struct { const char* station; SubItemTypes look; } looks[] = {
+        {"Waffle Iron", SubItemTypes::WaffleMaker}, {"Choco Waffle Iron", SubItemTypes::WaffleMakerChoco},
+        {"Coffee Machine", SubItemTypes::CoffeeMachine}, {"Soda Machine", SubItemTypes::SodaMachine},
+        {"Pizza Oven", SubItemTypes::PizzaMiniOven}, {"Ramen Pot", SubItemTypes::RamenPot}, {"Tea Pot", SubItemTypes::TeaPot}};
+    for (const auto& l : looks)
+        if (GameObject* g = GameObject::Find(l.station))
+            if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
     Client* client = BuildClient(cafe, canvas);
     managers->AddComponent<ClientManager>()->clientTemplate = client;
 
@@ -725,4 +789,22 @@ void CafeSceneBuilder::Build() {
     AdsUiBuilder::Announcer(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
     SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
+
+    // What was bought yesterday is shown in the morning, stations first, in the order they stand.
+    PurchaseDemo* demo = MarketPanelBuilder::BuildPurchaseDemo(overlay);
+    for (const char* name : {"Choco Waffle Iron", "Tea Pot", "Pizza Dough", "Ramen Pot", "Tomato", "Cheese", "Mushroom",
+                             "Bacon", "Waffle Iron", "Coffee Machine", "Soda Machine", "Pizza Oven", "Chocolate", "Honey",
+                             "Strawberry", "Banana"})
+        if (GameObject* g = GameObject::Find(name))
+            if (auto* station = g->GetComponent<MergeGenerator>()) demo->generators.push_back(station);
+    for (DecorManager* slot : slots) demo->decors.push_back(slot);
+    day->purchaseDemo = demo;
+
+    // The market over everything, opened from the morning screen and from the counter.
+    MarketManager::lastClientLeaved = &Client::LastClientLeaved;
+    MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
+    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450), market);
+    // Both market buttons wait for the market tutorial.
+    if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
+    if (day->morningMarketButton) day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
 }

@@ -67,8 +67,11 @@ Vector2 LastLineSize(const Text& field) {
 }
 }  // namespace
 
-void MarketItemHolder::Awake() {
-    if (costUpPanel && costUpPanel->transform.childCount() > 0) {
+void MarketItemHolder::Awake() { FindParts(); }
+
+// The parts found at creation; a row wired after its creation finds them at its first fill.
+void MarketItemHolder::FindParts() {
+    if (!costUpPanelT1 && costUpPanel && costUpPanel->transform.childCount() > 0) {
         Transform& inner = *costUpPanel->transform.GetChild(0);
         if (inner.childCount() > 0) costUpPanelT1 = inner.GetChild(0)->gameObject.GetComponent<Text>();
         if (inner.childCount() > 1) costUpPanelT2 = inner.GetChild(1)->gameObject.GetComponent<Text>();
@@ -78,7 +81,7 @@ void MarketItemHolder::Awake() {
         costUpPanelT2->outlineWidth = 0.4f;
         costUpPanelT2->outlineColor = kT2Outline;
     }
-    if (textInUse)
+    if (textInUse && inUseText_.empty())
         if (Text* label = textInUse->GetComponentInChildren<Text>(true)) inUseText_ = label->text;
 }
 
@@ -88,6 +91,7 @@ void MarketItemHolder::SetItemParams(MarketItem* item) {
     _marketItem = item;
     gameObject.SetActive(true);
     if (!item) return;
+    FindParts();
     MarketManager* manager = Manager();
     PriceList* prices = PriceList::Current();
     isPurchased = PrefStore::HasKey(item->itemName + "_purchased");

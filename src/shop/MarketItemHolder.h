@@ -52,6 +52,7 @@ protected:
 
 private:
     MarketManager* Manager() const;
+    void FindParts();
     void PlacePropertyIcon();
     std::string inUseText_;
 };

@@ -164,8 +164,7 @@ void MarketManager::ActivateShopPanel() {
     if (itemsParent && itemsParent->transform.childCount() > 0)
         itemsParent->transform.GetChild(0)->gameObject.SetActive(false);
     ShowCurrentTab();
-    if (currentTab >= 0 && currentTab < static_cast<int>(marketItemTypes.size()))
-        marketItemTypes[static_cast<size_t>(currentTab)].AnimateTab(true);
+    for (size_t t = 0; t < marketItemTypes.size(); ++t) marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
     if (!subscribedToPurchase_) {
         OnPurchase.Add(this, &MarketManager::HandlePurchase);
         subscribedToPurchase_ = true;

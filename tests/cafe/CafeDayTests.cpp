@@ -371,8 +371,8 @@ TEST_F(CafeDay, ObjectsGoneFromTheSceneReadAsNoneAndTheDayGoesOn) {
         {"mood bar", [this] { return &client->moodProgress->gameObject; }, [this] { return !client->moodProgress; }},
         {"client picture", [this] { return &client->clientImage->gameObject; }, [this] { return !client->clientImage; }},
         {"day clock", [this] { return &day->dayClock->gameObject; }, [this] { return !day->dayClock; }},
-        {"waffle timer", [] { return &Station("WaffleMaker")->timer->gameObject; },
-         [] { return !Station("WaffleMaker")->timer; }},
+        {"waffle timer", [] { return &Station("Waffle Iron")->timer->gameObject; },
+         [] { return !Station("Waffle Iron")->timer; }},
     };
     for (const Case& c : kCases) {
         PrefStore::SetInt("Day", 3);
@@ -381,7 +381,7 @@ TEST_F(CafeDay, ObjectsGoneFromTheSceneReadAsNoneAndTheDayGoesOn) {
         Step();
         EXPECT_TRUE(c.readsNone()) << c.gone;
         OpenDay();
-        Station("WaffleMaker")->OnTap();
+        Station("Waffle Iron")->OnTap();
         day->DebugSkipDay();
         EXPECT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75)) << c.gone;
         Engine::Reset();

@@ -92,9 +92,9 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
     for (const Sequence& q : kSequences) {
         TempFolder data;
         Game game(data.path);
-        for (const char* key : {"TutorComplete", "MahjongCompleted", "PizzaMiniOven_purchased", "PizzaDough_purchased",
-                                "StationTomato_purchased", "StationCheese_purchased", "StationMushroom_purchased",
-                                "StationBacon_purchased"})
+        for (const char* key : {"TutorComplete", "MahjongCompleted", "Pizza Oven_purchased", "Pizza Dough_purchased",
+                                "Tomato_purchased", "Cheese_purchased", "Mushroom_purchased",
+                                "Bacon_purchased"})
             game.SetInt(key, 1);
         game.SetInt("Day", 3);
         game.Ok({{"cmd", "load"}, {"scene", 3}});
@@ -102,7 +102,7 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
         game.Tap("Overlay/MorningScreen/StartFrame/StartButton");
         // The day opens 4.2 s after the tap: the morning screen closes (1.7 s), then the banner (2.5 s).
         game.Step(4.5f);
-        game.Tap("PizzaDough");
+        game.Tap("Pizza Dough");
         game.Step(1);
         const std::string dough = FindPath(game, "PizzaDough", [](const json&) { return true; });
         ASSERT_FALSE(dough.empty()) << q.shows;
@@ -113,13 +113,13 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
         auto isPizza = [](const json& f) { return f.value("_type", std::string()) == "Pizza"; };
         const std::string raw = FindPath(game, "MealManager", isPizza);
         ASSERT_FALSE(raw.empty()) << q.shows;
-        game.Tap("StationTomato");
+        game.Tap("Tomato");
         game.Step(0.4f);
-        game.Tap("StationMushroom");
+        game.Tap("Mushroom");
         game.Step(0.4f);
         game.Tap(raw);
         game.Step(0.6f);
-        const json oven = game.Fields("PizzaMiniOven", "PizzaMergeGenerator");
+        const json oven = game.Fields("Pizza Oven", "PizzaMergeGenerator");
         const std::string pizza = oven.contains("currentMeal") && oven["currentMeal"].is_string() ? oven["currentMeal"].get<std::string>() : "";
         ASSERT_FALSE(pizza.empty()) << q.shows << ": the oven took the pizza";
         if (q.tapWhileBaking) {
@@ -129,19 +129,19 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
             EXPECT_TRUE(baking.is_object() && baking.value("inOven", false)) << q.shows << ": still in the oven";
             EXPECT_EQ(game.Fields("Client", "Client").value("orderCost", -1), 0) << q.shows << ": not served raw";
         }
-        for (int i = 0; i < 40 && !game.Fields("PizzaMiniOven", "PizzaMergeGenerator").value("mealReady", false); ++i)
+        for (int i = 0; i < 40 && !game.Fields("Pizza Oven", "PizzaMergeGenerator").value("mealReady", false); ++i)
             game.Step(0.25f);
         // The baked pizza ignores the tap, which goes on to the oven behind it and takes the pizza out.
-        game.Tap(q.tapBakedFirst ? pizza : "PizzaMiniOven");
+        game.Tap(q.tapBakedFirst ? pizza : "Pizza Oven");
         game.Step(0.3f);
         EXPECT_FALSE(game.Fields(pizza, "MealManager").value("inOven", true)) << q.shows << ": out of the oven";
         game.Tap(pizza);  // served, or thrown away when the client wants something else
         game.Step(3);
         if (q.ovenTwice) {
-            game.Tap("PizzaMiniOven");
+            game.Tap("Pizza Oven");
             game.Step(0.3f);
         }
-        game.Tap("PizzaMiniOven");
+        game.Tap("Pizza Oven");
         game.Step(5);
         EXPECT_TRUE(game.Send({{"cmd", "scene"}}).value("ok", false)) << q.shows << ": the game still answers";
         game.Ok({{"cmd", "quit"}});

@@ -76,7 +76,7 @@ protected:
     static int Coins() { return Wallet::Instance ? Wallet::Instance->coins : 0; }
     // Puts a finished meal of that type, with those ingredients, on the board.
     MealManager* MealOnBoard(int type, std::initializer_list<int> ingredients) {
-        MergeGenerator* maker = Station(type == MealManager::Pizza ? "PizzaMiniOven" : "WaffleMaker");
+        MergeGenerator* maker = Station(type == MealManager::Pizza ? "Pizza Oven" : "Waffle Iron");
         GameObject* board = Named("Board");
         GameObject* meal = maker->mealTemplate(board->transform);
         auto* m = meal->GetComponent<MealManager>();

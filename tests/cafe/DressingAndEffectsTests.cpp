@@ -61,7 +61,7 @@ TEST_F(Dressing, CoffeePlacesBeyondTheUsableOnesAreShaded) {
 
 TEST_F(Dressing, AShortTimerPunchesAtOnceAndHidesWhileStillFilling) {
     Build();
-    CookingTimer* timer = Station("WaffleMaker")->timer;
+    CookingTimer* timer = Station("Waffle Iron")->timer;
     timer->ShowTimer();
     StepSeconds(0.35f);
     timer->StartTimer(0.3f);

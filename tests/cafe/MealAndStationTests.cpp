@@ -20,7 +20,7 @@ protected:
     MealManager* ToppedPizza() {
         OpenDay();
         if (!StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5)) return nullptr;
-        Station("PizzaDough")->OnTap();
+        Station("Pizza Dough")->OnTap();
         StepSeconds(1);
         GameObject* board = Named("Board");
         if (board->transform.childCount() != 1) return nullptr;
@@ -31,8 +31,8 @@ protected:
         Step();
         if (board->transform.childCount() != 1) return nullptr;
         auto* pizza = board->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
-        Station("StationChocolate")->OnTap();
-        Station("StationStrawberry")->OnTap();
+        Station("Chocolate")->OnTap();
+        Station("Strawberry")->OnTap();
         StepSeconds(0.5f);
         return pizza;
     }
@@ -102,7 +102,7 @@ TEST_F(Meals, AWrongFoodMakesTheClientShakeTheirHeadBeforeItGoes) {
 TEST_F(Meals, ARefusedCoffeeStaysForALaterClient) {
     Build();
     client->orders = {OrderOf(MealManager::Waffle, {}, 6)};
-    MergeGenerator* machine = Station("CoffeeMachine");
+    MergeGenerator* machine = Station("Coffee Machine");
     GameObject* cup = machine->workSpace[0];
     GameObject* made = machine->mealTemplate(cup->transform);
     auto* coffee = made->GetComponent<MealManager>();
@@ -121,7 +121,7 @@ TEST_F(Meals, ServingSpotsSlideLeftAsMealsArrive) {
     Build();
     client->orders = {OrderOf(MealManager::Soda, {}, 3), OrderOf(MealManager::Soda, {}, 3),
                       OrderOf(MealManager::Soda, {}, 3)};
-    MergeGenerator* machine = Station("SodaMachine");
+    MergeGenerator* machine = Station("Soda Machine");
     std::vector<MealManager*> served;
     for (int i = 0; i < 3; ++i) {
         GameObject* made = machine->mealTemplate(machine->workSpace[0]->transform);
@@ -141,13 +141,13 @@ TEST_F(Meals, ServingSpotsSlideLeftAsMealsArrive) {
 }
 
 TEST_F(Meals, APizzaGoesThroughTheOvenBeforeItIsServed) {
-    PrefStore::SetInt("PizzaMiniOven_purchased", 1);
-    PrefStore::SetInt("PizzaDough_purchased", 1);
+    PrefStore::SetInt("Pizza Oven_purchased", 1);
+    PrefStore::SetInt("Pizza Dough_purchased", 1);
     Build();
     OpenDay();
     ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
     client->orders = {OrderOf(MealManager::Pizza, {0, 2}, 12)};
-    Station("PizzaDough")->OnTap();
+    Station("Pizza Dough")->OnTap();
     StepSeconds(1);
     GameObject* board = Named("Board");
     ASSERT_EQ(board->transform.childCount(), 1);
@@ -161,10 +161,10 @@ TEST_F(Meals, APizzaGoesThroughTheOvenBeforeItIsServed) {
     ASSERT_NE(pizza, nullptr);
     pizza->OnTap();  // no topping yet: nothing
     EXPECT_FALSE(pizza->isBaking);
-    Station("StationChocolate")->OnTap();
-    Station("StationStrawberry")->OnTap();
+    Station("Chocolate")->OnTap();
+    Station("Strawberry")->OnTap();
     StepSeconds(0.5f);
-    auto* oven = Station<PizzaMergeGenerator>("PizzaMiniOven");
+    auto* oven = Station<PizzaMergeGenerator>("Pizza Oven");
     pizza->OnTap();
     EXPECT_TRUE(pizza->isBaking);
     EXPECT_EQ(oven->currentMeal.get(), pizza);
@@ -185,11 +185,11 @@ TEST_F(Meals, APizzaInTheOvenIgnoresTapsUntilTheOvenLetsItOut) {
     const Case kCases[] = {{"baking", 0.5f, true}, {"baking", 0.5f, false},
                            {"baked", -1, true}, {"baked", -1, false}};
     for (const Case& c : kCases) {
-        PrefStore::SetInt("PizzaMiniOven_purchased", 1);
-        PrefStore::SetInt("PizzaDough_purchased", 1);
+        PrefStore::SetInt("Pizza Oven_purchased", 1);
+        PrefStore::SetInt("Pizza Dough_purchased", 1);
         Build();
         Count();
-        auto* oven = Station<PizzaMergeGenerator>("PizzaMiniOven");
+        auto* oven = Station<PizzaMergeGenerator>("Pizza Oven");
         Ref<MealManager> pizza = ToppedPizza();
         ASSERT_TRUE(pizza) << c.moment;
         client->orders = {OrderOf(c.wanted ? MealManager::Pizza : MealManager::Ramen, {0, 2}, 12)};
@@ -215,8 +215,8 @@ TEST_F(Meals, APizzaInTheOvenIgnoresTapsUntilTheOvenLetsItOut) {
         oven->OnTap();  // the oven is empty again: nothing to take out
         StepSeconds(oven->generateTime + 2.5f);
         Engine::Reset();
-        PrefStore::DeleteKey("PizzaDough_purchased");
-        PrefStore::DeleteKey("PizzaMiniOven_purchased");
+        PrefStore::DeleteKey("Pizza Dough_purchased");
+        PrefStore::DeleteKey("Pizza Oven_purchased");
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(Meals, CoffeeSpotsFillLastFirst) {
     PrefStore::SetInt("CoffeeSpots", 2);
     Build();
     OpenDay();
-    MergeGenerator* machine = Station("CoffeeMachine");
+    MergeGenerator* machine = Station("Coffee Machine");
     EXPECT_EQ(machine->usableWorkSpaces, 2);
     auto brew = [&] {
         machine->OnTap();
@@ -296,12 +296,12 @@ TEST_F(Meals, WaffleCookTimeSetsTheBakingStations) {
     constexpr Case kCases[] = {{35, 3.5f, 3.5f}, {0, 3, 0.6f}, {-1, 3, 0.6f}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("WaffleCookTime", c.tenths);
-        PrefStore::SetInt("PizzaDough_purchased", 1);
+        PrefStore::SetInt("Pizza Dough_purchased", 1);
         Build();
         OpenDay();
-        EXPECT_FLOAT_EQ(Station("WaffleMaker")->generateTime, c.waffle) << c.tenths;
-        EXPECT_FLOAT_EQ(Station("PizzaDough")->generateTime, c.pizza) << c.tenths;
-        EXPECT_FLOAT_EQ(Station("SodaMachine")->generateTime, 2) << c.tenths;
+        EXPECT_FLOAT_EQ(Station("Waffle Iron")->generateTime, c.waffle) << c.tenths;
+        EXPECT_FLOAT_EQ(Station("Pizza Dough")->generateTime, c.pizza) << c.tenths;
+        EXPECT_FLOAT_EQ(Station("Soda Machine")->generateTime, 2) << c.tenths;
         Engine::Reset();
     }
 }
@@ -310,10 +310,10 @@ TEST_F(Meals, AnIngredientAlreadyOnTheMealIsNotAddedAgain) {
     Build();
     OpenDay();
     MealManager* meal = MealOnBoard(MealManager::Waffle, {2});
-    Station("StationStrawberry")->OnTap();
+    Station("Strawberry")->OnTap();
     StepSeconds(0.5f);
     EXPECT_EQ(meal->ingredientCount, 1);
-    Station("StationBanana")->OnTap();
+    Station("Banana")->OnTap();
     StepSeconds(0.5f);
     EXPECT_EQ(meal->ingredientCount, 2);
     EXPECT_TRUE(meal->CheckIngredient(3));
@@ -323,8 +323,8 @@ TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
     struct Case { bool dough, oven; bool pizzaOrderable; };
     constexpr Case kCases[] = {{true, false, true}, {true, true, true}, {false, true, false}, {false, false, false}};
     for (const Case& c : kCases) {
-        if (c.dough) PrefStore::SetInt("PizzaDough_purchased", 1);
-        if (c.oven) PrefStore::SetInt("PizzaMiniOven_purchased", 1);
+        if (c.dough) PrefStore::SetInt("Pizza Dough_purchased", 1);
+        if (c.oven) PrefStore::SetInt("Pizza Oven_purchased", 1);
         Build();
         EXPECT_EQ(!sm->CheckMealNullValue(MealManager::Pizza), c.pizzaOrderable) << c.dough << c.oven;
         EXPECT_TRUE(sm->CheckMealNullValue(MealManager::ChocoWaffle));
@@ -332,17 +332,17 @@ TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
         EXPECT_TRUE(sm->CheckIngredientNullValue(4));
         EXPECT_FALSE(sm->CheckIngredientNullValue(0));
         Engine::Reset();
-        PrefStore::DeleteKey("PizzaDough_purchased");
-        PrefStore::DeleteKey("PizzaMiniOven_purchased");
+        PrefStore::DeleteKey("Pizza Dough_purchased");
+        PrefStore::DeleteKey("Pizza Oven_purchased");
     }
 }
 
 // The machines bought in the market: hidden behind their lock cover and off the menu until their
 // item is owned.
 struct BoughtStation { const char* name; int mealType; };
-constexpr BoughtStation kBought[] = {{"WaffleMakerChoco", MealManager::ChocoWaffle},
-                                     {"RamenPot", MealManager::Ramen},
-                                     {"TeaPot", MealManager::Tea}};
+constexpr BoughtStation kBought[] = {{"Choco Waffle Iron", MealManager::ChocoWaffle},
+                                     {"Ramen Pot", MealManager::Ramen},
+                                     {"Tea Pot", MealManager::Tea}};
 
 TEST_F(Meals, BoughtStationsAreLockedUntilTheirItemIsOwned) {
     for (bool owned : {false, true}) {
@@ -366,9 +366,9 @@ TEST_F(Meals, BoughtStationsAreLockedUntilTheirItemIsOwned) {
 // the order that asks for it, not to the plain waffle ordered first.
 TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
     struct Case { const char* station; int type; const char* space; const char* topping; int ingId; };
-    constexpr Case kCases[] = {{"WaffleMakerChoco", MealManager::ChocoWaffle, "Board", "StationChocolate", 0},
-                               {"RamenPot", MealManager::Ramen, "Board", "StationStrawberry", 2},
-                               {"TeaPot", MealManager::Tea, "TeaSpot", nullptr, -1}};
+    constexpr Case kCases[] = {{"Choco Waffle Iron", MealManager::ChocoWaffle, "Board", "Chocolate", 0},
+                               {"Ramen Pot", MealManager::Ramen, "Board", "Strawberry", 2},
+                               {"Tea Pot", MealManager::Tea, "TeaSpot", nullptr, -1}};
     for (const Case& c : kCases) {
         PrefStore::SetInt(std::string(c.station) + "_purchased", 1);
         Build();
@@ -406,10 +406,10 @@ TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
 }
 
 TEST_F(Meals, TheRamenPotCooksOnTheStoveAndLeavesWithTheBowl) {
-    PrefStore::SetInt("RamenPot_purchased", 1);
+    PrefStore::SetInt("Ramen Pot_purchased", 1);
     Build();
     OpenDay();
-    auto* pot = Station<RamenMergeGenerator>("RamenPot");
+    auto* pot = Station<RamenMergeGenerator>("Ramen Pot");
     pot->OnTap();
     Step();
     ASSERT_NE(pot->tempPot, nullptr);
@@ -431,10 +431,10 @@ TEST_F(Meals, TheRamenPotCooksOnTheStoveAndLeavesWithTheBowl) {
 }
 
 TEST_F(Meals, TheTeaPotWaitsForAFreeSaucer) {
-    PrefStore::SetInt("TeaPot_purchased", 1);
+    PrefStore::SetInt("Tea Pot_purchased", 1);
     Build();
     OpenDay();
-    MergeGenerator* tea = Station("TeaPot");
+    MergeGenerator* tea = Station("Tea Pot");
     GameObject* made = tea->mealTemplate(tea->workSpace[0]->transform);
     made->GetComponent<MealManager>()->InitMeal(MealManager::Tea, sm->GetMealSpriteWithMealType(MealManager::Tea));
     Step();

@@ -11,8 +11,8 @@
 namespace CafeBot {
 using nlohmann::json;
 
-inline const char* const kToppings[] = {"StationChocolate", "StationHoney",  "StationStrawberry", "StationBanana",
-                                        "StationTomato",    "StationCheese", "StationMushroom",   "StationBacon"};
+inline const char* const kToppings[] = {"Chocolate", "Honey",  "Strawberry", "Banana",
+                                        "Tomato",    "Cheese", "Mushroom",   "Bacon"};
 
 struct Kitchen {
     std::string station;
@@ -20,12 +20,12 @@ struct Kitchen {
 };
 
 inline Kitchen KitchenFor(const std::string& mealType) {
-    if (mealType == "Coffee") return {"CoffeeMachine", {"CoffeeSpot#2", "CoffeeSpot#1", "CoffeeSpot"}};
-    if (mealType == "Soda") return {"SodaMachine", {"SodaSpot"}};
-    if (mealType == "Tea") return {"TeaPot", {"TeaSpot"}};
-    if (mealType == "ChocoWaffle") return {"WaffleMakerChoco", {"Board"}};
-    if (mealType == "Ramen") return {"RamenPot", {"Board"}};
-    return {"WaffleMaker", {"Board"}};
+    if (mealType == "Coffee") return {"Coffee Machine", {"CoffeeSpot#2", "CoffeeSpot#1", "CoffeeSpot"}};
+    if (mealType == "Soda") return {"Soda Machine", {"SodaSpot"}};
+    if (mealType == "Tea") return {"Tea Pot", {"TeaSpot"}};
+    if (mealType == "ChocoWaffle") return {"Choco Waffle Iron", {"Board"}};
+    if (mealType == "Ramen") return {"Ramen Pot", {"Board"}};
+    return {"Waffle Iron", {"Board"}};
 }
 
 // Cooks one meal of an order at its station, adds the wanted toppings and offers it with a tap.
