@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "analytics/AnalyticsPrefKeys.h"
 #include "analytics/EventAnalytics.h"
 #include "analytics/ProductAnalytics.h"
 #include "analytics/ProgressionAnalytics.h"
@@ -16,7 +17,7 @@
 #include "engine/platform/Settings.h"
 
 namespace {
-int Day(int defaultValue) { return PrefStore::GetInt("Day", defaultValue); }
+int Day(int defaultValue) { return PrefStore::GetInt(AnalyticsPrefKeys::Day, defaultValue); }
 std::string DayText(int defaultValue) { return std::to_string(Day(defaultValue)); }
 
 std::string Lower(std::string text) {
@@ -95,7 +96,7 @@ std::string AnalyticsManager::AdEventName(AdType adType, AdAction adAction) {
 }
 
 bool AnalyticsManager::CheckOnDoubleSend(const std::string& param) {
-    std::string key = param + "_send";
+    std::string key = param + AnalyticsPrefKeys::sendSuffix;
     if (PrefStore::HasKey(key)) return true;
     PrefStore::SetInt(key, 1);
     return false;
@@ -111,8 +112,8 @@ void AnalyticsManager::Initialize() {
     try {
         ProductAnalytics::Initialize(Settings::GetString("analytics_api_key"));
         // What the player holds now: a run that changes nothing must not report an empty wallet.
-        UserProperty("Coins", PrefStore::GetInt("Coins", 0));
-        UserProperty("Gems", PrefStore::GetInt("Gems", 0));
+        UserProperty("Coins", PrefStore::GetInt(AnalyticsPrefKeys::Coins, 0));
+        UserProperty("Gems", PrefStore::GetInt(AnalyticsPrefKeys::Gems, 0));
         UserProperty("Boomerang", BoosterStock("Boomerang"));
         UserProperty("Shuffle", BoosterStock("Shuffle"));
         UserProperty("Eraser", BoosterStock("Eraser"));
@@ -120,50 +121,50 @@ void AnalyticsManager::Initialize() {
         int64_t n = Clock::UtcNow().UnixSeconds();
         int stamp = static_cast<int>(n);  // seconds fit an int until 2038, as the store keeps ints
 
-        if (!PrefStore::HasKey("registration_timestamp")) {
-            PrefStore::SetInt("registration_timestamp", stamp);
+        if (!PrefStore::HasKey(AnalyticsPrefKeys::registration_timestamp)) {
+            PrefStore::SetInt(AnalyticsPrefKeys::registration_timestamp, stamp);
             UserProperty("registration_timestamp", stamp);
             Product("[user] registred", {{"registration_timestamp", stamp}});
-            PrefStore::SetFloat("spent_usd", 0);
-            PrefStore::SetFloat("max_usd", 0);
+            PrefStore::SetFloat(AnalyticsPrefKeys::spent_usd, 0);
+            PrefStore::SetFloat(AnalyticsPrefKeys::max_usd, 0);
             UserProperty("spent_usd", 0.0f);
             UserProperty("max_usd", 0.0f);
             UserProperty("current_player_level", 1);
             UserProperty("payer", false);
-            PrefStore::SetInt("friends_maxed", 0);
+            PrefStore::SetInt(AnalyticsPrefKeys::friends_maxed, 0);
             UserProperty("friends_maxed", 0);
         }
 
         UserProperty("timestamp", stamp);
         // Whole days since registration; a clock set back before it reads 0.
-        int64_t registered = PrefStore::GetInt("registration_timestamp", stamp);
+        int64_t registered = PrefStore::GetInt(AnalyticsPrefKeys::registration_timestamp, stamp);
         UserProperty("retention_days", static_cast<int>(std::max<int64_t>(0, n - registered) / 86400));
 
         DateTime today = Clock::Now().Date();
-        if (auto lastLogin = StoredDate("LastLoginDay")) {
+        if (auto lastLogin = StoredDate(AnalyticsPrefKeys::LastLoginDay)) {
             bool newDay = *lastLogin != today;
             if (newDay) {
-                int all = PrefStore::GetInt("active_days_all", 0) + 1;
-                PrefStore::SetInt("active_days_all", all);
+                int all = PrefStore::GetInt(AnalyticsPrefKeys::active_days_all, 0) + 1;
+                PrefStore::SetInt(AnalyticsPrefKeys::active_days_all, all);
                 UserProperty("active_days_all", all);
             }
-            if (auto lastPayment = StoredDate("LastPaymentDay")) {
+            if (auto lastPayment = StoredDate(AnalyticsPrefKeys::LastPaymentDay)) {
                 UserProperty("active_days_after_payment",
                              static_cast<int>(Clock::Now().SecondsSince(*lastPayment) / 86400));
                 if (newDay) {
-                    int payer = PrefStore::GetInt("active_days_as_payer", 0) + 1;
-                    PrefStore::SetInt("active_days_as_payer", payer);
+                    int payer = PrefStore::GetInt(AnalyticsPrefKeys::active_days_as_payer, 0) + 1;
+                    PrefStore::SetInt(AnalyticsPrefKeys::active_days_as_payer, payer);
                     UserProperty("active_days_as_payer", payer);
                 }
             } else if (newDay) {
-                int nonPayer = PrefStore::GetInt("active_days_as_non_payer", 0) + 1;
-                PrefStore::SetInt("active_days_as_non_payer", nonPayer);
+                int nonPayer = PrefStore::GetInt(AnalyticsPrefKeys::active_days_as_non_payer, 0) + 1;
+                PrefStore::SetInt(AnalyticsPrefKeys::active_days_as_non_payer, nonPayer);
                 UserProperty("active_days_as_non_payer", nonPayer);
             }
         } else {
             UserProperty("active_days_all", 1);
         }
-        PrefStore::SetString("LastLoginDay", TodayText());
+        PrefStore::SetString(AnalyticsPrefKeys::LastLoginDay, TodayText());
     } catch (const std::exception& e) {
         // Reported, logged, and the game goes on without the remaining steps.
         SendError(e.what());
@@ -192,7 +193,7 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
     const bool mahjong = gameTypeInt == 0;
     nlohmann::json params = {{"game_type", t}, {"day", d}, {"type", isEnd ? "End" : "Start"}};
     // A tile-match start after a loss is a new try of the day's level: each try is reported once.
-    const int retries = PrefStore::GetInt("MahjongRetryCount", 0);
+    const int retries = PrefStore::GetInt(AnalyticsPrefKeys::MahjongRetryCount, 0);
     std::string guard = t + d + (isEnd ? "End" : "Start");
     if (mahjong && !isEnd && retries > 0) guard += std::to_string(retries);
     if (result && CheckOnDoubleSend(guard)) return;
@@ -209,10 +210,10 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
         if (mahjong) params["stage"] = mahjongStage;
         if (!result) {
             PublisherSdk::NotifyLevelCompleted(Day(1), false);
-            PrefStore::SetInt("MahjongRetryCount", PrefStore::GetInt("MahjongRetryCount", 0) + 1);
+            PrefStore::SetInt(AnalyticsPrefKeys::MahjongRetryCount, PrefStore::GetInt(AnalyticsPrefKeys::MahjongRetryCount, 0) + 1);
         } else if (!mahjong) {
             PublisherSdk::NotifyLevelCompleted(Day(1), true);
-            PrefStore::SetInt("MahjongRetryCount", 0);
+            PrefStore::SetInt(AnalyticsPrefKeys::MahjongRetryCount, 0);
         }
     } else if (mahjong) {
         productName = "[level] started";
@@ -314,8 +315,8 @@ void AnalyticsManager::SendNewHeart(const std::string& clientName, int heartNum)
     ReportEvent({{"day", DayText(1)}, {"clientName", clientName}, {"heartNum", heartNum}}, "Client_New_Heart", true);
     Design(DayText(1) + " " + clientName + " heart " + std::to_string(heartNum));
     if (heartNum == 3) {
-        int maxed = PrefStore::GetInt("friends_maxed", 0) + 1;
-        PrefStore::SetInt("friends_maxed", maxed);
+        int maxed = PrefStore::GetInt(AnalyticsPrefKeys::friends_maxed, 0) + 1;
+        PrefStore::SetInt(AnalyticsPrefKeys::friends_maxed, maxed);
         UserProperty("friends_maxed", maxed);
     }
 }
@@ -377,16 +378,16 @@ void AnalyticsManager::SendIAP(const IapReport& item) {
     ReportEvent({{"day", std::to_string(Day(0) - 1)}, {"item", item.itemName}}, "IAP_purchased", true);
     EventAnalytics::ReportRevenue(item.localPrice, item.currencyCode);
     EventAnalytics::SendEventsBuffer();
-    float spent = PrefStore::GetFloat("spent_usd", 0) + static_cast<float>(item.costUSD);
-    PrefStore::SetFloat("spent_usd", spent);
+    float spent = PrefStore::GetFloat(AnalyticsPrefKeys::spent_usd, 0) + static_cast<float>(item.costUSD);
+    PrefStore::SetFloat(AnalyticsPrefKeys::spent_usd, spent);
     UserProperty("spent_usd", spent);
     UserProperty("payer", true);
     UserProperty("currency", item.currencyCode);
-    if (!PrefStore::HasKey("LastPaymentDay")) UserProperty("active_days_after_payment", 0);
-    PrefStore::SetString("LastPaymentDay", TodayText());
+    if (!PrefStore::HasKey(AnalyticsPrefKeys::LastPaymentDay)) UserProperty("active_days_after_payment", 0);
+    PrefStore::SetString(AnalyticsPrefKeys::LastPaymentDay, TodayText());
     UserProperty("active_days_as_non_payer", 0);
-    if (item.costUSD > PrefStore::GetFloat("max_usd", 0)) {
-        PrefStore::SetFloat("max_usd", static_cast<float>(item.costUSD));
+    if (item.costUSD > PrefStore::GetFloat(AnalyticsPrefKeys::max_usd, 0)) {
+        PrefStore::SetFloat(AnalyticsPrefKeys::max_usd, static_cast<float>(item.costUSD));
         UserProperty("max_usd", static_cast<float>(item.costUSD));
     }
     ProgressionAnalytics::BusinessEvent(item.currencyCode, static_cast<int>(std::lround(item.localPrice * 100)),

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
 #include "shell/PlayerLevel.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/Wallet.h"
 #include "townsfolk/ClientsAffection.h"
@@ -53,8 +54,8 @@ void Client::Start() {
     // Wiring the scene builder must give: the spot cannot show a townsperson or an order without it.
     assert(clientImage && bubble && orderObject && moodProgress);
     sm = SpriteManager::Instance;
-    if (!PrefStore::HasKey("TutorComplete")) return;
-    clientWaitTime += PrefStore::GetInt("ClientMoodBonus", 0);
+    if (!PrefStore::HasKey(PrefKeys::TutorComplete)) return;
+    clientWaitTime += PrefStore::GetInt(PrefKeys::ClientMoodBonus, 0);
     if (clientImage) clientImage->gameObject.SetActive(false);
     if (bubble) {
         bubbleScale = bubble->transform.localScale;
@@ -64,7 +65,7 @@ void Client::Start() {
     MergeGameManager::FinishDay.Add(this, &Client::DayFinished);
 
     int roster = sm ? sm->GetClientSpriteCount() : 0;
-    _clientCount = VisitCount(PrefStore::GetInt("Day", 0), _clientCount, roster);
+    _clientCount = VisitCount(PrefStore::GetInt(PrefKeys::Day, 0), _clientCount, roster);
     numb.clear();
     for (int k = 0; k < _clientCount; ++k) numb.push_back(k);
     for (int k = 0; k < (sm ? sm->GetAddClientSpriteCount() : 0); ++k) numb.push_back(1000 + k);
@@ -118,13 +119,13 @@ void Client::InitClient(int id) {
         if (clientImage && sm) clientImage->sprite = sm->GetClientSprite(currentId_);
         bool talkable = Talkable(currentId_);
         bool talkedAlready = std::find(talkedToday.begin(), talkedToday.end(), name) != talkedToday.end();
-        if (talkable && (talkedAlready || dialogsToday >= 1) && skips >= 1 && PrefStore::GetInt("Day", 0) >= 4) {
+        if (talkable && (talkedAlready || dialogsToday >= 1) && skips >= 1 && PrefStore::GetInt(PrefKeys::Day, 0) >= 4) {
             skips -= 1;
             _i += 1;
             id = _i;
             continue;
         }
-        if (PrefStore::HasKey("TutorComplete") && PrefStore::HasKey("TutorMarketComplete") && dialogPlayer &&
+        if (PrefStore::HasKey(PrefKeys::TutorComplete) && PrefStore::HasKey(PrefKeys::TutorMarketComplete) && dialogPlayer &&
             dialogPlayer->TryStartDialog(name)) {
             talkedToday.push_back(name);
             dialogsToday += 1;
@@ -267,7 +268,7 @@ Routine Client::WaitForAMeal() {
 Routine Client::OrderChoice() {
     if (dialogPlayer) dialogPlayer->OnDialogIntroEnd.Clear();
     if (bubble && !bubble->activeSelf()) ShowBubble();
-    const int day = PrefStore::GetInt("Day", 0);
+    const int day = PrefStore::GetInt(PrefKeys::Day, 0);
     const int n = MealsToOrder(day, Random::Generator());
     const int count = sm ? sm->GetIngredientSpriteCount() : 0;
     // Redraws of a repeated order are bounded: with a single possible order no other text exists.
@@ -391,12 +392,12 @@ bool Client::CheckMeal(int mealType, const std::vector<bool>& ingredients) {
         Order& o = orders[k];
         if (o.mealType != mealType) continue;
         if (MealManager::IsDrink(mealType)) {
-            orderCost += o.mealCost + PrefStore::GetInt("CoffeeCostBonus", 0);
+            orderCost += o.mealCost + PrefStore::GetInt(PrefKeys::CoffeeCostBonus, 0);
             RemoveOrder(k);
             return true;
         }
         if (ingredients != o.mealIngredients) continue;
-        orderCost += o.mealCost + PrefStore::GetInt("MealCostBonus", 0);
+        orderCost += o.mealCost + PrefStore::GetInt(PrefKeys::MealCostBonus, 0);
         RemoveOrder(k);
         if (specificIngredient >= 0 && specificIngredient < static_cast<int>(ingredients.size()) &&
             ingredients[static_cast<size_t>(specificIngredient)])
@@ -477,12 +478,12 @@ Routine Client::Leaving() {
         ServedClientLeaved.Invoke();
         if (moneyHolder) moneyHolder->SetCoinsState(true);
         co_await Wait::Seconds(0.4f);
-        if (PrefStore::HasKey("TutorComplete")) StartRoutine(Departure());
+        if (PrefStore::HasKey(PrefKeys::TutorComplete)) StartRoutine(Departure());
         const float fill = MoodFill();
         if (ClientsAffection::Instance)
             ClientsAffection::Instance->AddClientAffection(
                 CurrentClientName(),
-                AffectionForServe(fill, PrefStore::GetFloat("AffectionAdBoost", 1), PrefStore::GetInt("AffectionGainBonus", 0)),
+                AffectionForServe(fill, PrefStore::GetFloat(PrefKeys::AffectionAdBoost, 1), PrefStore::GetInt(PrefKeys::AffectionGainBonus, 0)),
                 true);
         PlayerLevel::OnExpChanged.Invoke(1);
         co_await Wait::Seconds(0.4f);
@@ -491,14 +492,14 @@ Routine Client::Leaving() {
             moneyHolder->Flow();
         }
         if (fill >= 0.6f) {
-            tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt("TipsBonus", 0));
+            tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
             NewTips.Invoke(tips);
         }
         if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
     }
     ClearIconRow();
     co_await Wait::Seconds(1);
-    if (PrefStore::HasKey("TutorComplete")) {
+    if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
         _i += 1;
         InitClient(_i);
     } else {

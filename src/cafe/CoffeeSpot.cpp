@@ -5,9 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/PrefKeys.h"
 
 void CoffeeSpot::Start() {
-    int usable = PrefStore::GetInt("CoffeeSpots", 1);
+    int usable = PrefStore::GetInt(PrefKeys::CoffeeSpots, 1);
     for (size_t i = 0; i < spaces.size(); ++i)
         if (spaces[i]) spaces[i]->color = Color(1, 1, 1, static_cast<int>(i) < usable ? 1.f : unusableAlpha);
 }

@@ -13,6 +13,7 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
 #include "engine/platform/PrefStore.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/DialogPlayer.h"
 
@@ -142,7 +143,7 @@ void MealManager::OnTap() {
     }
     if (client && client->CheckMeal(_type, copy)) {
         Serve();
-    } else if (!IsDrink(_type) && PrefStore::HasKey("TutorComplete")) {
+    } else if (!IsDrink(_type) && PrefStore::HasKey(PrefKeys::TutorComplete)) {
         Trash();
     }
 }

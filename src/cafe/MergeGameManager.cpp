@@ -54,7 +54,7 @@ void MergeGameManager::Start() {
     x3usedToday = false;
     Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
     Client::NewTips.Add(this, &MergeGameManager::AddTips);
-    const bool tutorComplete = PrefStore::HasKey("TutorComplete");
+    const bool tutorComplete = PrefStore::HasKey(PrefKeys::TutorComplete);
     if (tutorComplete) {
         PurchaseDemo::OnDemoComplete.Add([this] {
             BeginStartingSequence();
@@ -64,8 +64,8 @@ void MergeGameManager::Start() {
             levelStartButton->onClick.RemoveAllListeners();
             levelStartButton->onClick.AddListener([this] { StartRoutine(CloseMorningScreen()); }, this, this);
         }
-        if (!PrefStore::HasKey("TutorMarketComplete")) SetShown(morningMarketButton, false);
-        if (PrefStore::GetInt("Day", 0) <= 2) {
+        if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) SetShown(morningMarketButton, false);
+        if (PrefStore::GetInt(PrefKeys::Day, 0) <= 2) {
             SetShown(clientsButton, false);
             SetShown(heartsGainButton, false);
             if (clientsButtonMainScreen) clientsButtonMainScreen->interactable = false;
@@ -106,7 +106,7 @@ Routine MergeGameManager::StartingSequence() {
     StartDayAnim.Invoke();
     if (dayStartAnimator)
         if (auto* label = dayStartAnimator->GetComponentInChildren<Text>(true))
-            label->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
+            label->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
     co_await Wait::Seconds(0.8f);
     if (dayStartAnimator) {
         dayStartAnimator->SetActive(true);
@@ -122,14 +122,14 @@ void MergeGameManager::LevelStart() {
     DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
     StartDay.Invoke();
     clockRoutine_ = StartRoutine(DayClock());
-    if (!PrefStore::HasKey("TutorComplete") && levelFinishButton) {
+    if (!PrefStore::HasKey(PrefKeys::TutorComplete) && levelFinishButton) {
         levelFinishButton->onClick.RemoveAllListeners();
         levelFinishButton->onClick.AddListener(
             [] {
                 if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
             },
             this, this);
-        levelFinishButton->onClick.AddListener([] { PrefStore::SetInt("TutorComplete", 1); }, this, this);
+        levelFinishButton->onClick.AddListener([] { PrefStore::SetInt(PrefKeys::TutorComplete, 1); }, this, this);
         levelFinishButton->onClick.AddListener([] { AnalyticsManager::SendTutorProgress("FTUE", "completed"); }, this, this);
     }
 }
@@ -137,7 +137,7 @@ void MergeGameManager::LevelStart() {
 void MergeGameManager::DialogSet(bool state) { dialogActive = state; }
 
 Routine MergeGameManager::DayClock() {
-    const float total = static_cast<float>(dayOneTime + PrefStore::GetInt("AdditionalCafeTime", 0));
+    const float total = static_cast<float>(dayOneTime + PrefStore::GetInt(PrefKeys::AdditionalCafeTime, 0));
     const float tick = levelTime > 0 ? total / static_cast<float>(levelTime) : 0;
     ClockTime clock;
     if (dayClock) dayClock->text = FormatClock(clock);
@@ -153,20 +153,20 @@ Routine MergeGameManager::DayClock() {
         if (dayClock) dayClock->text = FormatClock(clock);
     }
     if (sunTimer) sunTimer->fillAmount = 0;
-    if (PrefStore::HasKey("TutorComplete")) FinishDay.Invoke();
+    if (PrefStore::HasKey(PrefKeys::TutorComplete)) FinishDay.Invoke();
 }
 
 void MergeGameManager::AddTips(int tips) { _tips += tips; }
 
 void MergeGameManager::DayFinished() {
     AnalyticsManager::SendLevelProgression(1, true, true, 0);
-    PrefStore::SetInt("MahjongCompleted", 0);
+    PrefStore::SetInt(PrefKeys::MahjongCompleted, 0);
     Client::LastClientLeaved.Remove(this, &MergeGameManager::DayFinished);
     Client::NewTips.Remove(this, &MergeGameManager::AddTips);
     DialogPlayer::OnDialogState.Remove(this, &MergeGameManager::DialogSet);
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelCompleteCafe");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
-    if (!PrefStore::HasKey("TutorComplete") || PrefStore::HasKey("DEMO")) {
+    if (!PrefStore::HasKey(PrefKeys::TutorComplete) || PrefStore::HasKey(PrefKeys::DEMO)) {
         ShowAccounts();
     } else if (DialogPlayer::Instance) {
         DialogPlayer::OnDialogEnd.Add(this, &MergeGameManager::AfterDialog);
@@ -174,7 +174,7 @@ void MergeGameManager::DayFinished() {
         // No evening visitor can come to a scene without the dialog player.
         AfterDialog();
     }
-    PrefStore::SetInt("Day", PrefStore::GetInt("Day", 1) + 1);
+    PrefStore::SetInt(PrefKeys::Day, PrefStore::GetInt(PrefKeys::Day, 1) + 1);
 }
 
 void MergeGameManager::AfterDialog() {

@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
 #include "townsfolk/DialogPlayer.h"
@@ -46,9 +47,9 @@ void MergeGenerator::Start() {
     SpriteManager* sm = SpriteManager::Instance;
     // A station bought since the last first-purchase demonstration waits, locked, for the
     // demonstration to reveal it; every other owned station is simply there.
-    const bool owned = PrefStore::HasKey(gameObject.name + "_purchased");
+    const bool owned = PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::purchased);
     const bool awaitsDemo = owned && !isDefault && PrefStore::HasKey(PrefKeys::PurchaseToday) &&
-                            !PrefStore::HasKey(gameObject.name + "_unlocked");
+                            !PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::unlocked);
     if (isDefault || (owned && !awaitsDemo)) {
         Unlock();
     } else if (!isMain) {
@@ -65,7 +66,7 @@ void MergeGenerator::Start() {
 void MergeGenerator::Unlock() {
     isUnlocked = true;
     if (placeLocker) placeLocker->SetActive(false);
-    if (!isDefault) PrefStore::SetInt(gameObject.name + "_unlocked", 1);
+    if (!isDefault) PrefStore::SetInt(gameObject.name + PrefKeys::Suffix::unlocked, 1);
     if (doActivate) {
         MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
         Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
@@ -79,9 +80,9 @@ void MergeGenerator::DayStarted() {
     if (isMain && !fakeMeal && transform.childCount() > 0) fakeMeal = &transform.GetChild(0)->gameObject;
     if (automatic) StartWorking();
     if (mealId == MealManager::Coffee) {
-        usableWorkSpaces = PrefStore::GetInt("CoffeeSpots", defaultUsableWorkSpaces);
+        usableWorkSpaces = PrefStore::GetInt(PrefKeys::CoffeeSpots, defaultUsableWorkSpaces);
     } else if (mealId == MealManager::Waffle || mealId == MealManager::ChocoWaffle || mealId == MealManager::Pizza) {
-        int tenths = PrefStore::GetInt("WaffleCookTime", -1);
+        int tenths = PrefStore::GetInt(PrefKeys::WaffleCookTime, -1);
         if (tenths > 0) generateTime = static_cast<float>(tenths) / 10.f;
     }
     MergeGameManager::StartDay.Remove(this, &MergeGenerator::DayStarted);
@@ -243,7 +244,7 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
         if (subGenerator) subGenerator->doActivate = false;
     };
     if (!isMorning) deactivate();
-    if (!PrefStore::HasKey(gameObject.name + "_purchased") || isUnlocked) {
+    if (!PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::purchased) || isUnlocked) {
         deactivate();
         return false;
     }

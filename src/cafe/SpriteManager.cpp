@@ -6,6 +6,7 @@
 #include "cafe/MealManager.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprite.h"
+#include "shell/PrefKeys.h"
 #include "shop/MarketItem.h"
 
 namespace {
@@ -58,14 +59,14 @@ void SpriteManager::UpdateSkins() {
     bool coffeeDressed = false, teaDressed = false;
     for (SpriteAndPurchase& meal : mealSprites) {
         if (meal.mealType == MealManager::Coffee && !coffeeDressed) {
-            DressCup(meal, "Cups", "BaseCup");
+            DressCup(meal, PrefKeys::Cups, "BaseCup");
             coffeeDressed = true;
         } else if (meal.mealType == MealManager::Tea && !teaDressed) {
-            DressCup(meal, "TeaCups", "BaseTeaCup");
+            DressCup(meal, PrefKeys::TeaCups, "BaseTeaCup");
             teaDressed = true;
         }
     }
-    if (const MarketItem* p = ItemInUse("Plate", "BasePlate"); p && p->image) plate = p->image;
+    if (const MarketItem* p = ItemInUse(PrefKeys::Plate, "BasePlate"); p && p->image) plate = p->image;
     // The market puts a bowl in use under its slot's name, "RamenBowl".
     if (const MarketItem* b = ItemInUse("RamenBowl", "BaseBowl"); b && b->image) bowl = b->image;
     MergeGameManager::StartDay.Remove(this, &SpriteManager::UpdateSkins);

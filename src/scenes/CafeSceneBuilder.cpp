@@ -48,6 +48,7 @@
 #include "shell/PlayerLevel.h"
 #include "shell/PrefKeys.h"
 #include "shell/PlayerLevelPanel.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
 #include "shop/MarketItemType.h"
@@ -422,7 +423,7 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
           Font::Body);
     GameObject* frame = Card("StartFrame", screen->transform, {0, -260}, {700, 420});
     Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
-    dayText->text = "Day " + std::to_string(PrefStore::GetInt("Day", 0));
+    dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
     Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
     // The townsfolk album and doubled-hearts buttons of this screen come with their panels.

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 
 using namespace UiKit;
@@ -38,11 +39,11 @@ void PlaceholderScenes::BuildTutorial() {
     if (Transform* back = card->transform.Find("BackButton")) back->localPosition.y = -230;
     Button* start = PillButton("StartDayButton", card->transform, {0, -50}, {560, 160}, Pill::Green, "Start day 2", 52);
     start->onClick.AddListener([] {
-        PrefStore::SetInt("TutorComplete", 1);
-        PrefStore::SetInt("TutorBoosterComplete", 1);
-        PrefStore::SetInt("TutorMarketComplete", 1);
-        PrefStore::SetInt("Day", 2);
-        PrefStore::SetInt("MahjongCompleted", 1);
+        PrefStore::SetInt(PrefKeys::TutorComplete, 1);
+        PrefStore::SetInt(PrefKeys::TutorBoosterComplete, 1);
+        PrefStore::SetInt(PrefKeys::TutorMarketComplete, 1);
+        PrefStore::SetInt(PrefKeys::Day, 2);
+        PrefStore::SetInt(PrefKeys::MahjongCompleted, 1);
         if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(3);
     });
 }

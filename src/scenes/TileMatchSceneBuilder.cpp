@@ -16,6 +16,7 @@
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
 #include "engine/content/Content.h"
@@ -164,14 +165,14 @@ void TileMatchSceneBuilder::Build() {
     controller->deckContainer = deck;
 
     Transform& canvas = MakeCanvas();
-    const int day = PrefStore::GetInt("Day", 0);
+    const int day = PrefStore::GetInt(PrefKeys::Day, 0);
 
     // Top bar: coins and gems, the level with its stage markers and the day.
     GameObject* top = UiNode("TopPanel", canvas, CanvasPoint(540, 120), {1080, 220});
     GameObject* topBar = UiNode("Bar", top->transform, {0, 30}, {1060, 190});
     Picture(topBar, "Panel", kCream);
-    GameObject* coins = Counter("Coins", top->transform, {-340, 40}, "Coin", PrefStore::GetInt("Coins", 0));
-    GameObject* gems = Counter("Gems", top->transform, {340, 40}, "Gem", PrefStore::GetInt("Gems", 0));
+    GameObject* coins = Counter("Coins", top->transform, {-340, 40}, "Coin", PrefStore::GetInt(PrefKeys::Coins, 0));
+    GameObject* gems = Counter("Gems", top->transform, {340, 40}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0));
     Label(UiNode("LevelTitle", top->transform, {0, 82}, {300, 64}), "Level " + std::to_string(std::max(day, 1)), 46,
           kCocoa);
     GameObject* counter = UiNode("LevelCounter", top->transform, {0, 28}, {240, 64});
@@ -224,7 +225,7 @@ void TileMatchSceneBuilder::Build() {
         const char* icon;
         float x;
     };
-    const BoosterArt art[] = {{"Boomerang", "TileMatchBoomerang", -300}, {"Shuffle", "TileMatchDice", 0}, {"Eraser", "TileMatchEraser", 300}};
+    const BoosterArt art[] = {{PrefKeys::Boomerang, "TileMatchBoomerang", -300}, {PrefKeys::Shuffle, "TileMatchDice", 0}, {PrefKeys::Eraser, "TileMatchEraser", 300}};
 
     GameObject* boosterObject = GameObject::Create("Boosters");
     auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
@@ -317,8 +318,8 @@ void TileMatchSceneBuilder::Build() {
     Label(UiNode("Message", end->transform, {0, 190}, {800, 120}), "Every stage cleared!", 42, kCocoa, Font::Body);
     const float walletY = -380 + MahjongGameManager::kWalletDrop * Screen::pixelsPerUnit;
     GameObject* endCoins =
-        Counter("WalletCoins", end->transform, {-190, walletY}, "Coin", PrefStore::GetInt("Coins", 0), true);
-    GameObject* endGems = Counter("WalletGems", end->transform, {190, walletY}, "Gem", PrefStore::GetInt("Gems", 0), true);
+        Counter("WalletCoins", end->transform, {-190, walletY}, "Coin", PrefStore::GetInt(PrefKeys::Coins, 0), true);
+    GameObject* endGems = Counter("WalletGems", end->transform, {190, walletY}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0), true);
     Button* endButton =
         PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green, "Back to the café", 52);
     toCafe.push_back(endButton);
@@ -338,7 +339,7 @@ void TileMatchSceneBuilder::Build() {
     Picture(UiNode("Sad", failCard->transform, {0, 330}, {180, 180}), "TileMatchSad");
     Label(UiNode("Message", failCard->transform, {0, 185}, {760, 100}),
           "The tray is full. Keep going? Three tiles leave the tray.", 38, kCocoa, Font::Body);
-    GameObject* failGems = Counter("GemsWallet", failCard->transform, {0, 80}, "Gem", PrefStore::GetInt("Gems", 0));
+    GameObject* failGems = Counter("GemsWallet", failCard->transform, {0, 80}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0));
     failGems->AddComponent<Animation>()->AddClip(PopClip());
     Button* paid = PillButton("PaidContinueButton", failCard->transform, {0, -40}, {560, 130}, Pill::Green,
                               "Continue for 10", 48);

@@ -6,6 +6,7 @@
 #include "engine/platform/PrefStore.h"
 #include "shell/CheatPanel.h"
 #include "shell/PlayerLevel.h"
+#include "shell/PrefKeys.h"
 #include "shell/UpdateHandler.h"
 
 namespace {
@@ -25,11 +26,12 @@ Automation::Handler Adder(Add add, const char* key) {
 }  // namespace
 
 void ShellAutomation::Register() {
-    Automation::RegisterCall("CheatPanel.AddCoins", Adder(&CheatPanel::AddCoins, "Coins"));
-    Automation::RegisterCall("CheatPanel.AddGems", Adder(&CheatPanel::AddGems, "Gems"));
-    Automation::RegisterCall("CheatPanel.AddExp", Adder(&CheatPanel::AddExp, "Exp"));
+    Automation::RegisterCall("CheatPanel.AddCoins", Adder(&CheatPanel::AddCoins, PrefKeys::Coins));
+    Automation::RegisterCall("CheatPanel.AddGems", Adder(&CheatPanel::AddGems, PrefKeys::Gems));
+    Automation::RegisterCall("CheatPanel.AddExp", Adder(&CheatPanel::AddExp, PrefKeys::Exp));
     // Experience for the live level bar, as a paying client gives it: a level-up in the middle of a day.
-    Automation::RegisterCall("PlayerLevel.ChangeExp", Adder(+[](int n) { PlayerLevel::OnExpChanged.Invoke(n); }, "Exp"));
+    Automation::RegisterCall("PlayerLevel.ChangeExp",
+                             Adder(+[](int n) { PlayerLevel::OnExpChanged.Invoke(n); }, PrefKeys::Exp));
     Automation::RegisterCall("UpdateHandler.Clear", [](const nlohmann::json&) -> CommandResult {
         if (UpdateHandler::Instance) UpdateHandler::Instance->Clear();
         else PrefStore::DeleteAll();

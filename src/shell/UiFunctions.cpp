@@ -7,6 +7,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 
 namespace {
@@ -17,7 +18,7 @@ void Open(int buildIndex) {
 }  // namespace
 
 void UiFunctions::Start() {
-    if (dayCount) dayCount->text = "Day " + std::to_string(PrefStore::GetInt("Day", 1));
+    if (dayCount) dayCount->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 1));
 }
 
 void UiFunctions::ReloadScene() {

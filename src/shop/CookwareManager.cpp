@@ -1,12 +1,13 @@
 #include "shop/CookwareManager.h"
 
 #include "engine/platform/PrefStore.h"
+#include "shell/PrefKeys.h"
 #include "shop/MarketItem.h"
 
-void CookwareManager::RegisterPurchase(const std::string& title) { PrefStore::SetInt(title + "_purchased", 1); }
+void CookwareManager::RegisterPurchase(const std::string& title) { PrefStore::SetInt(title + PrefKeys::Suffix::purchased, 1); }
 
 void CookwareManager::UpgradeItemLevel(const std::string& title) {
-    PrefStore::SetInt(title + "_level", PrefStore::GetInt(title + "_level", 0) + 1);
+    PrefStore::SetInt(title + PrefKeys::Suffix::level, PrefStore::GetInt(title + PrefKeys::Suffix::level, 0) + 1);
 }
 
 void CookwareManager::RegisterUsedObjects(const std::string& subType, const std::string& objName) {
@@ -28,15 +29,15 @@ void CookwareManager::RegisterUsedObjectsBonus(const std::string& bonusType, int
 
 bool CookwareManager::CheckPurchaseByObjName(const std::string& title) {
     const MarketItem* item = MarketItem::Find(title);
-    return item && PrefStore::HasKey(item->itemName + "_purchased");
+    return item && PrefStore::HasKey(item->itemName + PrefKeys::Suffix::purchased);
 }
 
-bool CookwareManager::CheckPurchase(const std::string& title) { return PrefStore::HasKey(title + "_purchased"); }
+bool CookwareManager::CheckPurchase(const std::string& title) { return PrefStore::HasKey(title + PrefKeys::Suffix::purchased); }
 
 bool CookwareManager::CheckUpgrdeLimit(const std::string& title, int levelCap) {
-    return PrefStore::GetInt(title + "_level", 0) < levelCap;
+    return PrefStore::GetInt(title + PrefKeys::Suffix::level, 0) < levelCap;
 }
 
-int CookwareManager::CheckUpgrdeLevel(const std::string& title) { return PrefStore::GetInt(title + "_level", 0); }
+int CookwareManager::CheckUpgrdeLevel(const std::string& title) { return PrefStore::GetInt(title + PrefKeys::Suffix::level, 0); }
 
 std::string CookwareManager::CheckUsedObjects(const std::string& subType) { return PrefStore::GetString(subType, ""); }

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
+#include "shell/PrefKeys.h"
 
 namespace {
 const Sprite* SpriteOf(const nlohmann::json& j) {
@@ -31,24 +32,24 @@ E EnumOf(const nlohmann::json& j, E fallback) {
 int MarketItem::GetCost() const {
     if (costList.empty()) return -1;
     if (!upgradeable) return costList[0];
-    const int level = PrefStore::GetInt(itemName + "_level", 0);
+    const int level = PrefStore::GetInt(itemName + PrefKeys::Suffix::level, 0);
     return level >= 0 && level < levelCap() ? costList[static_cast<size_t>(level)] : -1;
 }
 
 int MarketItem::GetUpdradeBonus() const {
-    const int entry = PrefStore::GetInt(itemName + "_level", 0) - 1;
+    const int entry = PrefStore::GetInt(itemName + PrefKeys::Suffix::level, 0) - 1;
     return entry >= 0 && entry < static_cast<int>(upgradeBonusList.size()) ? upgradeBonusList[static_cast<size_t>(entry)]
                                                                            : 0;
 }
 
-bool MarketItem::IsHidden() const { return hidden && PrefStore::GetInt(itemName + "_unhidden", 0) != 1; }
+bool MarketItem::IsHidden() const { return hidden && PrefStore::GetInt(itemName + PrefKeys::Suffix::unhidden, 0) != 1; }
 
 void MarketItem::Unhide() {
     hidden = false;
-    PrefStore::SetInt(itemName + "_unhidden", 1);
+    PrefStore::SetInt(itemName + PrefKeys::Suffix::unhidden, 1);
 }
 
-bool MarketItem::IsOwned() const { return isPurchased || PrefStore::HasKey(itemName + "_purchased"); }
+bool MarketItem::IsOwned() const { return isPurchased || PrefStore::HasKey(itemName + PrefKeys::Suffix::purchased); }
 
 MarketItem* MarketItem::Find(std::string_view assetName) {
     const std::vector<std::string> shipped = Content::List("MarketItems");

@@ -94,10 +94,10 @@ void MarketItemHolder::SetItemParams(MarketItem* item) {
     FindParts();
     MarketManager* manager = Manager();
     PriceList* prices = PriceList::Current();
-    isPurchased = PrefStore::HasKey(item->itemName + "_purchased");
+    isPurchased = PrefStore::HasKey(item->itemName + PrefKeys::Suffix::purchased);
     useCostUpPanel = false;
     const bool owned = item->isPurchased || isPurchased;
-    const int level = PrefStore::GetInt(item->itemName + "_level", 0);
+    const int level = PrefStore::GetInt(item->itemName + PrefKeys::Suffix::level, 0);
     const bool belowCap = level < item->levelCap();
 
     if (title) title->text = item->itemName + (isPurchased && item->upgradeable ? " lvl " + std::to_string(level) : "");

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/BoosterStock.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
 #include "tilematch/BoosterController.h"
@@ -59,7 +60,7 @@ bool Booster::ActivateBonus() {
     --amount;
     ShowAmount();
     PrefStore::SetInt(Key(), amount);
-    if (PrefStore::GetInt("Day", 0) > 2 && owner) owner->StartRoutine(Blocker());
+    if (PrefStore::GetInt(PrefKeys::Day, 0) > 2 && owner) owner->StartRoutine(Blocker());
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
+#include "shell/PrefKeys.h"
 #include "shell/VibrationManager.h"
 #include "tilematch/FieldController.h"
 #include "tilematch/MahjongController.h"
@@ -52,7 +53,7 @@ void BoosterController::Awake() {
 }
 
 void BoosterController::Start() {
-    if (PrefStore::HasKey("TutorComplete") && !PrefStore::HasKey("TutorBoosterComplete")) {
+    if (PrefStore::HasKey(PrefKeys::TutorComplete) && !PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) {
         for (auto& b : boosters)
             if (b.button) b.button->SetActive(false);
         if (bottomPans[0]) bottomPans[0]->SetActive(true);
@@ -97,7 +98,7 @@ void BoosterController::InitAll() {
 
 void BoosterController::StartGame() {
     Subscribe();
-    if (PrefStore::HasKey("TutorComplete") && !PrefStore::HasKey("TutorBoosterComplete")) {
+    if (PrefStore::HasKey(PrefKeys::TutorComplete) && !PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) {
         if (!tutorInProcess) tutorial_ = StartRoutine(BoosterTutorial());
     } else {
         InitAll();
@@ -329,7 +330,7 @@ Routine BoosterController::BoosterTutorial() {
     while (tutorTaps_ < 2) co_await Wait::Seconds(0.1);
     Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[2]));
-    PrefStore::SetInt("TutorBoosterComplete", 1);
+    PrefStore::SetInt(PrefKeys::TutorBoosterComplete, 1);
     AnalyticsManager::SendTutorProgress("Mahjong_booster", "completed");
 }
 

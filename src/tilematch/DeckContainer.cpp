@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "shell/AudioManager.h"
 #include "shell/PausePanel.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongController.h"
@@ -157,7 +158,7 @@ Routine DeckContainer::CombinationCheck() {
         OnComboCheckEnded.Invoke();
         co_return;
     }
-    if (PrefStore::HasKey("TutorComplete")) OnDeckFull.Invoke();
+    if (PrefStore::HasKey(PrefKeys::TutorComplete)) OnDeckFull.Invoke();
 }
 
 void DeckContainer::RemoveCleared(Tile& tile) {

@@ -10,6 +10,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/DeckContainer.h"
@@ -54,14 +55,14 @@ void FieldController::StartGame() {
         Tweening::Scale(*t, Vector3::zero(), 0.19f);
         GameObject::Destroy(&t->gameObject, 0.2f);
     }
-    tutorLevel = PrefStore::GetInt("TutorMahjongLevel", 0);
+    tutorLevel = PrefStore::GetInt(PrefKeys::TutorMahjongLevel, 0);
     Subscribe();
-    if (PrefStore::HasKey("TutorComplete") && PrefStore::HasKey("TutorBoosterComplete")) {
+    if (PrefStore::HasKey(PrefKeys::TutorComplete) && PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) {
         field = fieldLoader ? fieldLoader->LoadField() : FieldRules::BuiltInField();
     } else {
         field = fieldLoader ? fieldLoader->LoadEasyField(tutorLevel) : FieldRules::BuiltInField();
         ++tutorLevel;
-        PrefStore::SetInt("TutorMahjongLevel", tutorLevel);
+        PrefStore::SetInt(PrefKeys::TutorMahjongLevel, tutorLevel);
     }
     if (mahjongController) mahjongController->InitField(FieldRules::RowLength(field));
     MeasureTile();
@@ -72,7 +73,7 @@ void FieldController::StartGame() {
 
 void FieldController::ReviveGame() {
     Subscribe();
-    tutorLevel = PrefStore::GetInt("TutorMahjongLevel", 0);
+    tutorLevel = PrefStore::GetInt(PrefKeys::TutorMahjongLevel, 0);
     MeasureTile();
     if (mahjongController) mahjongController->ReviveGame();
 }
@@ -118,7 +119,7 @@ std::vector<FieldSimulator::Dealt> FieldController::PlanDeal(const Fields& layou
 Routine FieldController::BuildSequence() {
     building_ = true;
     built_.clear();
-    const int days = PrefStore::GetInt("Day", 0);
+    const int days = PrefStore::GetInt(PrefKeys::Day, 0);
     // The faces are planned before the tiles drop: a deal that no player could clear is dealt again.
     const std::vector<FieldSimulator::Dealt> plan = PlanDeal(field, days);
     std::vector<FieldRules::CellPick> picks;

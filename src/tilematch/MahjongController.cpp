@@ -5,6 +5,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "tilematch/BonusManager.h"
 #include "tilematch/BoosterController.h"
@@ -176,7 +177,7 @@ void MahjongController::StartHint() {
 }
 
 Routine MahjongController::HintSequence() {
-    if (!PrefStore::HasKey("TutorComplete") || !PrefStore::HasKey("TutorBoosterComplete")) co_return;
+    if (!PrefStore::HasKey(PrefKeys::TutorComplete) || !PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) co_return;
     for (;;) {
         helpTimer = maxHelpTimer;
         while (helpTimer > 0) {

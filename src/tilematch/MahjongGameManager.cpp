@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
 #include "shell/Bonus.h"
+#include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
@@ -48,9 +49,9 @@ int MahjongGameManager::StageCount(bool tutorComplete, bool boosterTutorComplete
 }
 
 void MahjongGameManager::Awake() {
-    const bool tutor = PrefStore::HasKey("TutorComplete");
-    const bool boosterTutor = PrefStore::HasKey("TutorBoosterComplete");
-    gamesCount = StageCount(tutor, boosterTutor, PrefStore::GetInt("Day", 0));
+    const bool tutor = PrefStore::HasKey(PrefKeys::TutorComplete);
+    const bool boosterTutor = PrefStore::HasKey(PrefKeys::TutorBoosterComplete);
+    gamesCount = StageCount(tutor, boosterTutor, PrefStore::GetInt(PrefKeys::Day, 0));
     startGamesCount = gamesCount;
     if (tutor && boosterTutor && levelCounter) {
         const int hidden = levelCounter->transform.childCount() - gamesCount;
@@ -63,8 +64,8 @@ void MahjongGameManager::Awake() {
 }
 
 void MahjongGameManager::Start() {
-    if (!PrefStore::HasKey("TutorComplete")) return;
-    PrefStore::SetInt("MahjongCompleted", 0);
+    if (!PrefStore::HasKey(PrefKeys::TutorComplete)) return;
+    PrefStore::SetInt(PrefKeys::MahjongCompleted, 0);
     StartGame(true);
     AnalyticsManager::SendLevelProgression(0, false, true, 0);
 }
@@ -73,7 +74,7 @@ void MahjongGameManager::StartGame(bool boosters) {
     useBoostersState = boosters;
     StartRoutine(StartingSequence());
     MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
-    if (PrefStore::HasKey("TutorComplete")) {
+    if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
             button->onClick.RemoveAllListeners();
@@ -131,7 +132,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
         }
         if (gamesCount < 1) {
             AnalyticsManager::SendLevelProgression(0, true, true, GetCurrentStage());
-            PrefStore::SetInt("MahjongCompleted", 1);
+            PrefStore::SetInt(PrefKeys::MahjongCompleted, 1);
             OnLevelWon.Invoke();
             MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
             if (endPanel) {
@@ -171,8 +172,8 @@ std::string RewardLabel(const Bonus& reward) {
     if (reward.bonusType == BonusType::BoosterEach) return "+" + std::to_string(n) + " each";
     return "+" + std::to_string(n);
 }
-int PendingCoins() { return PrefStore::GetInt("Coins", 0) + PrefStore::GetInt("BonusCoins", 0); }
-int PendingGems() { return PrefStore::GetInt("Gems", 0) + PrefStore::GetInt("BonusGems", 0); }
+int PendingCoins() { return PrefStore::GetInt(PrefKeys::Coins, 0) + PrefStore::GetInt(PrefKeys::BonusCoins, 0); }
+int PendingGems() { return PrefStore::GetInt(PrefKeys::Gems, 0) + PrefStore::GetInt(PrefKeys::BonusGems, 0); }
 }  // namespace
 
 Routine MahjongGameManager::CountUp(Ref<GameObject> wallet, int from, int to) {

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
+#include "shell/PrefKeys.h"
 
 namespace {
 constexpr const char* kFileName = "ClientDataWaffle.json";
@@ -83,7 +84,7 @@ void ClientsAffection::LoadData() {
         if (!Files::WriteAll(FilePath(), (seed ? *seed : clientData.ToJsonText()) + "\n"))
             Log::Error("Townsfolk records: cannot write the file");
     }
-    PrefStore::SetInt("ClientDataWaffleJSONInit", 1);
+    PrefStore::SetInt(PrefKeys::ClientDataWaffleJSONInit, 1);
 }
 
 void ClientsAffection::SaveData() {

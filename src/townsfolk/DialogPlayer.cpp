@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/DialogXml.h"
@@ -33,7 +34,7 @@ void DialogPlayer::Start() {
     events = {};
     specialEvent = false;
     isQuest = false;
-    subscribeToLastClient_ = PrefStore::HasKey("TutorComplete");
+    subscribeToLastClient_ = PrefStore::HasKey(PrefKeys::TutorComplete);
 }
 
 void DialogPlayer::Update() {
@@ -54,7 +55,7 @@ bool DialogPlayer::TryStartDialog(const std::string& givenClientName) {
     // Quests are not part of this build yet, so no quest is ever active.
     const bool questActive = false;
     if (!refused && questActive && records->GetClientNextSceneIsQuest(clientName)) refused = true;
-    if (!refused && !specialEvents.empty() && PrefStore::GetInt("Day", 0) <= specialEvents.front().dayInvoke)
+    if (!refused && !specialEvents.empty() && PrefStore::GetInt(PrefKeys::Day, 0) <= specialEvents.front().dayInvoke)
         refused = true;
     if (refused) {
         clientName.clear();
@@ -67,7 +68,7 @@ bool DialogPlayer::TryStartDialog(const std::string& givenClientName) {
 
 Routine DialogPlayer::OpeningSequence() {
     // The evening visitor comes after the day manager has moved "Day" on to tomorrow.
-    const int dayPlayed = specialEvent ? PrefStore::GetInt("Day", 1) - 1 : 0;
+    const int dayPlayed = specialEvent ? PrefStore::GetInt(PrefKeys::Day, 1) - 1 : 0;
     AnalyticsManager::SendDialogStart(clientName, clientDialogNumber + 1, dayPlayed);
     OnDialogState.Invoke(true);
     endIntro = false;
@@ -317,7 +318,7 @@ void DialogPlayer::DialogEnd() {
         }
     }
     // An empty speaker (the day end with no visitor) is nobody's quest, even with no quest active.
-    if (!clientName.empty() && PrefStore::GetString("ActiveQuest", "") == clientName) {
+    if (!clientName.empty() && PrefStore::GetString(PrefKeys::ActiveQuest, "") == clientName) {
         OnQuestFinishDialogEnd.Invoke();
         OnQuestFinishDialogEnd.Clear();
     }
@@ -329,7 +330,7 @@ void DialogPlayer::DialogEnd() {
 }
 
 void DialogPlayer::TryStartSpecialEvent() {
-    if (PrefStore::HasKey("DEMO")) {
+    if (PrefStore::HasKey(PrefKeys::DEMO)) {
         DialogEnd();
         return;
     }
@@ -337,7 +338,7 @@ void DialogPlayer::TryStartSpecialEvent() {
         lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
         subscribedToLastClient_ = false;
     }
-    const int day = PrefStore::GetInt("Day", 0);
+    const int day = PrefStore::GetInt(PrefKeys::Day, 0);
     for (const SpecialEvents& e : specialEvents) {
         if (e.dayInvoke + 1 != day) continue;
         events = e;
