@@ -276,16 +276,19 @@ void TileMatchSceneBuilder::Build() {
     controller->boosterController = boostersCtl;
 
     // The booster tutorial's text panel and pointing hand.
-    GameObject* tutorPanel = UiNode("TutorPanel", canvas, CanvasPoint(540, 1480), {900, 190});
+    GameObject* tutorPanel = UiNode("TutorPanel", canvas, CanvasPoint(540, 1230), {900, 170});
     Picture(tutorPanel, "SpeechBubble", kCream);
     Text* tutorText = Label(UiNode("Text", tutorPanel->transform, {0, 6}, {820, 150}), "", 38, kCocoa, Font::Body);
     tutorPanel->SetActive(false);
     GameObject* pointer = UiNode("Pointer", canvas, {0, 0}, {160, 160});
     Image* ring = Picture(pointer, "Glow");
     ring->color.a = 0.8f;
-    Picture(UiNode("Hand", pointer->transform, {30, -70}, {150, 150}), "PointerHand");
+    // The buttons sit at the screen's foot: the hand points down at them from above.
+    GameObject* hand = UiNode("Hand", pointer->transform, {0, 140}, {140, 140});
+    hand->transform.localEulerAngles.z = 180;
+    Picture(hand, "PointerHand");
     AnimationClip point("Point", 0.8f);
-    point.On("Hand").Position({{0, {30, -70, 0}}, {0.4f, {30, -100, 0}}, {0.8f, {30, -70, 0}}}, Interpolation::Smooth).Loop();
+    point.On("Hand").Position({{0, {0, 140, 0}}, {0.4f, {0, 110, 0}}, {0.8f, {0, 140, 0}}}, Interpolation::Smooth).Loop();
     pointer->AddComponent<Animation>()->AddClip(std::move(point));
     pointer->SetActive(false);
     boostersCtl->pointer = ring;
