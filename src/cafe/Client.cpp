@@ -27,6 +27,7 @@
 #include "shell/Wallet.h"
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/DialogPlayer.h"
+#include "townsfolk/QuestView.h"
 
 namespace {
 constexpr int kMaxOrderRedraws = 50;
@@ -70,13 +71,31 @@ void Client::Start() {
     for (int k = 0; k < _clientCount; ++k) numb.push_back(k);
     for (int k = 0; k < (sm ? sm->GetAddClientSpriteCount() : 0); ++k) numb.push_back(1000 + k);
     ShuffleVisits(numb, part);
-    // An active, reached quest would bring its giver to the front here once quests exist.
+    // The giver of a reached quest comes first, to be rewarded.
+    QuestView* quests = QuestView::Current();
+    if (quests && quests->IsQuestActive() && quests->ActiveQuestReached() && !numb.empty()) {
+        const int giver = IdOf(quests->ActiveQuestGiver());
+        if (giver >= 0) {
+            auto at = std::find(numb.begin(), numb.end(), giver);
+            if (at != numb.end()) std::swap(*at, numb[0]);
+            else numb[0] = giver;
+        }
+    }
     for (size_t k = 0; k < numb.size(); ++k) {
         if (Talkable(numb[k])) {
             if (numb.size() > 1) std::swap(numb[k], numb[1]);
             break;
         }
     }
+}
+
+int Client::IdOf(const std::string& name) const {
+    if (!sm || name.empty()) return -1;
+    for (int k = 0; k < sm->GetClientSpriteCount(); ++k)
+        if (NameOf(k) == name) return k;
+    for (int k = 0; k < sm->GetAddClientSpriteCount(); ++k)
+        if (NameOf(1000 + k) == name) return 1000 + k;
+    return -1;
 }
 
 std::string Client::NameOf(int id) const {
@@ -95,7 +114,7 @@ float Client::MoodFill() const { return moodProgress ? moodProgress->fillAmount 
 
 void Client::InitClient(int id) {
     for (;;) {
-        specificIngredient = -1;
+        specificIngredient = QuestView::Current() ? QuestView::Current()->ActiveQuestIngredient() : -1;
         dialog = false;
         orderCost = 0;
         StopAllRoutines();

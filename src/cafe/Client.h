@@ -116,6 +116,8 @@ private:
     void AddIngredientToIcon(GameObject* icon, int ingId, Order& order);
     bool Talkable(int id);
     std::string NameOf(int id) const;
+    // The sprite id of a townsperson by name (base roster, then pack townsfolk), or -1.
+    int IdOf(const std::string& name) const;
     int currentId_ = -1;
     Tween refuseShake_;
 };

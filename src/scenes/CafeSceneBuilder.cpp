@@ -41,6 +41,7 @@
 #include "scenes/AdsUiBuilder.h"
 #include "cafe/PurchaseDemo.h"
 #include "scenes/CafeDialogUi.h"
+#include "scenes/GoalsUiBuilder.h"
 #include "scenes/MarketPanelBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
@@ -778,6 +779,7 @@ void CafeSceneBuilder::Build() {
     Button* folk = BuildTownsfolkButton(canvas);
     day->clientsButtonMainScreen = folk;
     BuildHearts(canvas, folk);
+    GoalsUiBuilder::QuestCard(canvas);
     if (DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform)) {
         client->dialogPlayer = dialogs;
         dialogs->lastClientLeaved = &Client::LastClientLeaved;

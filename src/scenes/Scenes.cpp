@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "scenes/AdsUiBuilder.h"
+#include "scenes/GoalsUiBuilder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "scenes/DemoScene.h"
 #include "scenes/LoadingSceneBuilder.h"
@@ -27,4 +28,5 @@ void EnsureRunManagers() {
     AudioManager::Ensure();
     VibrationManager::Ensure();
     AdsUiBuilder::Install();
+    GoalsUiBuilder::Install();
 }

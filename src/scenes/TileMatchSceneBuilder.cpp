@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "scenes/Scenes.h"
 #include "scenes/AdsUiBuilder.h"
+#include "townsfolk/ClientsAffection.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PrefKeys.h"
@@ -112,6 +113,8 @@ std::vector<const Bonus*> MeterRewards() {
 void TileMatchSceneBuilder::Build() {
     if (!Sprites::loaded()) Sprites::Load(Files::ContentPath());
     EnsureRunManagers();
+    // Triples and boosters count toward the active quest, which may complete here.
+    if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
     Engine::BuildScope scope;
     MakeCamera();
 

@@ -14,6 +14,7 @@
 #include "shell/Tweening.h"
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/DialogXml.h"
+#include "townsfolk/QuestView.h"
 
 namespace {
 constexpr float kFadeTime = 0.5f;
@@ -52,8 +53,8 @@ bool DialogPlayer::TryStartDialog(const std::string& givenClientName) {
     clientName = givenClientName;
     ClientsAffection* records = ClientsAffection::Instance;
     bool refused = !records || !records->IsClientExists(clientName) || !records->GetClientTalkable(clientName);
-    // Quests are not part of this build yet, so no quest is ever active.
-    const bool questActive = false;
+    QuestView* quests = QuestView::Current();
+    const bool questActive = quests && quests->IsQuestActive();
     if (!refused && questActive && records->GetClientNextSceneIsQuest(clientName)) refused = true;
     if (!refused && !specialEvents.empty() && PrefStore::GetInt(PrefKeys::Day, 0) <= specialEvents.front().dayInvoke)
         refused = true;
@@ -170,7 +171,9 @@ void DialogPlayer::NextPhrase(bool ignoreAnimating) {
     }
     dialog->Transformate(node.switchpos);
     // The townsfolk panel and the map are not part of this build yet: their node values do nothing.
-    if (node.autoquest) Log::WarningOnce("Dialog script \"" + clientName + "\": automatic quest rewards are not available");
+    if (node.autoquest) {
+        if (QuestView* quests = QuestView::Current()) quests->GiveAutoReward(clientName);
+    }
     if (!node.answers.empty()) {
         SetDialogButton(false);
         SetDialogChoisePanel(true);
@@ -278,9 +281,9 @@ void DialogPlayer::InitDialogChoisePanel() {
     }
     if (choisePanel && choisePanel->transform.childCount() > 0) {
         GameObject& description = choisePanel->transform.GetChild(0)->gameObject;
-        // The quest description comes from the quest system, which is not in this build yet; an empty
-        // card is not shown.
+        // A quest scene without a shipped quest shows no empty card.
         std::string text;
+        if (QuestView* quests = QuestView::Current(); quests && isQuest) text = quests->GetQuestDescription(clientName);
         if (Text* label = description.GetComponentInChildren<Text>(true)) label->text = text;
         description.SetActive(isQuest && !text.empty());
     }
@@ -303,11 +306,19 @@ void DialogPlayer::ChooseAnswer(int answerIndex) {
 }
 
 void DialogPlayer::QuestReact() {
-    // Accepting starts the giver's quest in the quest system, which this build does not have yet.
-    Log::Info("Quest of \"" + clientName + "\" accepted; no quest system to start it");
+    QuestView* quests = QuestView::Current();
+    if (!quests) {
+        Log::Warning("Quest of \"" + clientName + "\" accepted with no quest system to start it");
+        return;
+    }
+    if (quests->StartQuest(clientName)) {
+        if (ClientsAffection* records = ClientsAffection::Instance) records->StartClientQuest(clientName);
+    }
 }
 
-void DialogPlayer::QuestReject() { Log::Info("Quest of \"" + clientName + "\" declined; no quest system to tell"); }
+void DialogPlayer::QuestReject() {
+    if (QuestView* quests = QuestView::Current()) quests->RejectQuest(clientName);
+}
 
 void DialogPlayer::DialogEnd() {
     if (!clientName.empty() && !specialEvent) {
