@@ -40,8 +40,8 @@
 #include "engine/ui/Text.h"
 #include "scenes/AdsUiBuilder.h"
 #include "cafe/PurchaseDemo.h"
-#include "scenes/CafeDialogUi.h"
 #include "scenes/GoalsUiBuilder.h"
+#include "scenes/CafeDialogUi.h"
 #include "scenes/MarketPanelBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
@@ -788,8 +788,10 @@ void CafeSceneBuilder::Build() {
 
     Transform& overlay = MakeCanvas("Overlay", 20);
     BuildMorning(overlay, day);
+    if (Transform* morning = overlay.Find("MorningScreen")) GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
     BuildAccounts(overlay, day);
     AdsUiBuilder::Announcer(overlay);
+    GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
     SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
 

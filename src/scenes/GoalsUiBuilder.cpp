@@ -1,15 +1,27 @@
 #include "scenes/GoalsUiBuilder.h"
 
+#include <string>
+
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Animation.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutGroup.h"
+#include "goals/AchievementButton.h"
+#include "goals/AchievementHolder.h"
+#include "goals/AchievementSystem.h"
+#include "goals/DailyRewardContainer.h"
+#include "goals/DailyRewardsPanel.h"
 #include "goals/GoalsAutomation.h"
+#include "goals/OpenCloseAchievement.h"
 #include "goals/QuestHolder.h"
 #include "goals/QuestSystem.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/Bonus.h"
 
 using namespace UiKit;
 using namespace Palette;
@@ -97,4 +109,122 @@ QuestHolder* GoalsUiBuilder::QuestCard(Transform& canvas) {
     holder->noticeText = noticeText;
     holder->tooltip = tipAnim;
     return holder;
+}
+
+namespace {
+constexpr Vector2 kAchievementCard{820, 210};
+
+// One achievement card: picture, title, description, progress bar, the reward and its claim button.
+AchievementHolder* AchievementCard(Transform& grid) {
+    GameObject* g = UiNode("Achievement", grid, {0, 0}, kAchievementCard);
+    Picture(g, "Panel", kCream);
+    auto* card = g->AddComponent<AchievementHolder>();
+    GameObject* frame = UiNode("Frame", g->transform, {-318, 0}, {150, 150});
+    Picture(frame, "ButtonRound", kCaramel);
+    card->picture = Picture(UiNode("Picture", frame->transform, {0, 4}, {100, 100}), "GoalTrophy");
+    card->title = Label(UiNode("Title", g->transform, {-40, 58}, {380, 56}), "", 42, kCocoa);
+    card->title->alignment = TextAnchor::MiddleLeft;
+    card->description = Label(UiNode("Description", g->transform, {-40, 8}, {380, 44}), "", 32, kCaramel, Font::Body);
+    card->description->alignment = TextAnchor::MiddleLeft;
+    card->progressBar = ProgressBar("Bar", g->transform, {-40, -52}, {380, 44}, kMint, 0);
+    card->progressText = Outline(
+        Label(UiNode("Progress", g->transform, {-40, -50}, {340, 36}), "", 28, Color::white()), kCocoa, 2);
+
+    GameObject* reward = UiNode("Reward", g->transform, {270, 50}, {220, 70});
+    card->currencyIcons.push_back(Picture(UiNode("Coin", reward->transform, {-60, 0}, {64, 64}), "Coin"));
+    card->currencyIcons.push_back(Picture(UiNode("Gem", reward->transform, {-60, 0}, {64, 64}), "Gem"));
+    card->rewardText = Label(UiNode("Amount", reward->transform, {30, 2}, {120, 56}), "", 44, kCocoa);
+    card->rewardText->alignment = TextAnchor::MiddleLeft;
+    Picture(UiNode("Done", g->transform, {270, -45}, {80, 80}), "Check");
+    card->claimButton = PillButton("ClaimButton", g->transform, {270, -45}, {220, 96}, Pill::Green, "Claim", 42);
+    return card;
+}
+
+void DailySlot(DailyRewardsPanel* daily, Transform& row, int day, Vector2 at) {
+    const Bonus* bonus = Content::Load<Bonus>("DailyRewards/", "Day" + std::to_string(day));
+    const std::string name = "Day" + std::to_string(day);
+    GameObject* g = UiNode(name.c_str(), row, at, {200, 250});
+    auto* slot = g->AddComponent<DailyRewardContainer>();
+    GameObject* light = UiNode("Light", g->transform, {0, 0}, {290, 290});
+    Picture(light, "Glow");
+    Tween::Rotate(light->transform, {0, 0, 360}, 8).SetLoops(-1, LoopType::Restart).SetEase(Ease::Linear)
+        .SetIgnoreTimeScale();
+    Picture(g, "Panel", kCream);
+    Outline(Label(UiNode("DayLabel", g->transform, {0, 90}, {170, 48}), "Day " + std::to_string(day), 36, Color::white()),
+            kCaramel, 3);
+    Image* icon = Picture(UiNode("Icon", g->transform, {0, 6}, {110, 110}), "GoalGift");
+    if (bonus && bonus->image) icon->sprite = bonus->image;
+    Label(UiNode("Amount", g->transform, {0, -82}, {170, 50}),
+          bonus ? (bonus->bonusType == BonusType::CurrencyCoins || bonus->bonusType == BonusType::CurrencyGems
+                       ? std::to_string(bonus->Amount())
+                       : "x" + std::to_string(bonus->Amount()))
+                : "",
+          40, kCocoa);
+    GameObject* claimed = UiNode("Claimed", g->transform, {0, 0}, {200, 250});
+    Picture(claimed, "WhitePixel", kCream)->color = kCream.WithAlpha(0.6f);
+    Picture(UiNode("Tick", claimed->transform, {0, 6}, {120, 120}), "Check");
+    slot->bgLight = light;
+    slot->claimedIcon = claimed;
+    slot->bonus = bonus;
+    slot->SetState(DailyRewardContainer::State::Waiting);
+    daily->bonuses.push_back(slot);
+}
+}  // namespace
+
+void GoalsUiBuilder::Achievements(Transform& overlay, Transform& buttonParent, Vector2 buttonAt) {
+    LoadArt();
+    AchievementSystem* system = AchievementSystem::Ensure();
+    system->cardPrefab = AchievementCard;
+
+    GameObject* panel = Card("AchievementsPanel", overlay, {-1000, -40}, {900, 1560});
+    Ribbon(panel->transform, {0, 770}, "Achievements");
+    Label(UiNode("Hint", panel->transform, {0, 650}, {780, 56}), "Long-running goals pay coins and gems", 36, kCaramel,
+          Font::Body);
+    GameObject* grid = UiNode("Items", panel->transform, {0, -60}, {840, 1300});
+    auto* column = grid->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 14;
+    column->childAlignment = TextAnchor::UpperCenter;
+    AchievementCard(grid->transform)->gameObject.name = "Template";
+    auto* wiring = panel->AddComponent<OpenCloseAchievement>();
+    wiring->itemsParent = grid;
+    wiring->closeButton = CloseButton(panel->transform, {410, 750});
+
+    Button* open = RoundButton("AchievementsButton", buttonParent, buttonAt, 150, "GoalTrophy");
+    GameObject* badge = UiNode("Badge", open->transform, {52, 52}, {60, 60});
+    Picture(badge, "Badge", kBerry);
+    Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {40, 44}), "!", 38, Color::white()), kBerry, 2);
+    badge->transform.localScale = {0, 0, 1};
+    open->gameObject.AddComponent<AchievementButton>()->announcer = badge;
+    wiring->openButton = open;
+}
+
+DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
+    LoadArt();
+    GameObject* host = UiNode("DailyRewards", overlay, {0, 0}, {1080, 1920});
+    auto* daily = host->AddComponent<DailyRewardsPanel>();
+    Modal modal = MakeModal("Panel", host->transform, {0, 40}, {960, 1120}, "Daily rewards", 0.45f);
+    daily->panel = modal.root;
+    daily->background = modal.root->GetComponent<Image>();
+    Label(UiNode("Hint", modal.card->transform, {0, 410}, {820, 60}), "Come back every day for a bigger gift!", 38,
+          kCaramel, Font::Body);
+    GameObject* row = UiNode("Slots", modal.card->transform, {0, 30}, {900, 640});
+    for (int day = 1; day <= 7; ++day) {
+        const bool top = day <= 4;
+        const float x = top ? -330.f + 220 * (day - 1) : -220.f + 220 * (day - 5);
+        DailySlot(daily, row->transform, day, {x, top ? 150.f : -150.f});
+    }
+    Button* claim = PillButton("ClaimButton", modal.card->transform, {0, -420}, {440, 150}, Pill::Green, "Claim", 58);
+    claim->onClick.AddListener(daily, &DailyRewardsPanel::ClaimReward);
+    Tween::Scale(claim->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine)
+        .SetIgnoreTimeScale();
+
+    GameObject* anim = UiNode("RewardAnimation", modal.root->transform, {0, 60}, {800, 800});
+    Picture(UiNode("Glow", anim->transform, {0, 60}, {700, 700}), "Glow");
+    daily->animateWinnerHolder = Picture(UiNode("Picture", anim->transform, {0, 80}, {280, 280}), "GoalGift");
+    daily->animateText = Outline(Label(UiNode("Text", anim->transform, {0, -160}, {800, 110}), "", 72, Color::white()),
+                                 kCoralDeep, 5);
+    anim->SetActive(false);
+    daily->animator = anim;
+    modal.root->SetActive(false);
+    return daily;
 }

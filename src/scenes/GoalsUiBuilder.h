@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/core/Math.h"
+
+class DailyRewardsPanel;
 class QuestHolder;
 class Transform;
 
-// The goals' pieces of scene content: the quest system with its reward popup (run-long), and the
-// cafe's quest card with its day-start notice.
+// The goals' pieces of scene content: the quest system with its reward popup (run-long), the
+// cafe's quest card with its day-start notice, the achievements panel and the daily rewards.
 namespace GoalsUiBuilder {
 
 // Once per scene build: the run's quest system and its popup.
@@ -12,5 +15,12 @@ void Install();
 
 // The quest card at the cafe's left edge, under the townsfolk button.
 QuestHolder* QuestCard(Transform& canvas);
+
+// The run's achievement system, this scene's panel (hidden off the left edge of `overlay`) and
+// its open button with the waiting-reward badge at `buttonAt` in `buttonParent`.
+void Achievements(Transform& overlay, Transform& buttonParent, Vector2 buttonAt);
+
+// The daily rewards calendar over `overlay`: seven days, shown when a new calendar day has come.
+DailyRewardsPanel* DailyRewards(Transform& overlay);
 
 }  // namespace GoalsUiBuilder

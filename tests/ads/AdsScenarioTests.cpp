@@ -18,6 +18,7 @@ std::string Look(GameProcess& game) { return game.Fields(kTriple, "RewardButton"
 
 // A cafe day on `day` that takes `takings` coins, ended by the debug skip, up to its accounts.
 void DayToAccounts(GameProcess& game, int day, int takings) {
+    CafeBot::TodaysRewardTaken(game);
     game.SetInt("TutorComplete", 1);
     game.SetInt("MahjongCompleted", 1);
     game.SetInt("Day", day);

@@ -16,7 +16,9 @@ using nlohmann::json;
 
 class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "5", "--fps", "30"}) {}
+    explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "5", "--fps", "30"}) {
+        CafeBot::TodaysRewardTaken(*this);
+    }
 };
 
 using namespace CafeBot;

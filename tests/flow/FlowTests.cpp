@@ -162,6 +162,12 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     EXPECT_EQ(PrefInt(game, "MahjongCompleted"), 1);
     EXPECT_EQ(PrefInt(game, "Coins"), 0);
     EXPECT_EQ(TextOf(game, "Overlay/MorningScreen/StartFrame/DayNumber"), "Day 2");
+    // The first ordinary day opens the daily calendar on day 1: its coins come before the day's.
+    ASSERT_TRUE(game.Active("Overlay/DailyRewards/Panel"));
+    game.Tap("Overlay/DailyRewards/Panel/Card/ClaimButton");
+    game.Step(3);
+    const int dailyCoins = PrefInt(game, "Coins");
+    EXPECT_GT(dailyCoins, 0);
 
     // A whole day: every client who orders is served, and the accounts add up to the wallet.
     const DayPlayed day = ServeTheDay(game);
@@ -177,7 +183,7 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     EXPECT_GE(tips, 1);  // every client left in good mood
     EXPECT_EQ(rent, -10);
     EXPECT_EQ(income, sales + tips + rent);
-    EXPECT_EQ(PrefInt(game, "Coins"), income);
+    EXPECT_EQ(PrefInt(game, "Coins"), dailyCoins + income);
     EXPECT_EQ(PrefInt(game, "Day"), 3);
     EXPECT_EQ(PrefInt(game, "MahjongCompleted"), 0);
     const int coinsAfterDay = PrefInt(game, "Coins");

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Sprites.h"
@@ -57,6 +58,7 @@ protected:
         DeckContainer::paused = false;
         for (const char* key : {"TutorComplete", "TutorBoosterComplete", "MahjongCompleted"}) PrefStore::SetInt(key, 1);
         PrefStore::SetInt("Day", 6);
+        PrefStore::SetString("loginDay", Clock::Format(Clock::Now().Date()));  // today's reward is taken
         PausePanel::OnPause.Add([this](bool paused) { pauses.push_back(paused); }, this);
         GetParam().build();
         Step(1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -64,5 +65,16 @@ inline bool TalkThrough(GameProcess& game) {
     if (player["switchButton"].is_string()) game.Tap(player["switchButton"].get<std::string>());
     game.Step(0.6f);
     return true;
+}
+
+// Marks today's daily reward as taken (the save's "loginDay" is today's date on the machine's
+// clock), so that a bot's cafe opens on its morning screen rather than on the calendar.
+inline void TodaysRewardTaken(GameProcess& game) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d 00:00:00", &local);
+    game.Ok({{"cmd", "prefs.set"}, {"key", "loginDay"}, {"string", date}});
 }
 }  // namespace CafeBot

@@ -19,7 +19,9 @@ using nlohmann::json;
 
 class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "3", "--fps", "30"}) {}
+    explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "3", "--fps", "30"}) {
+        CafeBot::TodaysRewardTaken(*this);
+    }
 };
 
 // Makes the first meal of the client's order and serves it, as a quick player would.

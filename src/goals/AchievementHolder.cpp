@@ -1,0 +1,56 @@
+#include "goals/AchievementHolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInspect.h"
+#include "goals/Achievement.h"
+#include "shell/VibrationManager.h"
+#include "shell/Wallet.h"
+
+void AchievementHolder::SetItemParams(Achievement* shown) {
+    achievement = shown;
+    if (!shown) return;
+    shown->Initialize();
+    gameObject.SetActive(true);
+    if (title) title->text = shown->achievementName;
+    if (description) description->text = shown->achievementDescription;
+    if (progressBar) progressBar->fillAmount = static_cast<float>(shown->progress) / static_cast<float>(shown->goal);
+    if (progressText) progressText->text = std::to_string(shown->progress) + "/" + std::to_string(shown->goal);
+    if (rewardText) rewardText->text = std::to_string(shown->reward);
+    if (picture && shown->image) picture->sprite = shown->image;
+    for (size_t i = 0; i < currencyIcons.size(); ++i)
+        if (Image* icon = currencyIcons[i].get()) icon->SetEnabled(static_cast<int>(i) == shown->currencyType);
+    if (Button* button = claimButton.get()) {
+        button->interactable = shown->isReached;
+        // A claim that cannot be taken yet reads as such.
+        if (Image* look = button->gameObject.GetComponent<Image>())
+            look->color = shown->isReached ? Color::white() : Color(0.62f, 0.6f, 0.58f, 1);
+        button->gameObject.SetActive(!shown->isClaimed);
+        if (!shown->isClaimed) {
+            button->onClick.RemoveAllListeners();
+            button->onClick.AddListener(this, &AchievementHolder::ClaimTapped);
+        }
+    }
+}
+
+void AchievementHolder::ClaimTapped() {
+    Achievement* shown = achievement;
+    // A second tap in the same frame, or a card reused for another achievement, claims nothing.
+    if (!shown || shown->isClaimed || !shown->isReached) return;
+    shown->Claim();
+    if (Button* button = claimButton.get()) button->gameObject.SetActive(false);
+    if (Wallet* wallet = Wallet::Instance.get()) wallet->SetCurrency(shown->currencyType, shown->reward);
+    if (VibrationManager* v = VibrationManager::vibrationManager.get()) v->Vibrate(0);
+}
+
+bool AchievementHolder::ShouldBeAnnounced() const { return achievement && achievement->ShouldBeAnnounced(); }
+
+void AchievementHolder::Inspect(nlohmann::json& out) const {
+    out["achievement"] = achievement ? nlohmann::json(achievement->achievementName) : nlohmann::json(nullptr);
+    out["claimButton"] = UiInspect::PathOf(claimButton.get());
+    out["shouldBeAnnounced"] = ShouldBeAnnounced();
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class Achievement;
+class Button;
+class Image;
+class Text;
+
+// One card of the achievements panel: what is counted, how far along, and the claim button.
+class AchievementHolder : public Component {
+    TC_COMPONENT(AchievementHolder)
+public:
+    Ref<Text> title;
+    Ref<Text> description;
+    Ref<Text> rewardText;
+    Ref<Button> claimButton;
+    Ref<Text> progressText;
+    Ref<Image> picture;
+    Ref<Image> progressBar;
+    std::vector<Ref<Image>> currencyIcons;  // by currency value
+    Achievement* achievement = nullptr;
+
+    void SetItemParams(Achievement* shown);
+    bool ShouldBeAnnounced() const;
+
+    void Inspect(nlohmann::json& out) const override;
+
+private:
+    void ClaimTapped();
+};

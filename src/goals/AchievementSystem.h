@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class Achievement;
+class AchievementHolder;
+class GameObject;
+class Transform;
+
+// Owns the run's achievements, connects each unreached one to the game-wide event it counts, and
+// fills the achievements panel of the current scene. Kept for the whole run.
+class AchievementSystem : public Component {
+    TC_COMPONENT(AchievementSystem)
+public:
+    std::vector<Achievement*> achievements;  // panel order, from the game content
+    Ref<GameObject> panel;
+    Ref<GameObject> itemsParent;  // the card grid; its first child is the card template
+    // Builds a fresh card under the grid (the template's prefab).
+    std::function<AchievementHolder*(Transform& grid)> cardPrefab;
+    bool shouldAnnounce = false;
+    Event<bool> OnShouldAnnounceChange;
+
+    static inline Ref<AchievementSystem> Instance;
+    // The run's system with the shipped achievements, made once.
+    static AchievementSystem* Ensure();
+
+    void SetTransforms(GameObject* panelObject, GameObject* grid);
+    void ActivateAchievementsPanel();
+    void DeactivateAchievementsPanel();
+    void ShowItems(GameObject* parent);
+    bool ShouldAnnounce() const { return shouldAnnounce; }
+    void CheckShouldAnnounce();
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void Subscribe(Achievement* achievement);
+    void Count(Achievement* achievement, int value);
+    Routine FillGrid(Ref<GameObject> grid);
+    bool started_ = false;
+};

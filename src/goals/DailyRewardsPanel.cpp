@@ -1,0 +1,165 @@
+#include "goals/DailyRewardsPanel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInspect.h"
+#include "goals/DailyRewardContainer.h"
+#include "shell/Bonus.h"
+#include "shell/PrefKeys.h"
+#include "shell/Wallet.h"
+
+namespace {
+// Days from 1970-01-01 of a proleptic Gregorian date.
+long DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+}  // namespace
+
+int DailyRewardsPanel::loginDayCouter() const { return PrefStore::GetInt(PrefKeys::loginDayCouter, 0); }
+void DailyRewardsPanel::SetLoginDayCouter(int value) { PrefStore::SetInt(PrefKeys::loginDayCouter, value); }
+
+std::string DailyRewardsPanel::DateKeyText(DateTime moment) {
+    const DateTime midnight = moment.ToLocal().Date();
+    const auto asUtc = DateTime::FromUtc(midnight.Year(), midnight.Month(), midnight.Day());
+    const long offset = asUtc ? static_cast<long>(asUtc->SecondsSince(midnight) / 60) : 0;
+    char zone[48];
+    std::snprintf(zone, sizeof zone, " %c%02ld:%02ld", offset < 0 ? '-' : '+', std::labs(offset) / 60,
+                  std::labs(offset) % 60);
+    return Clock::Format(midnight) + zone;
+}
+
+long DailyRewardsPanel::CalendarDay(DateTime moment) {
+    const DateTime local = moment.ToLocal();
+    return DaysFromCivil(local.Year(), local.Month(), local.Day());
+}
+
+std::optional<long> DailyRewardsPanel::CalendarDay(std::string_view text) {
+    // "YYYY-MM-DD HH:MM:SS", then an optional " +hh:mm". The calendar day is the one written: the
+    // player's own day at the time of the claim.
+    constexpr size_t kBase = 19;
+    if (text.size() > kBase) {
+        std::string_view zone = text.substr(kBase);
+        if (zone.size() != 7 || zone[0] != ' ' || (zone[1] != '+' && zone[1] != '-') || zone[4] != ':') return std::nullopt;
+        text = text.substr(0, kBase);
+    }
+    const auto parsed = Clock::Parse(text);
+    if (!parsed) return std::nullopt;
+    return CalendarDay(*parsed);
+}
+
+void DailyRewardsPanel::Start() { CheckLogin(); }
+
+void DailyRewardsPanel::CheckLogin() {
+    const DateTime now = Clock::Now();
+    if (PrefStore::HasKey(loginKey)) {
+        const auto stored = CalendarDay(PrefStore::GetString(loginKey));
+        if (!stored) {
+            // A damaged date: start the streak again rather than lock the panel away.
+            Log::Warning("daily rewards: unreadable " + loginKey + ", the streak starts again");
+            SetLoginDayCouter(1);
+            ShowPanel();
+            return;
+        }
+        const long gap = CalendarDay(now) - *stored;
+        if (gap <= 0) return;  // claimed today, or the device date went back
+        if (gap > 1) SetLoginDayCouter(1);
+        ShowPanel();
+        return;
+    }
+    SetLoginDayCouter(1);
+    if (PrefStore::GetInt(PrefKeys::Day, 0) < 2) {
+        PrefStore::SetString(loginKey, DateKeyText(now));
+        return;
+    }
+    ShowPanel();
+}
+
+void DailyRewardsPanel::ShowPanel() {
+    if (bonuses.empty()) return;
+    int a = loginDayCouter() - 1;
+    if (a < 0 || a >= static_cast<int>(bonuses.size())) {
+        SetLoginDayCouter(1);
+        a = 0;
+    }
+    for (int i = 0; i < static_cast<int>(bonuses.size()); ++i)
+        if (DailyRewardContainer* slot = bonuses[i].get())
+            slot->SetState(i < a ? DailyRewardContainer::State::Claimed
+                                 : i == a ? DailyRewardContainer::State::Current : DailyRewardContainer::State::Waiting);
+    claiming_ = false;
+    if (GameObject* p = panel.get()) {
+        p->SetActive(true);
+        if (p->transform.childCount() > 0) p->transform.GetChild(0)->gameObject.SetActive(true);
+    }
+    if (Image* bg = background.get()) bg->color.a = 1;
+}
+
+void DailyRewardsPanel::ClaimReward() {
+    if (claiming_) return;  // one grant per panel, whatever the taps
+    const int index = loginDayCouter() - 1;
+    if (index < 0 || index >= static_cast<int>(bonuses.size())) return;
+    claiming_ = true;
+    DailyRewardContainer* slot = bonuses[index].get();
+    const Bonus* bonus = slot ? slot->bonus : nullptr;
+    if (bonus) {
+        if (Wallet* wallet = Wallet::Instance.get()) wallet->GrantBonus(*bonus, false);
+        if (Text* t = animateText.get()) t->text = std::to_string(bonus->Amount()) + " " + bonus->bonusName + " gained!";
+        if (Image* picture = animateWinnerHolder.get()) picture->sprite = bonus->image;
+    }
+    if (GameObject* anim = animator.get()) {
+        anim->SetActive(true);
+        anim->transform.localScale = {0.3f, 0.3f, 1};
+        Tween::Kill(anim->transform);
+        Tween::Scale(anim->transform, {1, 1, 1}, 0.45f).SetEase(Ease::OutBack).SetIgnoreTimeScale();
+    }
+    PrefStore::SetString(loginKey, DateKeyText(Clock::Now()));
+    SetLoginDayCouter(loginDayCouter() + 1);
+    HidePanel(animationLength);
+}
+
+void DailyRewardsPanel::HidePanel() {
+    StopAllRoutines();
+    if (GameObject* p = panel.get()) p->SetActive(false);
+}
+
+void DailyRewardsPanel::HidePanel(float waitTime) {
+    if (GameObject* p = panel.get())
+        if (p->transform.childCount() > 0) p->transform.GetChild(0)->gameObject.SetActive(false);
+    StartRoutine(Hide(waitTime));
+}
+
+Routine DailyRewardsPanel::Hide(float waitTime) {
+    if (waitTime > 1) co_await Wait::Realtime(waitTime - 1);
+    if (Image* bg = background.get()) Tween::Alpha(*bg, 0, 1).SetIgnoreTimeScale();
+    co_await Wait::Realtime(1);
+    if (GameObject* anim = animator.get()) anim->SetActive(false);
+    if (GameObject* p = panel.get()) p->SetActive(false);
+}
+
+void DailyRewardsPanel::Inspect(nlohmann::json& out) const {
+    out["loginKey"] = loginKey;
+    out["loginDay"] = PrefStore::GetString(loginKey);
+    out["loginDayCouter"] = loginDayCouter();
+    const GameObject* p = panel.get();
+    out["shown"] = p && p->activeSelf();
+    nlohmann::json slots = nlohmann::json::array();
+    for (const auto& slot : bonuses) {
+        nlohmann::json s;
+        if (slot) slot->Inspect(s);
+        slots.push_back(s);
+    }
+    out["bonuses"] = slots;
+}
