@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -371,4 +372,50 @@ TEST_F(Scenes, PainterSkipsOnlyFramesThatRepeatTheLastOneDrawn) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+// Drawing only the changed rectangle leaves the same pixels as drawing the whole frame.
+TEST_F(Scenes, PartialRedrawLeavesTheSamePixelsAsAWholeFrame) {
+    auto makeSurface = [] { return SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888); };
+    SDL_Surface* partialOut = makeSurface();
+    SDL_Surface* wholeOut = makeSurface();
+    SDL_Renderer* partialSdl = SDL_CreateSoftwareRenderer(partialOut);
+    SDL_Renderer* wholeSdl = SDL_CreateSoftwareRenderer(wholeOut);
+    ASSERT_TRUE(partialSdl && wholeSdl);
+    {
+        FramePainter partial(partialSdl, 270, 480, false), whole(wholeSdl, 270, 480, false);
+        partial.SetPartialRedraw(true);
+        Image* back = Flat("Back", {540, 960}, {1000, 1800}, "#F0E0C0");
+        Image* panel = Flat("Panel", {300, 1200}, {200, 200}, "#3A7BD5", &back->transform);
+        Image* dial = Flat("Dial", {700, 400}, {300, 300}, "#20A040");
+        dial->type = Image::Type::Filled;
+        dial->fillMethod = Image::FillMethod::Radial360;
+        dial->fillAmount = 0.25f;
+        SpriteRenderer* sprite = WorldSprite("Sprite", "Split", {-1, 1});
+        Text* label = Ui("Label", {540, 1700}, {500, 120})->AddComponent<Text>();
+        label->text = "9:00 am";
+        label->fontSize = 64;
+        label->color = Color::Hex("#402010");
+
+        const std::function<void()> steps[] = {
+            [] {},
+            [&] { panel->transform.localPosition.x += 40; },
+            [&] { dial->fillAmount = 0.6f; },
+            [&] { label->text = "9:10 am"; },
+            [&] { sprite->transform.localEulerAngles.z = 30; },
+            [&] { panel->color = Color::Hex("#E04040"); },
+            [&] { panel->gameObject.SetActive(false); },
+        };
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            steps[i]();
+            partial.Paint(true);
+            whole.Paint(false);
+            ASSERT_EQ(std::memcmp(partialOut->pixels, wholeOut->pixels, static_cast<size_t>(wholeOut->pitch) * wholeOut->h), 0)
+                << "step " << i;
+        }
+    }
+    SDL_DestroyRenderer(partialSdl);
+    SDL_DestroyRenderer(wholeSdl);
+    SDL_FreeSurface(partialOut);
+    SDL_FreeSurface(wholeOut);
 }

@@ -102,26 +102,65 @@ void FramePainter::ApplyClip(const Clip& c) {
 
 bool FramePainter::Paint(bool onlyIfChanged) {
     atlas_->BeginFrame();
-    if (onlyIfChanged) {
-        // A dry walk first: the frame is drawn only when some draw differs from the last one drawn.
-        dry_ = true;
-        dryHash_ = kHashSeed;
-        stats_ = {};
+    stats_ = {};
+    if (!onlyIfChanged) {
+        lastDraws_.clear();
         Walk();
-        dry_ = false;
-        if (hasLast_ && dryHash_ == lastHash_) {
-            text_->EndFrame();
-            return false;
-        }
-        lastHash_ = dryHash_;
-        hasLast_ = true;
-    } else {
-        hasLast_ = false;
+        text_->EndFrame();
+        return true;
     }
+    // A dry walk first records every draw; only what differs from the last frame drawn is drawn.
+    dry_ = true;
+    draws_.clear();
+    textures_.clear();
+    pending_ = kHashSeed;
+    dryClip_ = nullptr;
+    dryColor_ = {0, 0, 0, 255};
+    dryBlend_ = SDL_BLENDMODE_NONE;
+    Walk();
+    dry_ = false;
+
+    bool full = lastDraws_.empty() || draws_.size() != lastDraws_.size();
+    bool changed = full;
+    SDL_Rect damage{0, 0, 0, 0};
+    if (!full) {
+        for (size_t i = 0; i < draws_.size(); ++i) {
+            if (draws_[i].hash == lastDraws_[i].hash) continue;
+            changed = true;
+            Grow(damage, draws_[i].box);
+            Grow(damage, lastDraws_[i].box);
+        }
+    }
+    lastDraws_.swap(draws_);
+    if (!changed) {
+        text_->EndFrame();
+        return false;
+    }
+    // Most of a software frame is filling pixels: a small change is drawn inside its own rectangle.
+    long area = static_cast<long>(damage.w) * damage.h, whole = static_cast<long>(viewport_.w) * viewport_.h;
+    partial_ = !full && partialRedraw_ && area * 10 < whole * 6;
+    damage_ = damage;
     stats_ = {};
     Walk();
+    partial_ = false;
+    clippedOut_ = false;
     text_->EndFrame();
     return true;
+}
+
+void FramePainter::Grow(SDL_Rect& area, const SDL_Rect& more) {
+    if (more.w <= 0 || more.h <= 0) return;
+    if (area.w <= 0 || area.h <= 0) area = more;
+    else SDL_UnionRect(&area, &more, &area);
+}
+
+void FramePainter::Record(const SDL_Rect& box) {
+    SDL_Rect shown = box;
+    if (dryClip_ && !SDL_IntersectRect(&box, &dryClipRect_, &shown)) shown = {0, 0, 0, 0};
+    MixValue(dryClip_ != nullptr);
+    if (dryClip_) MixValue(dryClipRect_);
+    draws_.push_back({pending_, shown});
+    pending_ = kHashSeed;
 }
 
 void FramePainter::Walk() {
@@ -564,44 +603,75 @@ void FramePainter::DrawParticles(const ParticleSystem& ps, const Affine2D& m, fl
 }
 
 void FramePainter::Mix(const void* data, size_t size) {
-    // FNV-1a: cheap, and a frame's worth of draws is a few kilobytes.
+    // FNV-1a: cheap, and a draw's arguments are a few dozen bytes.
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) dryHash_ = (dryHash_ ^ bytes[i]) * 1099511628211ULL;
+    for (size_t i = 0; i < size; ++i) pending_ = (pending_ ^ bytes[i]) * 1099511628211ULL;
+}
+
+void FramePainter::MixTexture(SDL_Texture* texture) {
+    MixValue(texture);
+    auto it = textures_.find(texture);
+    if (it != textures_.end()) MixValue(it->second);
 }
 
 void FramePainter::SdlClip(const SDL_Rect* rect) {
     if (dry_) {
-        MixValue(rect != nullptr);
-        if (rect) MixValue(*rect);
+        dryClip_ = rect ? &dryClipRect_ : nullptr;
+        if (rect) dryClipRect_ = *rect;
+        return;
+    }
+    if (partial_) {
+        // Everything is cut to the damaged rectangle; an empty cut draws nothing (SDL would clip nothing).
+        SDL_Rect cut = damage_;
+        clippedOut_ = rect && !SDL_IntersectRect(rect, &damage_, &cut);
+        if (!clippedOut_) SDL_RenderSetClipRect(renderer_, &cut);
         return;
     }
     SDL_RenderSetClipRect(renderer_, rect);
 }
 
 void FramePainter::SdlDrawBlend(SDL_BlendMode mode) {
-    if (dry_) return MixValue(mode);
+    if (dry_) {
+        dryBlend_ = mode;
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, mode);
 }
 
 void FramePainter::SdlDrawColor(SDL_Color c) {
-    if (dry_) return MixValue(c);
+    if (dry_) {
+        dryColor_ = c;
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
 }
 
 void FramePainter::SdlClear() {
-    if (dry_) return MixValue('C');
+    if (dry_) {
+        MixValue('C');
+        MixValue(dryColor_);
+        return Record({0, 0, 1 << 15, 1 << 15});
+    }
+    if (partial_) return;  // the background fill covers the damaged rectangle
     SDL_RenderClear(renderer_);
 }
 
 void FramePainter::SdlFill(const SDL_Rect& rect) {
-    if (dry_) return MixValue(rect);
+    if (dry_) {
+        MixValue('F');
+        MixValue(rect);
+        MixValue(dryColor_);
+        MixValue(dryBlend_);
+        return Record(rect);
+    }
+    if (clippedOut_) return;
     SDL_RenderFillRect(renderer_, &rect);
 }
 
 void FramePainter::SdlTextureMod(SDL_Texture* texture, SDL_Color c) {
     if (dry_) {
-        MixValue(texture);
-        return MixValue(c);
+        textures_[texture].mod = c;
+        return;
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
@@ -609,29 +679,48 @@ void FramePainter::SdlTextureMod(SDL_Texture* texture, SDL_Color c) {
 
 void FramePainter::SdlTextureBlend(SDL_Texture* texture, SDL_BlendMode mode) {
     if (dry_) {
-        MixValue(texture);
-        return MixValue(mode);
+        textures_[texture].blend = mode;
+        return;
     }
     SDL_SetTextureBlendMode(texture, mode);
 }
 
 void FramePainter::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, int flip) {
     if (dry_) {
-        MixValue(texture);
+        MixValue('T');
+        MixTexture(texture);
         if (src) MixValue(*src);
         MixValue(dst);
-        return MixValue(flip);
+        MixValue(flip);
+        return Record(dst);
     }
+    if (clippedOut_) return;
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, src, &dst);
     else SDL_RenderCopyEx(renderer_, texture, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void FramePainter::SdlGeometry(SDL_Texture* texture) {
     if (dry_) {
-        MixValue(texture);
+        MixValue('G');
+        if (texture) MixTexture(texture);
         Mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
-        return Mix(indices_.data(), indices_.size() * sizeof(int));
+        Mix(indices_.data(), indices_.size() * sizeof(int));
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& v : vertices_) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        SDL_Rect box{0, 0, 0, 0};
+        if (!vertices_.empty()) {
+            // A pixel of margin for the rasteriser's rounding.
+            int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+            box = {l, t, static_cast<int>(std::ceil(x1)) + 1 - l, static_cast<int>(std::ceil(y1)) + 1 - t};
+        }
+        return Record(box);
     }
+    if (clippedOut_) return;
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
 }

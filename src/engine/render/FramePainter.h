@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -31,9 +32,12 @@ public:
     FramePainter(SDL_Renderer* renderer, int outputWidth, int outputHeight, bool useWorker);
 
     // Clears and draws; does not present. With `onlyIfChanged` it first walks the frame without
-    // drawing and leaves the output alone when every draw would repeat the last frame drawn (a
-    // screen at rest); true when it drew.
+    // drawing and compares each draw with the last frame's: a frame that repeats it is left alone
+    // (false), and with partial redraw on, a small change is drawn only inside the rectangle it
+    // touches. Partial redraw needs an output that keeps its pixels between frames (a software
+    // renderer's window surface), never a GPU's swapped buffers.
     bool Paint(bool onlyIfChanged = false);
+    void SetPartialRedraw(bool on) { partialRedraw_ = on; }
     // Follows a new output size (window resize); keeps the caches unless the scale moved a lot.
     void Resize(int outputWidth, int outputHeight);
 
@@ -54,10 +58,14 @@ private:
     };
     void Walk();
     void PaintWorld(Affine2D worldToOut);
-    // Every draw goes through these; in a dry walk they only fold their arguments into the frame's hash.
+    // Every draw goes through these; in a dry walk they record the draw (a hash of its arguments and
+    // the state it draws with, and the output rectangle it touches) instead.
     void Mix(const void* data, size_t size);
     template <class T>
     void MixValue(const T& value) { Mix(&value, sizeof value); }
+    void MixTexture(SDL_Texture* texture);
+    void Record(const SDL_Rect& box);
+    static void Grow(SDL_Rect& area, const SDL_Rect& more);
     void SdlClip(const SDL_Rect* rect);
     void SdlDrawBlend(SDL_BlendMode mode);
     void SdlDrawColor(SDL_Color c);
@@ -95,8 +103,24 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     static constexpr uint64_t kHashSeed = 1469598103934665603ULL;
+    struct Draw {
+        uint64_t hash;
+        SDL_Rect box;
+    };
+    struct TextureState {
+        SDL_Color mod{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    };
+    bool partialRedraw_ = false;
     bool dry_ = false;
-    uint64_t dryHash_ = kHashSeed;
-    uint64_t lastHash_ = 0;
-    bool hasLast_ = false;
+    uint64_t pending_ = kHashSeed;  // the draw being recorded
+    std::vector<Draw> draws_, lastDraws_;
+    std::unordered_map<SDL_Texture*, TextureState> textures_;
+    const SDL_Rect* dryClip_ = nullptr;
+    SDL_Rect dryClipRect_{0, 0, 0, 0};
+    SDL_Color dryColor_{0, 0, 0, 255};
+    SDL_BlendMode dryBlend_ = SDL_BLENDMODE_NONE;
+    bool partial_ = false;      // this real walk draws only inside damage_
+    SDL_Rect damage_{0, 0, 0, 0};
+    bool clippedOut_ = false;   // the current clip misses damage_: draws are skipped
 };

@@ -104,6 +104,8 @@ void Renderer::RenderWindowFrame() {
         constexpr bool kRasterWorker = true;
 #endif
         s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, kRasterWorker);
+        // A software window keeps its pixels between presents; swapped GPU buffers do not.
+        s.windowPainter->SetPartialRedraw(s.window->isSoftware());
     } else {
         SDL_Rect vp = FramePainter::Letterbox(w, h);
         if (!SDL_RectEquals(&vp, &static_cast<const SDL_Rect&>(s.windowPainter->viewport()))) s.windowPainter->Resize(w, h);
