@@ -32,12 +32,10 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 Fields BigField() {
     Fields f;
     f.rows.assign(8, Rows{std::vector<double>(9, 0.0)});
-    int count = 0;
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 9; ++j) {
             const double v = ((i + j) % 2 == 0) ? 3 : 1;
             f.rows[static_cast<size_t>(i)].items[static_cast<size_t>(j)] = v;
-            count += static_cast<int>(v);
         }
     // 36 * 3 + 36 * 1 = 144; six more on two peaks.
     f.rows[3].items[4] += 3;

@@ -177,7 +177,8 @@ float ParsePartNotes(const json& part, float transposeRatio, std::vector<NoteEve
                 for (int k = 0; k < count; ++k) {
                     int idx = pattern[k % pattern.size()];
                     if (idx < 0) continue;  // a rest in the pattern
-                    float f = t.freqs[idx % n] * std::exp2(static_cast<float>(idx / n)) * octave;
+                    const int octaves = idx / n;  // whole octaves above the scale
+                    float f = t.freqs[idx % n] * std::exp2(static_cast<float>(octaves)) * octave;
                     notes.push_back({at + k * step, step, f * transposeRatio, t.velocity * baseVelocity});
                 }
             }

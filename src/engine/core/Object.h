@@ -63,7 +63,12 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
+    // Null and pointers compare exactly, so that they never also match the converting constructor.
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    template <class U>
+    bool operator==(U* p) const {
+        return get() == p;
+    }
 
 private:
     void Reset(T* p) {
