@@ -142,8 +142,12 @@ TEST(MarketScenario, FromDayThreeToDayTwelveThePurchasesShowServeAndLast) {
             const json prices = Prices(game);
             PlayDay(game, seen, prices["meals"][0].get<int>(), prices["ingredients"]);
             // Bought in the morning, shown when the market closed and the day opened.
-            if (day == 3) EXPECT_GE(game.ItemUnlockSounds() - unlocksBefore, 2);
-            if (day == 6 || day == 9) EXPECT_GE(game.ItemUnlockSounds() - unlocksBefore, day == 6 ? 1 : 0);
+            const int shown = game.ItemUnlockSounds() - unlocksBefore;
+            if (day == 3) {
+                EXPECT_GE(shown, 2);  // the tomato station and the cactus
+            } else if (day == 6) {
+                EXPECT_GE(shown, 1);  // the chocolate waffle iron
+            }
         }
         EXPECT_EQ(game.Pref("Day"), 13);
         EXPECT_EQ(game.Pref("Tomato_purchased"), 1);
