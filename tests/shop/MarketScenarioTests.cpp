@@ -113,6 +113,7 @@ TEST(MarketScenario, FromDayThreeToDayTwelveThePurchasesShowServeAndLast) {
         game.Step(0.2f);
         // No house ads between the scenes: this player is here for the market.
         game.Ok({{"cmd", "ads"}, {"available", false}});
+        TodaysRewardTaken(game);
         for (const char* key : {"TutorComplete", "TutorBoosterComplete", "TutorMarketComplete", "MahjongCompleted"})
             game.SetInt(key, 1);
         game.SetInt("Day", 3);
@@ -168,6 +169,7 @@ TEST(MarketScenario, FromDayThreeToDayTwelveThePurchasesShowServeAndLast) {
     Player again(data / "save");
     ASSERT_TRUE(again.ok());
     again.Step(0.2f);
+    TodaysRewardTaken(again);
     again.Ok({{"cmd", "load"}, {"scene", 3}});
     again.Step(1);
     EXPECT_TRUE(again.Active("Choco Waffle Iron"));
