@@ -9,6 +9,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
 
+# A short libFuzzer pass over every reader of outside input (TILECAFE_SKIP_FUZZ=1 leaves it out).
+if [ "${TILECAFE_SKIP_FUZZ:-0}" != "1" ]; then
+  "$here/scripts/fuzz.sh" run 9
+fi
+
 # The browser build and its test in headless Chromium (TILECAFE_SKIP_WEB=1 leaves them out of a quick run).
 if [ "${TILECAFE_SKIP_WEB:-0}" != "1" ]; then
   "$here/scripts/web.sh" build
