@@ -110,6 +110,19 @@ def action(rng, game):
     return json.dumps(cmd), answer
 
 
+def wallet_mismatch(game):
+    wallets = game.send({"cmd": "find", "component": "Wallet"}).get("objects", [])
+    if not wallets:
+        return None
+    fields = wallets[0].get("fields", {})
+    for field, key in (("coins", "Coins"), ("gems", "Gems")):
+        if field in fields:
+            saved = game.send({"cmd": "prefs.get", "key": key})
+            if saved.get("exists") and saved.get("value") != fields[field]:
+                return "wallet %s %s but saved %s" % (field, fields[field], saved.get("value"))
+    return None
+
+
 def check(game):
     log = game.new_log()
     for line in log.splitlines():
@@ -117,15 +130,13 @@ def check(game):
             raise Broken("log: " + line)
     if game.proc.poll() is not None:
         raise Broken("the game exited with %s" % game.proc.returncode)
-    # The wallet on screen is the saved wallet.
-    wallets = game.send({"cmd": "find", "component": "Wallet"}).get("objects", [])
-    if wallets:
-        fields = wallets[0].get("fields", {})
-        for field, key in (("coins", "Coins"), ("gems", "Gems")):
-            if field in fields:
-                saved = game.send({"cmd": "prefs.get", "key": key})
-                if saved.get("exists") and saved.get("value") != fields[field]:
-                    raise Broken("wallet %s %s but saved %s" % (field, fields[field], saved.get("value")))
+    # The wallet on screen is the saved wallet (a wallet made this frame reads the saves on its first).
+    mismatch = wallet_mismatch(game)
+    if mismatch:
+        game.send({"cmd": "frames", "n": 2})
+        mismatch = wallet_mismatch(game)
+        if mismatch:
+            raise Broken(mismatch)
     # Time runs at its normal speed unless an ad or a pause panel holds it.
     showing = game.send({"cmd": "ads"}).get("showing")
     paused = game.send({"cmd": "find", "component": "PausePanel"}).get("objects", [])
