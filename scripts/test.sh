@@ -9,6 +9,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
 
+# The same tree with Clang and warnings as errors (what GCC accepts and Clang refuses stops here too).
+if [ "${TILECAFE_SKIP_CLANG:-0}" != "1" ]; then
+  "$here/scripts/clang-build.sh"
+fi
+
 # A short libFuzzer pass over every reader of outside input (TILECAFE_SKIP_FUZZ=1 leaves it out).
 if [ "${TILECAFE_SKIP_FUZZ:-0}" != "1" ]; then
   "$here/scripts/fuzz.sh" run 9
