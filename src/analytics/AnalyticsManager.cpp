@@ -375,7 +375,9 @@ void AnalyticsManager::SendTutorProgress(const std::string& tutorType, const std
 }
 
 void AnalyticsManager::SendIAP(const IapReport& item) {
-    ReportEvent({{"day", std::to_string(Day(0) - 1)}, {"item", item.itemName}}, "IAP_purchased", true);
+    nlohmann::json params = {{"day", std::to_string(Day(0) - 1)}, {"item", item.itemName}};
+    if (item.test) params["test"] = true;
+    ReportEvent(std::move(params), "IAP_purchased", true);
     EventAnalytics::ReportRevenue(item.localPrice, item.currencyCode);
     EventAnalytics::SendEventsBuffer();
     float spent = PrefStore::GetFloat(AnalyticsPrefKeys::spent_usd, 0) + static_cast<float>(item.costUSD);

@@ -18,6 +18,7 @@ struct IapReport {
     bool consumable = true;
     int gemsContent = 0;
     int coinsContent = 0;
+    bool test = false;  // a sandbox purchase: no money changed hands
 };
 
 // The one gateway through which the game reports what the player does. Each operation fans out to

@@ -78,4 +78,7 @@ inline constexpr const char* progress = "_progress";
 inline constexpr const char* reached = "_reached";
 inline constexpr const char* claimed = "_claimed";
 }  // namespace Suffix
+// The sandbox store: confirmed purchases not yet granted ("id:product|..."), the last transaction number.
+inline constexpr const char* StorePending = "StorePending";
+inline constexpr const char* StoreTransactionSeq = "StoreTransactionSeq";
 }  // namespace PrefKeys

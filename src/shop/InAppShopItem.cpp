@@ -1,0 +1,54 @@
+#include "shop/InAppShopItem.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/content/Content.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/render/Sprites.h"
+#include "shell/PrefKeys.h"
+#include "shop/Store.h"
+
+bool InAppShopItem::isPurchased() const { return PrefStore::GetInt(itemName + PrefKeys::Suffix::purchased, 0) == 1; }
+
+void InAppShopItem::SetPurchased(bool taken) const {
+    PrefStore::SetInt(itemName + PrefKeys::Suffix::purchased, taken ? 1 : 0);
+}
+
+double InAppShopItem::GetCost() const {
+    const Store* store = Store::Current();
+    return store ? store->LocalPrice(productId) : costUSD;
+}
+
+std::string InAppShopItem::GetCurrencyCode() const {
+    const Store* store = Store::Current();
+    return store ? store->CurrencyCode(productId) : "USD";
+}
+
+void from_json(const nlohmann::json& j, InAppShopItem& item) {
+    item.itemName = j.value("itemName", item.itemName);
+    item.consumable = j.value("consumable", item.consumable);
+    item.costUSD = j.value("costUSD", item.costUSD);
+    if (item.costUSD < 0) throw std::runtime_error("negative costUSD");
+    item.productId = j.value("productId", item.productId);
+    const std::string image = j.value("image", std::string());
+    item.image = Sprites::Has(image) ? Sprites::Get(image) : nullptr;
+    static const char* names[] = {"Coin", "Gem", "Shuffle", "Eraser", "Boomerang", "Character", "NoADS", "MarketItem"};
+    for (const auto& c : j.value("inAppContent", nlohmann::json::array())) {
+        Contained entry;
+        const std::string type = c.value("inAppType", std::string("Coin"));
+        int value = -1;
+        for (int i = 0; i < 8; ++i)
+            if (type == names[i]) value = i;
+        if (value < 0) throw std::runtime_error("unknown inAppType " + type);
+        entry.inAppType = static_cast<InAppType::InAppTypes>(value);
+        entry.count = c.value("count", 0);
+        entry.param = c.value("param", std::string());
+        item.inAppContent.push_back(entry);
+    }
+    // Included packs by asset name; a name that would leave the folder is refused by Content.
+    for (const auto& name : j.value("includedItems", nlohmann::json::array()))
+        if (name.is_string())
+            if (InAppShopItem* included = Content::Load<InAppShopItem>("InAppShopItems/", name.get<std::string>()))
+                if (included != &item) item.includedItems.push_back(included);
+}

@@ -1,0 +1,124 @@
+#include <functional>
+#include <string>
+
+#include "analytics/AnalyticsOutbox.h"
+#include "engine/core/GameObject.h"
+#include "shell/ShellScene.h"
+#include "shell/Wallet.h"
+#include "shop/InAppShopItem.h"
+#include "shop/MarketIAP.h"
+#include "shop/SandboxStore.h"
+
+namespace {
+struct PremiumPurchaseTest : ShellScene {
+    void SetUp() override {
+        ShellScene::SetUp();
+        pack.itemName = "Starter pack";
+        pack.productId = "starter";
+        pack.costUSD = 4.99;
+        pack.consumable = false;
+        pack.inAppContent = {{InAppType::InAppTypes::Coin, 500, ""},
+                             {InAppType::InAppTypes::Gem, 20, ""},
+                             {InAppType::InAppTypes::Shuffle, 3, ""},
+                             {InAppType::InAppTypes::NoADS, 1, ""},
+                             {InAppType::InAppTypes::MarketItem, 1, "Base Cup"}};
+        store.AddProduct("starter", 4.99);
+        store.sheet = [this](const std::string&, const std::string& price, std::function<void(Store::Result)> choice) {
+            shownPrice = price;
+            pendingChoice = std::move(choice);
+        };
+        Store::SetCurrent(&store);
+        wallet = GameObject::Create("Wallet")->AddComponent<Wallet>();
+        shop = NewShop();
+    }
+    void TearDown() override {
+        Store::SetCurrent(nullptr);
+        ShellScene::TearDown();
+    }
+    MarketIAP* NewShop() {
+        auto* s = GameObject::Create("MarketIAP")->AddComponent<MarketIAP>();
+        s->packs = {&pack};
+        Step();
+        return s;
+    }
+    bool NothingGranted() const {
+        return wallet->coins == 0 && wallet->gems == 0 && !PrefStore::HasKey("Shuffle") && !PrefStore::HasKey("NOADS") &&
+               !pack.isPurchased() && PrefStore::GetString("_IAPRequestMarketItem").empty();
+    }
+    void ExpectGrantedOnce() const {
+        EXPECT_EQ(wallet->coins, 500);
+        EXPECT_EQ(wallet->gems, 20);
+        EXPECT_EQ(PrefStore::GetInt("Shuffle", 0), 5) << "a new player's two and the pack's three";
+        EXPECT_EQ(PrefStore::GetInt("NOADS", 0), 1);
+        EXPECT_EQ(PrefStore::GetString("_IAPRequestMarketItem"), "Base Cup");
+        EXPECT_TRUE(pack.isPurchased());
+    }
+    static int Reports(const std::string& name) {
+        int n = 0;
+        for (const auto& r : AnalyticsOutbox::Instance().Reports())
+            if (r.name == name) ++n;
+        return n;
+    }
+
+    InAppShopItem pack;
+    SandboxStore store;
+    std::string shownPrice;
+    std::function<void(Store::Result)> pendingChoice;
+    Wallet* wallet = nullptr;
+    MarketIAP* shop = nullptr;
+};
+}  // namespace
+
+TEST_F(PremiumPurchaseTest, OnlyAConfirmedPurchaseGrantsAndReportsAndTheOthersSaySo) {
+    struct Case { Store::Result answer; const char* message; };
+    const Case refusals[] = {{Store::Result::Cancel, MarketIAP::cancelText}, {Store::Result::Failure, MarketIAP::failureText}};
+    for (const Case& c : refusals) {
+        MarketIAP::OnPurchase.Invoke(&pack);
+        EXPECT_EQ(shownPrice, "$4.99");
+        ASSERT_TRUE(pendingChoice);
+        EXPECT_TRUE(NothingGranted()) << "nothing before the store answers";
+        std::exchange(pendingChoice, nullptr)(c.answer);
+        EXPECT_TRUE(NothingGranted());
+        EXPECT_EQ(shop->lastMessage(), c.message);
+    }
+    EXPECT_EQ(Reports("IAP_purchased"), 0);
+
+    int completes = 0;
+    MarketIAP::OnIAPPurchaseComplete.Add([&completes] { ++completes; }, this, shop);
+    MarketIAP::OnPurchase.Invoke(&pack);
+    MarketIAP::OnPurchase.Invoke(&pack);  // a second tap while the sheet is up asks nothing more
+    std::exchange(pendingChoice, nullptr)(Store::Result::Success);
+    EXPECT_FALSE(pendingChoice);
+    ExpectGrantedOnce();
+    EXPECT_EQ(shop->lastMessage(), MarketIAP::successText);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(Reports("IAP_purchased"), 1);
+    EXPECT_TRUE(store.Unfinished().empty());
+}
+
+TEST_F(PremiumPurchaseTest, APurchaseConfirmedAsTheRunEndsIsGrantedOnceAtTheNextStart) {
+    MarketIAP::OnPurchase.Invoke(&pack);
+    ASSERT_TRUE(pendingChoice);
+    GameObject::Destroy(&shop->gameObject);  // the scene goes before the answer
+    Step();
+    std::exchange(pendingChoice, nullptr)(Store::Result::Success);
+    EXPECT_TRUE(NothingGranted());
+    EXPECT_EQ(store.Unfinished().size(), 1u);
+
+    shop = NewShop();
+    ExpectGrantedOnce();
+    EXPECT_TRUE(store.Unfinished().empty());
+    NewShop();  // and a later start grants nothing again
+    ExpectGrantedOnce();
+}
+
+TEST_F(PremiumPurchaseTest, TheAutomationPresetAnswersWithoutTheSheet) {
+    store.next = Store::Result::Cancel;
+    MarketIAP::OnPurchase.Invoke(&pack);
+    EXPECT_FALSE(pendingChoice);
+    EXPECT_TRUE(NothingGranted());
+    store.next = Store::Result::Success;
+    MarketIAP::OnPurchase.Invoke(&pack);
+    ExpectGrantedOnce();
+    EXPECT_FALSE(store.next.has_value());
+}
