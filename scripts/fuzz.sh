@@ -52,7 +52,7 @@ PY
       ;;
     fuzz_json_assets)
       # The first byte picks the reader: 0 meals/prices, 1 market item, 2 bonus, 3 remote config,
-      # 4 townsfolk record, 5 mediation settings.
+      # 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement.
       local i=0
       for f in "$here"/content/ProductInfo.json; do { printf '\x00'; cat "$f"; } >"$dir/product$((i++))"; done
       for f in "$here"/content/MarketItems/*.json; do { printf '\x01'; cat "$f"; } >"$dir/item$((i++))"; done
@@ -60,6 +60,8 @@ PY
       { printf '\x03'; cat "$here/content/Settings/RemoteConfigDefaults.json"; } >"$dir/remote"
       { printf '\x04'; python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); r=d.get("records",[d]) if isinstance(d,dict) else d; print(json.dumps(r[0] if r else {}))' "$here/content/Clients/ClientDataWaffle.json"; } >"$dir/record"
       { printf '\x05'; cat "$here/content/Settings/MediationSettings.json"; } >"$dir/mediation"
+      for f in "$here"/content/Quests/*.json; do [ -e "$f" ] && { printf '\x06'; cat "$f"; } >"$dir/quest$((i++))"; done
+      for f in "$here"/content/Achievements/*.json; do [ -e "$f" ] && { printf '\x07'; cat "$f"; } >"$dir/achievement$((i++))"; done
       ;;
     fuzz_settings_file)
       printf '{"analytics_api_key":"k","analytics_outbox_cap":50,"web_automation":true}' >"$dir/settings" ;;

@@ -12,6 +12,8 @@
 #include "analytics/RemoteConfigDefaults.h"
 #include "cafe/ProductData.h"
 #include "engine/content/Content.h"
+#include "goals/Achievement.h"
+#include "goals/Quest.h"
 #include "shell/Bonus.h"
 #include "shop/MarketItem.h"
 #include "townsfolk/Records.h"
@@ -32,12 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return 0;
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
         case 0: Read<ProductData>(doc); break;  // the meal list and the saved price file
         case 1: Read<MarketItem>(doc); break;
         case 2: Read<Bonus>(doc); break;
         case 3: Read<RemoteConfigDefaults>(doc); break;
         case 4: Read<Records>(doc); break;
+        case 6: Read<Quest>(doc); break;
+        case 7: Read<Achievement>(doc); break;
         default:
             Content::Override("Settings/MediationSettings", doc);
             (void)MediationSettings::Load();
