@@ -22,6 +22,7 @@
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
+#include "townsfolk/ClientsPanel.h"
 #include "townsfolk/DialogPlayer.h"
 
 namespace {
@@ -179,8 +180,19 @@ void MergeGameManager::DayFinished() {
 
 void MergeGameManager::AfterDialog() {
     if (clientsButtonMainScreen) clientsButtonMainScreen->interactable = true;
-    // The townsfolk panel's end-of-day progress display comes first once that panel exists.
+    // The townsfolk panel's end-of-day progress display comes first; the accounts follow its closing.
+    ClientsPanel* panel = clientsPanel.get();
+    if (panel && panel->ShowProgress()) {
+        panel->OnClosed.Add(
+            [this] {
+                ShowAccounts();
+                if (clientsPanel) clientsPanel->OnClosed.Clear();
+            },
+            this, this);
+        return;
+    }
     ShowAccounts();
+    if (panel) panel->OnClosed.Clear();
 }
 
 void MergeGameManager::ShowAccounts() {

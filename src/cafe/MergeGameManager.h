@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 
 class Button;
+class ClientsPanel;
 class GameObject;
 class Image;
 class PurchaseDemo;
@@ -39,6 +40,7 @@ public:
     Ref<Button> clientsButton;
     Ref<Button> clientsButtonMainScreen;
     Ref<Button> heartsGainButton;
+    Ref<ClientsPanel> clientsPanel;
     Ref<Image> sunTimer;
     Ref<GameObject> levelFinishPanel;
     // The accounts' offer to triple a positive income for a video (content wiring).

@@ -1,5 +1,9 @@
 #include "cafe/SpriteManager.h"
 
+#include <algorithm>
+
+#include "townsfolk/ClientPacksData.h"
+
 #include <nlohmann/json.hpp>
 
 #include "cafe/MergeGameManager.h"
@@ -50,7 +54,10 @@ void SpriteManager::OnDestroy() {
 
 void SpriteManager::Start() {
     MergeGameManager::StartDay.Add(this, &SpriteManager::UpdateSkins);
-    // Character packs add their townsfolk here once the packs exist.
+    if (ClientPacksData* packs = ClientPacksData::Instance)
+        for (const Sprite* s : packs->GetPurchasedPacksSprites())
+            if (std::find(additionalСlientsSprites.begin(), additionalСlientsSprites.end(), s) == additionalСlientsSprites.end())
+                additionalСlientsSprites.push_back(s);
 }
 
 void SpriteManager::UpdateSkins() {

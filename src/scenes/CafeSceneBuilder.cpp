@@ -23,6 +23,7 @@
 #include "cafe/TrashBin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -42,6 +43,7 @@
 #include "cafe/PurchaseDemo.h"
 #include "scenes/GoalsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
+#include "scenes/TownsfolkUiBuilder.h"
 #include "scenes/MarketPanelBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
@@ -54,7 +56,9 @@
 #include "shell/Wallet.h"
 #include "shop/MarketItemType.h"
 #include "shop/MarketManager.h"
+#include "townsfolk/ClientPacksData.h"
 #include "townsfolk/ClientsAffection.h"
+#include "townsfolk/ClientsPanel.h"
 #include "townsfolk/DialogPlayer.h"
 
 using namespace UiKit;
@@ -427,8 +431,9 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
     Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
-    // The townsfolk album and doubled-hearts buttons of this screen come with their panels.
+    // The doubled-hearts button of this screen comes with its ad offer.
     day->levelStartButton = start;
+    day->clientsButton = RoundButton("ClientsButton", screen->transform, {330, -560}, 150, "Heart");
     day->morningMarketButton =
         PillButton("MarketButton", screen->transform, {0, -560}, {420, 140}, Pill::Orange, "Market", 54, "MarketCart");
 }
@@ -743,6 +748,11 @@ void CafeSceneBuilder::Build() {
     LoadArt();
     EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
+    if (!ClientPacksData::Instance) {
+        GameObject* packs = GameObject::Create("ClientPacksData");
+        SceneManager::DontDestroyOnLoad(packs);
+        packs->AddComponent<ClientPacksData>();
+    }
     PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 
     Engine::BuildScope scope;
@@ -780,7 +790,8 @@ void CafeSceneBuilder::Build() {
     day->clientsButtonMainScreen = folk;
     BuildHearts(canvas, folk);
     GoalsUiBuilder::QuestCard(canvas);
-    if (DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform)) {
+    DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform);
+    if (dialogs) {
         client->dialogPlayer = dialogs;
         dialogs->lastClientLeaved = &Client::LastClientLeaved;
     }
@@ -790,6 +801,12 @@ void CafeSceneBuilder::Build() {
     BuildMorning(overlay, day);
     if (Transform* morning = overlay.Find("MorningScreen")) GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
     BuildAccounts(overlay, day);
+    ClientsPanel* album = TownsfolkUiBuilder::Album(overlay);
+    day->clientsPanel = album;
+    if (dialogs) dialogs->clientsPanel = album;
+    folk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
+    if (Button* morningFolk = day->clientsButton.get())
+        morningFolk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
     AdsUiBuilder::Announcer(overlay);
     GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.

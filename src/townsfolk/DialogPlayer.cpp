@@ -13,6 +13,7 @@
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/ClientsAffection.h"
+#include "townsfolk/ClientsPanel.h"
 #include "townsfolk/DialogXml.h"
 #include "townsfolk/QuestView.h"
 
@@ -170,7 +171,14 @@ void DialogPlayer::NextPhrase(bool ignoreAnimating) {
         return;
     }
     dialog->Transformate(node.switchpos);
-    // The townsfolk panel and the map are not part of this build yet: their node values do nothing.
+    // The map is not part of this build yet: its node values do nothing.
+    if (node.special == "clientPanOpen") {
+        if (clientsPanel) clientsPanel->ShowProgress();
+        Fade(choisePanelTop.get(), true);
+    } else if (node.special == "clientPanClose") {
+        if (clientsPanel) clientsPanel->DeactivateAchievementsPanel();
+        Fade(choisePanelTop.get(), false);
+    }
     if (node.autoquest) {
         if (QuestView* quests = QuestView::Current()) quests->GiveAutoReward(clientName);
     }

@@ -26,6 +26,7 @@
 #include "support/EngineReset.h"
 #include "support/SceneHelpers.h"
 #include "support/TempFolder.h"
+#include "townsfolk/ClientsPanel.h"
 
 // The real cafe scene, built headless over a fresh data folder and stepped in physics steps.
 class CafeScene : public ::testing::Test {
@@ -62,9 +63,21 @@ protected:
         for (int i = 0; i < frames; ++i) Engine::Frame(Time::fixedDeltaTime);
     }
     static void StepSeconds(float seconds) { Step(static_cast<int>(seconds / Time::fixedDeltaTime + 0.5f)); }
+    // The evening's townsfolk album is closed once its progress display has played, as a player
+    // would; the day's accounts follow its closing.
     template <class Pred>
     static bool StepUntil(Pred pred, float maxSeconds) {
-        return SceneHelpers::StepUntil(pred, maxSeconds, Time::fixedDeltaTime);
+        return SceneHelpers::StepUntil(
+            [&] {
+                CloseAlbum();
+                return pred();
+            },
+            maxSeconds, Time::fixedDeltaTime);
+    }
+    static void CloseAlbum() {
+        GameObject* host = GameObject::Find("Overlay/ClientsPanel");
+        ClientsPanel* album = host ? host->GetComponent<ClientsPanel>() : nullptr;
+        if (album && album->shown && album->IsOpen() && !album->IsDisplaying()) album->DeactivateAchievementsPanel();
     }
     static GameObject* Named(const std::string& name) { return SceneHelpers::Named(name); }
     static GameObject* Search(GameObject& g, const std::string& name) { return SceneHelpers::Search(g, name); }

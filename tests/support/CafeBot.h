@@ -50,8 +50,18 @@ inline void CookAndServe(GameProcess& game, const json& order) {
     }
 }
 
-// Answers the dialog on screen with its first answer, or taps it on; false when none is playing.
+// Answers the dialog on screen with its first answer, or taps it on; closes the townsfolk album once
+// its progress display has played (the day's accounts follow); false when neither is on screen.
 inline bool TalkThrough(GameProcess& game) {
+    json album = game.Send({{"cmd", "find"}, {"component", "ClientsPanel"}});
+    if (album.value("ok", false) && !album["objects"].empty()) {
+        const json f = album["objects"][0]["fields"];
+        if (f.value("open", false) && !f.value("displaying", false)) {
+            game.Tap("Overlay/ClientsPanel/Panel/Card/Controls/CloseButton");
+            game.Step(1.2f);
+            return true;
+        }
+    }
     json found = game.Send({{"cmd", "find"}, {"component", "DialogPlayer"}});
     if (!found.value("ok", false) || found["objects"].empty()) return false;
     const json player = found["objects"][0]["fields"];

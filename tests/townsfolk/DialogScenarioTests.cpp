@@ -205,6 +205,8 @@ TEST(DialogScenario, TheEveningVisitorOfDayTwoComesBeforeTheAccounts) {
         game.Step(0.3f);
     }
     EXPECT_TRUE(answered);
-    game.Step(2);
+    // The townsfolk album plays the day's progress; closing it brings the accounts.
+    for (int round = 0; round < 100 && !game.Active("Overlay/LevelFinishPanel"); ++round)
+        if (!CafeBot::TalkThrough(game)) game.Step(0.5f);
     EXPECT_TRUE(game.Active("Overlay/LevelFinishPanel"));
 }
