@@ -7,7 +7,7 @@ class Text;
 class Transform;
 
 // A small showcase of the engine (art, text, nine-slice panels, tweens, routines, sound, haptics and
-// touch) that stands in as build index 0 until the game's own loading scene takes it over.
+// touch), kept as build index 90 for trying the engine on its own.
 class DemoScene : public Component {
     TC_COMPONENT(DemoScene)
 public:

@@ -27,8 +27,6 @@ GameObject* Build(const char* backdrop, const char* title, const char* text) {
 }
 }  // namespace
 
-void PlaceholderScenes::BuildTileMatch() { Build("TileBackdrop", "Tile-match", "The tile-match scene is on its way."); }
-void PlaceholderScenes::BuildCafe() { Build("CafeInterior", "Cafe", "The cafe scene is on its way."); }
 // Until the guided first day exists, a new player can still start: the keys the tutorials leave
 // behind are written (the booster and market tutorials too) and the first ordinary cafe day opens.
 void PlaceholderScenes::BuildTutorial() {

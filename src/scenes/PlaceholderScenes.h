@@ -1,10 +1,8 @@
 #pragma once
 
-// Stand-ins for the tile-match (2), cafe (3) and tutorial (4) scenes until their builders land:
-// each says which scene it is and leads back to the start screen.
+// Stand-in for the tutorial scene (4) until the guided first day is built: a card that lets a new
+// player start the first ordinary cafe day, or go back to the start screen.
 class PlaceholderScenes {
 public:
-    static void BuildTileMatch();
-    static void BuildCafe();
     static void BuildTutorial();
 };

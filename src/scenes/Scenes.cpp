@@ -16,7 +16,6 @@
 void RegisterScenes() {
     SceneManager::Register(0, "Loading", &LoadingSceneBuilder::Build);
     SceneManager::Register(1, "Start", &StartSceneBuilder::Build);
-    // Stand-ins until the play scenes land.
     SceneManager::Register(2, "TileMatch", &TileMatchSceneBuilder::Build);
     SceneManager::Register(3, "Cafe", &CafeSceneBuilder::Build);
     SceneManager::Register(4, "Tutorial", &PlaceholderScenes::BuildTutorial);
