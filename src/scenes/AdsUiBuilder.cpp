@@ -22,11 +22,11 @@ namespace {
 void Bob(Transform& t, float dy, float seconds, float delay = 0) {
     Vector3 to = t.localPosition;
     to.y += dy;
-    Tween::LocalMove(t, to, seconds).SetIgnoreTimeScale().SetDelay(delay).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::LocalMove(t, to, seconds).SetIgnoreTimeScale().SetDelay(delay).Breathe();
 }
 
 void Pulse(Transform& t, float scale, float seconds) {
-    Tween::Scale(t, {scale, scale, 1}, seconds).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(t, {scale, scale, 1}, seconds).SetIgnoreTimeScale().Breathe();
 }
 
 // The creative: what the ad shows inside its card, with a call to action.
@@ -99,7 +99,7 @@ HouseAdPanel* BuildHouseAd(Orbly::AdType format, HouseAdPanel::Creative creative
                                                                            : "Keep cooking";
     Button* cta = PillButton("ActionButton", card->transform, {0, -430}, {520, 150}, Pill::Orange, action, 56);
     cta->onClick.AddListener([panel] { panel->TapCreative(); }, panel, panel);
-    Tween::Scale(cta->transform, {1.06f, 1.06f, 1}, 0.6f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(cta->transform, {1.06f, 1.06f, 1}, 0.6f).SetIgnoreTimeScale().Breathe();
 
     GameObject* badge = UiNode("AdBadge", canvas, {-420, 850}, {150, 76});
     Picture(badge, "HudPill", kCocoa);
@@ -196,9 +196,9 @@ RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent
     }
     // The hourglass tips over now and then while the button waits.
     Transform& glass = *groups[1]->transform.GetChild(0);
-    Tween::Rotate(glass, {0, 0, 12}, 0.9f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Rotate(glass, {0, 0, 12}, 0.9f).SetIgnoreTimeScale().Breathe();
     Transform& video = *groups[0]->transform.GetChild(0);
-    Tween::Scale(video, {1.1f, 1.1f, 1}, 0.7f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(video, {1.1f, 1.1f, 1}, 0.7f).SetIgnoreTimeScale().Breathe();
     auto* button = root->AddComponent<RewardButton>();
     button->readyGroup = groups[0];
     button->loadGroup = groups[1];
@@ -225,7 +225,7 @@ RateUsPanel* AdsUiBuilder::RatePanel(Transform& canvas) {
     GameObject* card = rate.card;
     Outline(rate.title, kCoralDeep);
     Image* heart = Picture(UiNode("Heart", card->transform, {0, 230}, {170, 170}), "Heart");
-    Tween::Scale(heart->transform, {1.1f, 1.1f, 1}, 0.6f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(heart->transform, {1.1f, 1.1f, 1}, 0.6f).SetIgnoreTimeScale().Breathe();
     Label(UiNode("Message", card->transform, {0, 60}, {720, 130}), "A few stars from you help our little cafe grow", 46,
           kCocoa);
     auto* panel = root->AddComponent<RateUsPanel>();

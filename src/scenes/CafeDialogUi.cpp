@@ -132,7 +132,7 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
     Label(UiNode("Label", hint->transform, {28, 2}, {300, 60}), "tap to go on", 34, kCocoa, Font::Body);
     GameObject* finger = UiNode("Finger", hint->transform, {-150, 4}, {64, 64});
     Picture(finger, "DialogTapHint");
-    Tween::LocalMove(finger->transform, {-150, -6, 0}, 0.6f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::LocalMove(finger->transform, {-150, -6, 0}, 0.6f).Breathe();
     tapOn->SetActive(false);
 
     // The answers sit over a soft shade of the kitchen (below the speaker), not in play while they wait.

@@ -199,7 +199,7 @@ MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char
     station->timer = MakeTimer(*cafe.canvas, {p.x * Screen::pixelsPerUnit + 62.f, p.y * Screen::pixelsPerUnit + 58.f});
     station->workTween = [](Transform& t) {
         Vector3 s = t.localScale;
-        return Tween::Scale(t, {s.x * 1.04f, s.y * 0.96f, 1}, 0.35f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+        return Tween::Scale(t, {s.x * 1.04f, s.y * 0.96f, 1}, 0.35f).Breathe();
     };
     return station;
 }
@@ -312,7 +312,7 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     SpriteRenderer* player = WorldSprite("Player", &music->transform, "", {0, 0, 0}, kWindow + 2, 0.62f);
     SpriteRenderer* notes = WorldSprite("Notes", &music->transform, "MusicNotes", {0.12f, 0.42f, 0}, kWindow + 3, 0.8f);
     notes->gameObject.SetActive(false);
-    Tween::LocalMove(notes->transform, {0.12f, 0.52f, 0}, 1.2f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::LocalMove(notes->transform, {0.12f, 0.52f, 0}, 1.2f).Breathe();
     auto* jukebox = music->AddComponent<DecorManager>();
     jukebox->decorType = SubItemTypes::Jukebox;
     jukebox->sprites = {player};
@@ -422,7 +422,7 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     GameObject* glow = UiNode("Glow", screen->transform, {0, 430}, {640, 640});
     Picture(glow, "Glow");
     Image* sun = Picture(UiNode("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
-    Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
     Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa), Color::white(), 6);
     Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
           Font::Body);
@@ -430,7 +430,7 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
     Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
-    Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).Breathe();
     // The doubled-hearts button of this screen comes with its ad offer.
     day->levelStartButton = start;
     day->clientsButton = RoundButton("ClientsButton", screen->transform, {330, -560}, 150, "Heart");

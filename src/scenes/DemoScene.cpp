@@ -79,14 +79,9 @@ void DemoScene::Build() {
     for (int i = 0; i < 5; ++i) {
         GameObject* food = UiNode("Food", row->transform, {(i - 2) * 160.f, 0}, {140, 140});
         Picture(food, foods[i], kCaramel, Taps::Catch);
-        Tween::LocalMove(food->transform, {(i - 2) * 160.f, 26, 0}, 0.9f)
-            .SetDelay(0.18f * i)
-            .SetLoops(-1, LoopType::Yoyo)
-            .SetEase(Ease::InOutSine);
+        Tween::LocalMove(food->transform, {(i - 2) * 160.f, 26, 0}, 0.9f).SetDelay(0.18f * i).Breathe();
         food->transform.localEulerAngles.z = (i % 2 ? 6.f : -6.f);
-        Tween::Rotate(food->transform, {0, 0, i % 2 ? -6.f : 6.f}, 1.3f)
-            .SetLoops(-1, LoopType::Yoyo)
-            .SetEase(Ease::InOutSine);
+        Tween::Rotate(food->transform, {0, 0, i % 2 ? -6.f : 6.f}, 1.3f).Breathe();
     }
 
     demo->coinText = Chip("Wallet", panel->transform, {0, -40}, {420, 100}, "Coin", "0");
@@ -150,7 +145,7 @@ void DemoScene::OnPlayPressed() {
 
 void DemoScene::Breathe() {
     if (!playButton) return;
-    Tween::Scale(*playButton, {1.04f, 1.04f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(*playButton, {1.04f, 1.04f, 1}, 0.8f).Breathe();
 }
 
 void DemoScene::OnTilePressed(Transform& tile) {

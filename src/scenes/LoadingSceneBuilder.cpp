@@ -38,7 +38,7 @@ void LoadingSceneBuilder::Build() {
         Picture(tile, "TileBody");
         Picture(UiNode("Face", tile->transform, {0, 12}, {104, 104}), faces[i]);
         tile->transform.localEulerAngles.z = i == 1 ? 0.f : (i == 0 ? 5.f : -5.f);
-        Tween::LocalMove(tile->transform, {x, 22, 0}, 0.8f).SetDelay(0.22f * i).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+        Tween::LocalMove(tile->transform, {x, 22, 0}, 0.8f).SetDelay(0.22f * i).Breathe();
     }
 
     Image* fill = ProgressBar("ProgressBar", canvas, {0, -560}, {800, 72}, kLeafDark, 0);

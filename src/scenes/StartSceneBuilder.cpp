@@ -84,7 +84,7 @@ void StartSceneBuilder::Build() {
     start->uiGroup = controls->AddComponent<CanvasGroup>();
     Button* play = PillButton("PlayButton", controls->transform, {0, -380}, {600, 200}, Pill::Green, "Play", 78);
     play->onClick.AddListener(start, &StartScene::Play);
-    Tween::Scale(play->transform, {1.04f, 1.04f, 1}, 0.9f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    Tween::Scale(play->transform, {1.04f, 1.04f, 1}, 0.9f).Breathe();
 
     Button* settingsButton = SettingsPanelBuilder::BuildSettingsButton(canvas, {410, 860}, nullptr);
 
@@ -100,7 +100,7 @@ void StartSceneBuilder::Build() {
             PillButton("StartButton", welcome->transform, {0, -170}, {640, 190}, Pill::Orange, "Open the cafe", 62);
         begin->onClick.AddListener(start, &StartScene::Play);
         Tweening::TweenAlphaTo(*group, 1, 0.6f);
-        Tween::Scale(begin->transform, {1.04f, 1.04f, 1}, 0.9f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+        Tween::Scale(begin->transform, {1.04f, 1.04f, 1}, 0.9f).Breathe();
     }
 
     PausePanel* panel = SettingsPanelBuilder::BuildSettingsPanel(canvas);

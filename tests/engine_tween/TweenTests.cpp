@@ -135,6 +135,18 @@ TEST_F(TweenFacility, LoopsRestartYoyoAndRunForEver) {
     }
 }
 
+TEST_F(TweenFacility, BreatheEasesThereAndBackForEver) {
+    GameObject* g = Make();
+    Tween t = Tween::LocalMove(g->transform, {10, 0, 0}, 1).Breathe();
+    Run(0.25f, 1.f / 20);
+    EXPECT_NEAR(g->transform.localPosition.x, 1.46f, 0.02f);  // slow off the start: in-out sine, not out-quad
+    Run(1.5f, 1.f / 20);
+    EXPECT_NEAR(g->transform.localPosition.x, 1.46f, 0.02f);  // a quarter from the start on the way back
+    Run(48.75f, 1.f / 20);
+    EXPECT_NEAR(g->transform.localPosition.x, 5, 0.02f);
+    EXPECT_TRUE(t.IsActive());
+}
+
 TEST_F(TweenFacility, KillCompletingAnEndlessLoopStopsAtItsEnd) {
     GameObject* g = Make();
     int completions = 0;

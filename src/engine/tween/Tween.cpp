@@ -27,6 +27,8 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     return *this;
 }
 
+Tween& Tween::Breathe() { return SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine); }
+
 Tween& Tween::SetIgnoreTimeScale(bool ignore) {
     if (auto* t = data()) t->ignoreTimeScale = ignore;
     return *this;

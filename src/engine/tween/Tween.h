@@ -31,6 +31,8 @@ public:
     Tween& SetDelay(float seconds);
     // `loops` cycles in all (-1: for ever); Yoyo plays every second cycle backwards.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+    // For ever there and back, easing in and out at each end: the idle pulse or bob of a button or prop.
+    Tween& Breathe();
     // Real time: the tween runs on also while the time scale is 0.
     Tween& SetIgnoreTimeScale(bool ignore = true);
     Tween& OnComplete(std::function<void()> action);
