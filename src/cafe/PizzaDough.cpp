@@ -17,22 +17,8 @@ void PlayCopy(const ParticleSystem& source, Vector3 at) {
     GameObject* g = GameObject::Create("Flour");
     g->transform.SetPosition(at);
     auto* p = g->AddComponent<ParticleSystem>();
-    p->sprite = source.sprite;
-    p->burstCount = source.burstCount;
-    p->lifetime = source.lifetime;
-    p->lifetimeJitter = source.lifetimeJitter;
-    p->startSpeed = source.startSpeed;
-    p->speedJitter = source.speedJitter;
-    p->direction = source.direction;
-    p->spread = source.spread;
-    p->gravity = source.gravity;
-    p->size = source.size;
-    p->startScale = source.startScale;
-    p->endScale = source.endScale;
-    p->startColor = source.startColor;
-    p->endColor = source.endColor;
-    p->sortingLayerName = source.sortingLayerName;
-    p->sortingOrder = source.sortingOrder;
+    p->SetSettings(source);
+    p->loop = false;
     p->Play();
     GameObject::Destroy(g, source.lifetime * (1 + source.lifetimeJitter) + 0.1f);
 }
