@@ -1,5 +1,6 @@
 #include "tilematch/MahjongGameManager.h"
 
+#include <cassert>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -64,6 +65,8 @@ void MahjongGameManager::Awake() {
 }
 
 void MahjongGameManager::Start() {
+    // Wiring the scene builder must give: a lost stage cannot be shown without it.
+    assert(failPanel);
     if (!PrefStore::HasKey(PrefKeys::TutorComplete)) return;
     PrefStore::SetInt(PrefKeys::MahjongCompleted, 0);
     StartGame(true);
@@ -95,7 +98,7 @@ void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state
 void MahjongGameManager::Revive() {
     MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     // A fail panel with its own logic hides itself with its animation.
-    if (failPanel && !failPanel->GetComponent<MahjongFail>()) failPanel->SetActive(false);
+    if (!failPanel->GetComponent<MahjongFail>()) failPanel->SetActive(false);
     if (fieldController) fieldController->ReviveGame();
 }
 
@@ -135,25 +138,22 @@ Routine MahjongGameManager::EndingSequence(bool state) {
             PrefStore::SetInt(PrefKeys::MahjongCompleted, 1);
             OnLevelWon.Invoke();
             MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
-            if (endPanel) {
-                endPanel->SetActive(true);
-                float wait = 0;
-                if (auto* anim = endPanel->GetComponent<Animation>()) {
-                    anim->Play(kShowClip);
-                    wait = anim->GetLength(kShowClip);
-                }
-                co_await Wait::Seconds(wait + 0.1);
+            assert(endPanel);  // wired by the scene builder: a won level cannot be shown without it
+            endPanel->SetActive(true);
+            float wait = 0;
+            if (auto* anim = endPanel->GetComponent<Animation>()) {
+                anim->Play(kShowClip);
+                wait = anim->GetLength(kShowClip);
             }
+            co_await Wait::Seconds(wait + 0.1);
             co_await RewardPresentation();
         } else {
             StartRoutine(StartingSequence());
         }
         co_return;
     }
-    if (failPanel) {
-        failPanel->SetActive(true);
-        if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
-    }
+    failPanel->SetActive(true);
+    if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
     MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelLose");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(3);
@@ -188,7 +188,7 @@ Routine MahjongGameManager::CountUp(Ref<GameObject> wallet, int from, int to) {
 Routine MahjongGameManager::RewardPresentation() {
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelComplete");
-    if (!endPanel || endPanel->transform.childCount() == 0) co_return;
+    if (endPanel->transform.childCount() == 0) co_return;
     Transform* grid = endPanel->transform.GetChild(0);
     Transform* landing = endPanel->transform.GetChild(endPanel->transform.childCount() - 1);
     if (!useBoostersState) co_return;

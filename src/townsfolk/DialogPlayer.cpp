@@ -1,5 +1,6 @@
 #include "townsfolk/DialogPlayer.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
@@ -33,6 +34,8 @@ void DialogPlayer::OnDestroy() {
 }
 
 void DialogPlayer::Start() {
+    // Wiring the scene builder must give: no line can be shown or answered without it.
+    assert(switchButton && choisePanel && dialog);
     events = {};
     specialEvent = false;
     isQuest = false;
@@ -80,17 +83,17 @@ Routine DialogPlayer::OpeningSequence() {
     SetDialogChoisePanel(false);
     SetIngamePanel(false);
     bool scriptOk = dialog && dialog->SetPhrases(clientName, clientDialogNumber);
-    if (dialog && !specialEvent) dialog->SetSprite(clientName);
+    if (!specialEvent) dialog->SetSprite(clientName);
     const DialogScene* scene = Scene();
     isQuest = scene && scene->task;
     co_await Wait::Seconds(0.6f);
 
-    if (switchButton) switchButton->gameObject.SetActive(true);
-    if (choisePanel) choisePanel->gameObject.SetActive(true);
-    if (dialog) dialog->HideCharacterInstant();
+    switchButton->gameObject.SetActive(true);
+    choisePanel->gameObject.SetActive(true);
+    dialog->HideCharacterInstant();
     co_await Wait::Seconds(1.0f);
 
-    if (dialog) dialog->ShowCharacter();
+    dialog->ShowCharacter();
     co_await Wait::Seconds(0.5f);
 
     // A faulty script ends the visit as if its scene had ended: the townsperson still orders.
@@ -104,7 +107,7 @@ Routine DialogPlayer::OpeningSequence() {
                           (first ? ": node 0 has no text" : ": the scene has no nodes"));
         co_return;
     }
-    if (dialog) dialog->Type(phraseId);
+    dialog->Type(phraseId);
     co_await Wait::Seconds(0.5f);
 
     SetDialogButton(true);
@@ -192,7 +195,7 @@ void DialogPlayer::NextPhrase(bool ignoreAnimating) {
 
 void DialogPlayer::FinishScene() {
     if (specialEvent || endIntro) {
-        if (dialog) dialog->HideCharacter();
+        dialog->HideCharacter();
     } else {
         OnDialogIntroEnd.Invoke(false);
     }
@@ -207,7 +210,7 @@ void DialogPlayer::EndOnContentError(const std::string& what) {
 
 void DialogPlayer::ToGameState() {
     OnDialogState.Invoke(false);
-    if (dialog) dialog->HideBubble();
+    dialog->HideBubble();
     SetDialogButton(false);
     SetDialogChoisePanel(false);
     SetIngamePanel(true);
@@ -223,10 +226,8 @@ void DialogPlayer::ToDialogState() {
         Invoke([this] { FinishScene(); }, 0);
         return;
     }
-    if (dialog) {
-        dialog->Type(phraseId);
-        dialog->ShowBubble();
-    }
+    dialog->Type(phraseId);
+    dialog->ShowBubble();
     SetDialogButton(true);
     SetIngamePanel(false);
 }
@@ -239,7 +240,7 @@ void DialogPlayer::Fade(CanvasGroup* group, bool state) {
 }
 
 void DialogPlayer::SetDialogButton(bool state) {
-    if (switchButton) Fade(switchButton->GetComponent<CanvasGroup>(), state);
+    Fade(switchButton->GetComponent<CanvasGroup>(), state);
 }
 void DialogPlayer::SetDialogChoisePanel(bool state) { Fade(choisePanel.get(), state); }
 void DialogPlayer::SetIngamePanel(bool state) { Fade(ingameCafePanel.get(), state); }
@@ -287,7 +288,7 @@ void DialogPlayer::InitDialogChoisePanel() {
             marker->SetActive(false);
         }
     }
-    if (choisePanel && choisePanel->transform.childCount() > 0) {
+    if (choisePanel->transform.childCount() > 0) {
         GameObject& description = choisePanel->transform.GetChild(0)->gameObject;
         // A quest scene without a shipped quest shows no empty card.
         std::string text;
@@ -310,7 +311,7 @@ void DialogPlayer::ChooseAnswer(int answerIndex) {
                           std::to_string(target));
         return;
     }
-    if (dialog) dialog->Type(phraseId);
+    dialog->Type(phraseId);
 }
 
 void DialogPlayer::QuestReact() {
@@ -363,7 +364,7 @@ void DialogPlayer::TryStartSpecialEvent() {
         events = e;
         specialEvent = true;
         clientName = e.textAsset;
-        if (dialog) dialog->SetSprite(e.visitor);
+        dialog->SetSprite(e.visitor);
         clientDialogNumber = e.sceneId;
         StartRoutine(OpeningSequence());
         return;
