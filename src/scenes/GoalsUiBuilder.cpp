@@ -215,8 +215,7 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
     }
     Button* claim = PillButton("ClaimButton", modal.card->transform, {0, -420}, {440, 150}, Pill::Green, "Claim", 58);
     claim->onClick.AddListener(daily, &DailyRewardsPanel::ClaimReward);
-    Tween::Scale(claim->transform, {1.05f, 1.05f, 1}, 0.8f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine)
-        .SetIgnoreTimeScale();
+    Tween::Scale(claim->transform, {1.05f, 1.05f, 1}, 0.8f).Breathe().SetIgnoreTimeScale();
 
     GameObject* anim = UiNode("RewardAnimation", modal.root->transform, {0, 60}, {800, 800});
     Picture(UiNode("Glow", anim->transform, {0, 60}, {700, 700}), "Glow");
