@@ -357,7 +357,8 @@ CarsController* BuildStreet() {
 GameObject* BuildWallet(Transform& canvas) {
     GameObject* wallet = UiNode("Wallet", canvas, CanvasPoint(800, 80), {520, 100});
     const char* icons[] = {"Coin", "Gem"};
-    const float xs[] = {-120, 140};
+    // Each icon stands out past its pill's left end: the gap leaves the gem clear of the coin pill.
+    const float xs[] = {-150, 140};
     std::vector<Text*> texts;
     for (int i = 0; i < 2; ++i)
         texts.push_back(Chip(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84}, icons[i], "0"));

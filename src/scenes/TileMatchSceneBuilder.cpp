@@ -40,7 +40,7 @@ namespace {
 constexpr float kFieldScale = 1.18f;
 // The tray leaves room below it for the erased stacks, above the booster bar.
 constexpr float kTrayY = 1440;
-constexpr float kFieldY = 850;
+constexpr float kFieldY = 880;  // low enough that a raised tile of the top row stays clear of the combo meter
 
 // A wallet counter: "1.2K" above a thousand, or with `wholeNumber` (the end panel's wallets) the
 // whole number, shrunk to fit when it is long.
