@@ -5,13 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <ftw.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -24,7 +24,10 @@ long long FileSize(const std::string& path) {
 }
 
 nlohmann::json Params(int n) {
-    return {{"game_type", "Mahjong"}, {"day", std::to_string(n % 40 + 1)}, {"type", "End"}, {"result", "Win"},
+    return {{"game_type", "Mahjong"},
+            {"day", std::to_string(n % 40 + 1)},
+            {"type", "End"},
+            {"result", "Win"},
             {"stage", n % 3 + 1}};
 }
 }  // namespace
@@ -53,13 +56,16 @@ int main(int argc, char** argv) {
     size_t kept = outbox.Reports().size();
     outbox.Close();
 
-    std::printf("AnalyticsOutbox: %d reports, %d per frame: %.1f us per report; frame median %.3f ms, 99th %.3f ms, "
-                "worst %.2f ms\n",
-                kReports, kPerFrame, total / kReports * 1e6, at(0.5), at(0.99), at(1.0));
-    std::printf("AnalyticsOutbox: afterwards %d unsent rows, %zu reports held in memory, log %lld KB (+ %lld KB rotated)\n",
-                pending, kept, FileSize(folder + "/analytics.log") / 1024, FileSize(folder + "/analytics.log.1") / 1024);
+    std::printf(
+        "AnalyticsOutbox: %d reports, %d per frame: %.1f us per report; frame median %.3f ms, 99th %.3f ms, "
+        "worst %.2f ms\n",
+        kReports, kPerFrame, total / kReports * 1e6, at(0.5), at(0.99), at(1.0));
+    std::printf(
+        "AnalyticsOutbox: afterwards %d unsent rows, %zu reports held in memory, log %lld KB (+ %lld KB rotated)\n",
+        pending, kept, FileSize(folder + "/analytics.log") / 1024, FileSize(folder + "/analytics.log.1") / 1024);
 
-    nftw(folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
-         FTW_DEPTH | FTW_PHYS);
+    nftw(
+        folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     return 0;
 }

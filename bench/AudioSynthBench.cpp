@@ -145,8 +145,10 @@ int main(int argc, char** argv) {
             ->Iterations(3);
     if (!wavDir.empty()) {
         Synth synth;
-        for (const auto& name : Catalog().EffectNames()) WriteWav(wavDir + "/" + name + ".wav", synth.Render(*Catalog().FindEffect(name)));
-        for (const auto& name : Catalog().MusicNames()) WriteWav(wavDir + "/" + name + ".wav", synth.Render(*Catalog().FindMusic(name)));
+        for (const auto& name : Catalog().EffectNames())
+            WriteWav(wavDir + "/" + name + ".wav", synth.Render(*Catalog().FindEffect(name)));
+        for (const auto& name : Catalog().MusicNames())
+            WriteWav(wavDir + "/" + name + ".wav", synth.Render(*Catalog().FindMusic(name)));
         std::printf("wrote WAV files to %s\n", wavDir.c_str());
     }
     benchmark::Initialize(&argc, argv);

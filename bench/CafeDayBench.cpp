@@ -1,9 +1,9 @@
 // Prints the CPU cost of a whole cafe day, simulated headless: a bot cooks and serves every order
 // from the opening of the day until the accounts show.
-#include <ctime>
+#include <ftw.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,8 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
@@ -44,8 +44,7 @@ MealManager* MealOn(GameObject* space) {
     return space->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
 }
 
-const char* const kToppings[] = {"Chocolate", "Honey", "Strawberry", "Banana",
-                                 "Cheese",    "Mushroom", "Bacon",   "Tomato"};
+const char* const kToppings[] = {"Chocolate", "Honey", "Strawberry", "Banana", "Cheese", "Mushroom", "Bacon", "Tomato"};
 
 // One cafe day; returns the clients served.
 int PlayDay() {
@@ -103,9 +102,12 @@ int main() {
         total += 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         Engine::Reset();
     }
-    std::printf("cafe day (day 8, bot serving every order, 60 fps): %.2f ms CPU per simulated day over %d days, "
-                "%.1f orders served per day\n",
-                total / kDays, kDays, static_cast<double>(servedAll) / kDays);
-    nftw(folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16, FTW_DEPTH | FTW_PHYS);
+    std::printf(
+        "cafe day (day 8, bot serving every order, 60 fps): %.2f ms CPU per simulated day over %d days, "
+        "%.1f orders served per day\n",
+        total / kDays, kDays, static_cast<double>(servedAll) / kDays);
+    nftw(
+        folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     return 0;
 }

@@ -77,10 +77,8 @@ void StartTweens(const std::vector<GameObject*>& objects) {
             case 2: t = Tween::Scale(g->transform, {1.2f, 1.2f, 1}, d); break;
             case 3: t = Tween::Rotate(g->transform, {0, 0, 90}, d, RotateMode::FullBeyond360); break;
             case 4:
-                if (auto* s = g->GetComponent<SpriteRenderer>())
-                    t = Tween::Alpha(*s, 0, d);
-                else
-                    t = Tween::Jump(g->transform, {0.5f, 0, 0}, 0.7f, 1, d, Space::Local);
+                if (auto* s = g->GetComponent<SpriteRenderer>()) t = Tween::Alpha(*s, 0, d);
+                else t = Tween::Jump(g->transform, {0.5f, 0, 0}, 0.7f, 1, d, Space::Local);
                 break;
         }
         t.SetLoops(-1, LoopType::Yoyo);

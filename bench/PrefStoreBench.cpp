@@ -3,10 +3,10 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 
+#include <ftw.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <string>
 #include <vector>
 
@@ -51,8 +51,8 @@ int main() {
     bool intact = PrefStore::GetInt(keys.back(), -1) == kWrites - 1 && PrefStore::GetInt("Coins") == kWrites - 1;
     PrefStore::Close();
 
-    std::printf("PrefStore: %d SetInt to new keys, each committed: %.3f s (%.1f us per write; goal < 1 s)\n",
-                kWrites, fresh, fresh / kWrites * 1e6);
+    std::printf("PrefStore: %d SetInt to new keys, each committed: %.3f s (%.1f us per write; goal < 1 s)\n", kWrites,
+                fresh, fresh / kWrites * 1e6);
     std::printf("PrefStore: %d SetInt to one key: %.3f s (%.1f us per write)\n", kWrites, sameKey,
                 sameKey / kWrites * 1e6);
     std::printf("PrefStore: GetInt of a present key: %.1f ns per read (mirror only, no I/O)\n", reads / kReads * 1e9);
@@ -60,7 +60,8 @@ int main() {
     std::printf("PrefStore: reopening %d keys: %.1f ms; contents %s (checksum %lld)\n", kWrites + 1, reopen * 1e3,
                 intact ? "intact" : "WRONG", sum);
 
-    nftw(folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
-         FTW_DEPTH | FTW_PHYS);
+    nftw(
+        folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
     return intact ? 0 : 1;
 }

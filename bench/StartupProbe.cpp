@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     Sprites::Load(content);
 
     GameObject::Create("Main Camera")->AddComponent<Camera>();
-    if (const Sprite* bg = Sprites::Get("CafeInterior")) GameObject::Create("Backdrop")->AddComponent<SpriteRenderer>()->sprite = bg;
+    if (const Sprite* bg = Sprites::Get("CafeInterior"))
+        GameObject::Create("Backdrop")->AddComponent<SpriteRenderer>()->sprite = bg;
     Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
     Transform* root = &canvas->transform;
     Picture(root, "Panel", {540, 1000}, {760, 520}, Image::Type::Sliced);

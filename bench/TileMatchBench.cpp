@@ -91,7 +91,8 @@ int main() {
         // Faces in triples, shuffled: a deal of the kind the builder makes after a long scramble.
         std::vector<int> faces;
         for (int k = 0; k < FieldRules::TileCount(big); ++k) faces.push_back(1 + (k / 3) % 12);
-        for (size_t k = faces.size(); k > 1; --k) std::swap(faces[k - 1], faces[static_cast<size_t>(Random::Range(0, static_cast<int>(k)))]);
+        for (size_t k = faces.size(); k > 1; --k)
+            std::swap(faces[k - 1], faces[static_cast<size_t>(Random::Range(0, static_cast<int>(k)))]);
         tiles = 0;
         // Build as StartGame does, without reading a layout file.
         for (int p = 1; p <= 16; ++p) {
@@ -215,8 +216,8 @@ int main() {
             }
             auto t1 = Clock::now();
             std::printf("deal check, %s (day 20): %.2f ms a stage, worst %.2f ms, %d deals thrown away in 50\n",
-                        k + 1 == shipped.fields.size() ? "150-tile field" : "first shipped layout", Ms(t0, t1) / 50, worst,
-                        total);
+                        k + 1 == shipped.fields.size() ? "150-tile field" : "first shipped layout", Ms(t0, t1) / 50,
+                        worst, total);
             if (shipped.fields.size() < 2) break;
         }
     }

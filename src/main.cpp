@@ -5,11 +5,11 @@
 #include <malloc.h>
 #endif
 
-#include <cerrno>
-#include <csignal>
 #include <signal.h>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -56,7 +56,7 @@ volatile std::sig_atomic_t quitSignalled = 0;
 extern "C" void OnQuitSignal(int) { quitSignalled = 1; }
 
 void InstallQuitSignals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
@@ -415,7 +415,9 @@ void RunWebFrame(float dt) {
     WebStorage::FlushIfDirty();
     if (!announced) {
         announced = true;
-        EM_ASM({ if (Module.onGameFrame) Module.onGameFrame(); });
+        EM_ASM({
+            if (Module.onGameFrame) Module.onGameFrame();
+        });
     }
 }
 
@@ -462,7 +464,8 @@ int main(int argc, char** argv) {
     emscripten_set_main_loop(WebFrame, 0, false);
     return 0;
 #endif
-    if (args.automation && !args.headless) Log::Warning("--automation reads standard input only with --headless; use --automation-port");
+    if (args.automation && !args.headless)
+        Log::Warning("--automation reads standard input only with --headless; use --automation-port");
     // Answers get standard output to themselves: anything else printed there (a library's chatter)
     // goes to standard error instead.
     int answerFd = -1;

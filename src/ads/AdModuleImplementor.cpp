@@ -15,8 +15,8 @@ void AdModuleImplementor::NotifyRequested() { Record(adType_, "requested", nlohm
 void AdModuleImplementor::NotifyResponded(bool success, int errorCode, const std::string& errorMessage,
                                           const std::string& networkName) {
     if (!success)
-        Log::Info(std::string("ads: ") + Orbly::ToString(adType_) + " load failed (" + std::to_string(errorCode) +
-                  " " + errorMessage + ")");
+        Log::Info(std::string("ads: ") + Orbly::ToString(adType_) + " load failed (" + std::to_string(errorCode) + " " +
+                  errorMessage + ")");
     Record(adType_, "responded",
            {{"success", success}, {"errorCode", errorCode}, {"errorMessage", errorMessage}, {"network", networkName}});
 }

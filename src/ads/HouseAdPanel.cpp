@@ -22,9 +22,7 @@ std::string HouseAdPanel::CountdownText(Orbly::AdType format, float watched) {
     return "Close in " + std::to_string(SecondsLeft(closeDelay, watched)) + " s";
 }
 
-bool HouseAdPanel::closeAvailable() const {
-    return format == Orbly::AdType::RewardedVideo || watched >= closeDelay;
-}
+bool HouseAdPanel::closeAvailable() const { return format == Orbly::AdType::RewardedVideo || watched >= closeDelay; }
 
 void HouseAdPanel::Start() { Refresh(); }
 
@@ -80,7 +78,7 @@ void HouseAdPanel::Finish(bool complete) {
 
 void HouseAdPanel::Inspect(nlohmann::json& out) const {
     out["format"] = Orbly::ToString(format);
-    out["creative"] = creative == Creative::PremiumShop ? "PremiumShop"
+    out["creative"] = creative == Creative::PremiumShop   ? "PremiumShop"
                       : creative == Creative::Townsperson ? "Townsperson"
                                                           : "NextCafe";
     out["watched"] = watched;

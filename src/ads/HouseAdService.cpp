@@ -42,7 +42,7 @@ MediationAdInfo HouseAdService::Info(Orbly::AdType format) const {
     MediationAdInfo info;
     info.adUnitIdentifier = UnitOf(format).adUnitIdentifier;
     info.networkName = networkName;
-    info.adFormat = format == Orbly::AdType::RewardedVideo ? "REWARDED"
+    info.adFormat = format == Orbly::AdType::RewardedVideo  ? "REWARDED"
                     : format == Orbly::AdType::Interstitial ? "INTER"
                                                             : "BANNER";
     info.revenue = 0;  // our own ads earn nothing
@@ -166,7 +166,9 @@ void HouseAdService::CreateBanner(const std::string& adUnitIdentifier, BannerPos
     LoadAd(Orbly::AdType::Banner, adUnitIdentifier);
 }
 
-void HouseAdService::SetBannerPlacement(const std::string&, const std::string& placement) { bannerPlacement_ = placement; }
+void HouseAdService::SetBannerPlacement(const std::string&, const std::string& placement) {
+    bannerPlacement_ = placement;
+}
 
 void HouseAdService::ShowBanner(const std::string&) {
     if (bannerView_ || !UnitOf(Orbly::AdType::Banner).loaded) return;

@@ -13,7 +13,7 @@ class Image;
 class RateUsPanel : public Component {
     TC_COMPONENT(RateUsPanel)
 public:
-    static constexpr int firstDay = 5;   // wins count from this day on
+    static constexpr int firstDay = 5;    // wins count from this day on
     static constexpr int winsBefore = 3;  // the prompt comes with the third such win
 
     int N = 0;

@@ -1,10 +1,10 @@
 #include "ads/RewardedVideoAdType.h"
 
 namespace {
-constexpr const char* kNames[] = {"ExtraCoins",        "CustomizationDiscount", "SkipLevel",    "ShopCoins",
-                                  "Other",             "MahjongRevive",         "CoinsMult",    "AffectionMult",
-                                  "AffectionRoulette", "AffectionPlus",         "AddBoomerang", "AddShuffle",
-                                  "AddEraser",         "DialogAnswer"};
+constexpr const char* kNames[] = {
+    "ExtraCoins", "CustomizationDiscount", "SkipLevel",         "ShopCoins",     "Other",        "MahjongRevive",
+    "CoinsMult",  "AffectionMult",         "AffectionRoulette", "AffectionPlus", "AddBoomerang", "AddShuffle",
+    "AddEraser",  "DialogAnswer"};
 constexpr int kCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
 }  // namespace
 

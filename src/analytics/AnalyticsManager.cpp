@@ -39,7 +39,9 @@ void Product(const std::string& name, nlohmann::json properties = nlohmann::json
     Console("product " + name);
 }
 
-void UserProperty(const std::string& name, nlohmann::json value) { ProductAnalytics::SetUserProperty(name, std::move(value)); }
+void UserProperty(const std::string& name, nlohmann::json value) {
+    ProductAnalytics::SetUserProperty(name, std::move(value));
+}
 
 // A stored calendar date; a text that does not parse (a tampered save) counts as missing.
 std::optional<DateTime> StoredDate(const char* key) {
@@ -63,8 +65,8 @@ int BoosterStock(const char* key) { return PrefStore::GetInt(key, 2); }
 
 const std::vector<std::string_view>& AnalyticsManager::InstallKeys() {
     static const std::vector<std::string_view> keys = {
-        "registration_timestamp", "LastLoginDay", "LastPaymentDay", "active_days_all",
-        "active_days_as_payer", "active_days_as_non_payer", "spent_usd", "max_usd"};
+        "registration_timestamp",   "LastLoginDay", "LastPaymentDay", "active_days_all", "active_days_as_payer",
+        "active_days_as_non_payer", "spent_usd",    "max_usd"};
     return keys;
 }
 
@@ -176,7 +178,8 @@ void AnalyticsManager::SetProperty(const std::string& key, int value) { UserProp
 
 void AnalyticsManager::SendError(const std::string& error) { ReportEvent({{"Text", error}}, "Error", true); }
 
-void AnalyticsManager::SendCustomEvent(const std::string& title, const std::string& addParam, bool useProductAnalytics) {
+void AnalyticsManager::SendCustomEvent(const std::string& title, const std::string& addParam,
+                                       bool useProductAnalytics) {
     if (useProductAnalytics) {
         Product(title);
         return;
@@ -210,7 +213,8 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
         if (mahjong) params["stage"] = mahjongStage;
         if (!result) {
             PublisherSdk::NotifyLevelCompleted(Day(1), false);
-            PrefStore::SetInt(AnalyticsPrefKeys::MahjongRetryCount, PrefStore::GetInt(AnalyticsPrefKeys::MahjongRetryCount, 0) + 1);
+            PrefStore::SetInt(AnalyticsPrefKeys::MahjongRetryCount,
+                              PrefStore::GetInt(AnalyticsPrefKeys::MahjongRetryCount, 0) + 1);
         } else if (!mahjong) {
             PublisherSdk::NotifyLevelCompleted(Day(1), true);
             PrefStore::SetInt(AnalyticsPrefKeys::MahjongRetryCount, 0);
@@ -226,7 +230,9 @@ void AnalyticsManager::SendLevelProgression(int gameTypeInt, bool isEnd, bool re
     UserProperty("last_completed_level", d + "_" + t);
     UserProperty("current_day", d);
 
-    ProgressionStatus status = !isEnd ? ProgressionStatus::Start : result ? ProgressionStatus::Complete : ProgressionStatus::Fail;
+    ProgressionStatus status = !isEnd   ? ProgressionStatus::Start
+                               : result ? ProgressionStatus::Complete
+                                        : ProgressionStatus::Fail;
     std::optional<int> score;
     if (mahjongStage > 0) score = mahjongStage;
     ProgressionAnalytics::ProgressionEvent(status, t, d, score);
@@ -240,7 +246,8 @@ void AnalyticsManager::SendAdEvent(AdType adType, AdAction adAction, const std::
 void AnalyticsManager::SendAdViewEvent(AdType adType, AdAction adAction, const std::string& placement,
                                        const std::string& resType, float resGained, const char*) {
     if (adAction != AdAction::Show && adAction != AdAction::Closed) return;
-    nlohmann::json props = {{"placement", placement}, {"type", adType == AdType::RewardedVideo ? "rewarded" : "prelevel"}};
+    nlohmann::json props = {{"placement", placement},
+                            {"type", adType == AdType::RewardedVideo ? "rewarded" : "prelevel"}};
     if (adAction == AdAction::Show) {
         Product("[ads] ad_view_clicked", std::move(props));
         return;
@@ -255,7 +262,8 @@ void AnalyticsManager::SendAdsChest(BonusType resType, float count) {
     Product("[ads] chest_recieved", {{name + "_recieved", count}});
 }
 
-void AnalyticsManager::SendMahjongResult(const std::map<BonusType, float>& gained, const std::map<BonusType, float>& spent) {
+void AnalyticsManager::SendMahjongResult(const std::map<BonusType, float>& gained,
+                                         const std::map<BonusType, float>& spent) {
     nlohmann::json props = nlohmann::json::object();
     nlohmann::json spentMap = nlohmann::json::object();
     for (const auto& [type, amount] : gained)
@@ -272,7 +280,8 @@ void AnalyticsManager::SendMahjongResult(const std::map<BonusType, float>& gaine
 }
 
 void AnalyticsManager::SendMahjongReward(int currencyGained, const std::string& currencyType) {
-    ReportEvent({{"day", DayText(0)}, {"gained", currencyGained}, {"reward_type", currencyType}}, "Mahjong_reward", false);
+    ReportEvent({{"day", DayText(0)}, {"gained", currencyGained}, {"reward_type", currencyType}}, "Mahjong_reward",
+                false);
     Design("Mahjong reward:Day " + DayText(0) + ":Gained " + std::to_string(currencyGained) + " " + currencyType);
 }
 
@@ -283,7 +292,8 @@ void AnalyticsManager::SendDayResult(int coinsGained, bool x3Used) {
 void AnalyticsManager::SendQuestState(const std::string& questName, const std::string& questType,
                                       const std::string& eventType, const std::string& reward) {
     if (CheckOnDoubleSend(eventType + questName + questType)) return;
-    ReportEvent({{"day", DayText(1)}, {"quest_source", questName}, {"quest_type", questType}}, "Quest_" + eventType, true);
+    ReportEvent({{"day", DayText(1)}, {"quest_source", questName}, {"quest_type", questType}}, "Quest_" + eventType,
+                true);
     Design(questName + " " + eventType);
     if (eventType == "finish") return;
     nlohmann::json props = {{"quest_id", DayText(1)}};
@@ -307,7 +317,8 @@ void AnalyticsManager::SendAchievement(const std::string& achievementContent, co
     ReportEvent({{"day", DayText(1)}, {"achievement", achievementContent}}, "Achievement_" + eventType, true);
     Design(DayText(1) + " " + achievementContent + " " + eventType);
     if (eventType == "claim")
-        Product("[achievement] completed", {{"achievement_id", achievementContent}, {Lower(rewardType) + "_recieved", rewardValue}});
+        Product("[achievement] completed",
+                {{"achievement_id", achievementContent}, {Lower(rewardType) + "_recieved", rewardValue}});
 }
 
 void AnalyticsManager::SendNewHeart(const std::string& clientName, int heartNum) {
@@ -349,7 +360,10 @@ void AnalyticsManager::SendBoosterUsage(const std::string& boosterType, int mahj
 void AnalyticsManager::SendPurchase(const std::string& itemName, int itemPrice, int currencyRemain,
                                     const std::string& currencyType) {
     std::string day = std::to_string(Day(0) - 1);
-    ReportEvent({{"day", day}, {"item", itemName}, {"currency_type", currencyType}, {"price", itemPrice},
+    ReportEvent({{"day", day},
+                 {"item", itemName},
+                 {"currency_type", currencyType},
+                 {"price", itemPrice},
                  {"remain_currency", currencyRemain}},
                 "Item_purchased", true);
     Design(itemName + " purchased:Day " + day + ":Remain currency " + std::to_string(currencyRemain));
@@ -394,7 +408,9 @@ void AnalyticsManager::SendIAP(const IapReport& item) {
     }
     ProgressionAnalytics::BusinessEvent(item.currencyCode, static_cast<int>(std::lround(item.localPrice * 100)),
                                         item.consumable ? "Consumable" : "NonConsumable", item.itemName, "IAP_SHOP");
-    nlohmann::json props = {{"offer_id", item.itemName}, {"price_usd_currency", item.costUSD}, {"price_local_currency", item.localPrice}};
+    nlohmann::json props = {{"offer_id", item.itemName},
+                            {"price_usd_currency", item.costUSD},
+                            {"price_local_currency", item.localPrice}};
     if (item.gemsContent > 0) props["gems_recieved"] = item.gemsContent;
     if (item.coinsContent > 0) props["coins_recieved"] = item.coinsContent;
     Product("[user] purchase", std::move(props));

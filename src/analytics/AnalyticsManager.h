@@ -40,8 +40,8 @@ public:
     static void SendMahjongResult(const std::map<BonusType, float>& gained, const std::map<BonusType, float>& spent);
     static void SendMahjongReward(int currencyGained, const std::string& currencyType);
     static void SendDayResult(int coinsGained, bool x3Used);
-    static void SendQuestState(const std::string& questName, const std::string& questType,
-                               const std::string& eventType, const std::string& reward);
+    static void SendQuestState(const std::string& questName, const std::string& questType, const std::string& eventType,
+                               const std::string& reward);
     // `dayPlayed`: the cafe day the dialog belongs to when "Day" has already moved on (the evening
     // visitor); by default the current day.
     static void SendDialogStart(const std::string& clientName, int dialogNumber, int dayPlayed = 0);

@@ -27,7 +27,8 @@ void AnalyticsRuntime::RegisterAutomation() {
         }
         nlohmann::json events = nlohmann::json::array();
         for (const auto& r : AnalyticsOutbox::Instance().Reports(since))
-            events.push_back({{"seq", r.seq}, {"service", r.service}, {"kind", r.kind}, {"name", r.name}, {"params", r.params}});
+            events.push_back(
+                {{"seq", r.seq}, {"service", r.service}, {"kind", r.kind}, {"name", r.name}, {"params", r.params}});
         return CommandResult::Ok({{"events", std::move(events)},
                                   {"pending", AnalyticsOutbox::Instance().PendingCount()},
                                   {"persistent", AnalyticsOutbox::Instance().persistent()}});

@@ -40,8 +40,8 @@ void ProgressionAnalytics::ProgressionEvent(ProgressionStatus status, const std:
                                             const std::string& part2, std::optional<int> score) {
     nlohmann::json params = {{"status", ToString(status)}, {"part1", part1}, {"part2", part2}};
     if (score) params["score"] = *score;
-    AnalyticsOutbox::Instance().Record("progression", "progression", std::string(ToString(status)) + ":" + part1 + ":" + part2,
-                                       std::move(params));
+    AnalyticsOutbox::Instance().Record("progression", "progression",
+                                       std::string(ToString(status)) + ":" + part1 + ":" + part2, std::move(params));
 }
 
 void ProgressionAnalytics::DesignEvent(const std::string& eventId) {

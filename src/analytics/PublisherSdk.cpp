@@ -8,6 +8,7 @@ void PublisherSdk::NotifyLevelStart(int level) {
 }
 
 void PublisherSdk::NotifyLevelCompleted(int level, bool success) {
-    AnalyticsOutbox::Instance().Record("sdk", "notify", "NotifyLevelCompleted", {{"level", level}, {"success", success}});
+    AnalyticsOutbox::Instance().Record("sdk", "notify", "NotifyLevelCompleted",
+                                       {{"level", level}, {"success", success}});
     OnLevelCompleted.Invoke(level, success);
 }

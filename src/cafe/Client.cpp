@@ -36,7 +36,8 @@ constexpr int kMaxOrderRedraws = 50;
 constexpr int kFirstSavoury = 4;
 constexpr int kPizzaBases = 2;
 void FadeAllSprites(GameObject& root, float duration) {
-    for (SpriteRenderer* sr : root.GetComponentsInChildren<SpriteRenderer>(true)) Tweening::TweenAlphaTo(*sr, 0, duration);
+    for (SpriteRenderer* sr : root.GetComponentsInChildren<SpriteRenderer>(true))
+        Tweening::TweenAlphaTo(*sr, 0, duration);
 }
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
 nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
@@ -138,14 +139,15 @@ void Client::InitClient(int id) {
         if (clientImage && sm) clientImage->sprite = sm->GetClientSprite(currentId_);
         bool talkable = Talkable(currentId_);
         bool talkedAlready = std::find(talkedToday.begin(), talkedToday.end(), name) != talkedToday.end();
-        if (talkable && (talkedAlready || dialogsToday >= 1) && skips >= 1 && PrefStore::GetInt(PrefKeys::Day, 0) >= 4) {
+        if (talkable && (talkedAlready || dialogsToday >= 1) && skips >= 1 &&
+            PrefStore::GetInt(PrefKeys::Day, 0) >= 4) {
             skips -= 1;
             _i += 1;
             id = _i;
             continue;
         }
-        if (PrefStore::HasKey(PrefKeys::TutorComplete) && PrefStore::HasKey(PrefKeys::TutorMarketComplete) && dialogPlayer &&
-            dialogPlayer->TryStartDialog(name)) {
+        if (PrefStore::HasKey(PrefKeys::TutorComplete) && PrefStore::HasKey(PrefKeys::TutorMarketComplete) &&
+            dialogPlayer && dialogPlayer->TryStartDialog(name)) {
             talkedToday.push_back(name);
             dialogsToday += 1;
             dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
@@ -349,9 +351,7 @@ Routine Client::OrderChoice() {
                     }
                     break;
                 }
-                default:
-                    order.mealIngredients.clear();
-                    break;
+                default: order.mealIngredients.clear(); break;
             }
             orderIcon.push_back(icon);
             orders.push_back(std::move(order));
@@ -502,7 +502,8 @@ Routine Client::Leaving() {
         if (ClientsAffection::Instance)
             ClientsAffection::Instance->AddClientAffection(
                 CurrentClientName(),
-                AffectionForServe(fill, PrefStore::GetFloat(PrefKeys::AffectionAdBoost, 1), PrefStore::GetInt(PrefKeys::AffectionGainBonus, 0)),
+                AffectionForServe(fill, PrefStore::GetFloat(PrefKeys::AffectionAdBoost, 1),
+                                  PrefStore::GetInt(PrefKeys::AffectionGainBonus, 0)),
                 true);
         PlayerLevel::OnExpChanged.Invoke(1);
         co_await Wait::Seconds(0.4f);

@@ -14,5 +14,6 @@ void ClientManager::DayStarted() {
 }
 
 void ClientManager::Inspect(nlohmann::json& out) const {
-    out["clientTemplate"] = clientTemplate ? nlohmann::json(clientTemplate->gameObject.Path()) : nlohmann::json(nullptr);
+    out["clientTemplate"] = clientTemplate ? nlohmann::json(clientTemplate->gameObject.Path())
+                                           : nlohmann::json(nullptr);
 }

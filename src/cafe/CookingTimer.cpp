@@ -18,8 +18,9 @@ void CookingTimer::ResetTimer() {
     if (fill) fill->fillAmount = 0;
 }
 
-void CookingTimer::Punch() { // Out to 1.05 of its size and back.
-    Tweening::PingPongScale(transform, {0.05f, 0.05f, 0}, 0.2f); }
+void CookingTimer::Punch() {  // Out to 1.05 of its size and back.
+    Tweening::PingPongScale(transform, {0.05f, 0.05f, 0}, 0.2f);
+}
 
 void CookingTimer::StartTimer(float time) { StartRoutine(TimerFlow(time)); }
 

@@ -14,5 +14,6 @@ Tween FlyCurved(Transform& sprite, Vector3 from, Vector3 to, float duration) {
     int c = Random::Range(-10, 11);
     int d = Random::Range(-10, 11);
     sprite.SetPosition(from);
-    return Tween::Path(sprite, {CurveBend(from, to, c, d), to}, duration, PathType::CatmullRom, PathMode::TopDown2D, 10);
+    return Tween::Path(sprite, {CurveBend(from, to, c, d), to}, duration, PathType::CatmullRom, PathMode::TopDown2D,
+                       10);
 }

@@ -4,10 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
-#include "shell/PrefKeys.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/PrefKeys.h"
 #include "shop/MarketItem.h"
 
 using SubItemTypes = MarketItemType::SubItemTypes;
@@ -26,8 +26,7 @@ void DecorManager::LoadSprite() {
     savedParam = PrefStore::GetString(Key(), DefaultItem());
     if (PrefStore::HasKey(PrefKeys::PurchaseToday) && PrefStore::HasKey(ShownKey()))
         savedParam = PrefStore::GetString(ShownKey(), savedParam);
-    else
-        PrefStore::SetString(ShownKey(), savedParam);
+    else PrefStore::SetString(ShownKey(), savedParam);
     Apply(savedParam, false);
 }
 
@@ -49,9 +48,7 @@ void DecorManager::Apply(const std::string& itemName, bool showing) {
             gameObject.SetActive(showing);
             break;
         case SubItemTypes::SodaCups:
-        case SubItemTypes::TeaCups:
-            gameObject.SetActive(showing);
-            break;
+        case SubItemTypes::TeaCups: gameObject.SetActive(showing); break;
         case SubItemTypes::Jukebox:
             if (exists) {
                 setSprite(0, image(item, 0));

@@ -18,7 +18,8 @@ void HeartFlowEffect::Start() {
     if (heart) heartStart = heart->transform.localPosition;
     Client::ServedClientLeaved.Add(this, &HeartFlowEffect::Flow);
     Client::LastClientLeaved.Add(this, &HeartFlowEffect::EndManaging);
-    if (targetButton && targetButton->transform.childCount() > 0) buttonHeart = &targetButton->transform.GetChild(0)->gameObject;
+    if (targetButton && targetButton->transform.childCount() > 0)
+        buttonHeart = &targetButton->transform.GetChild(0)->gameObject;
     if (!heart || !heart->transform.parent() || !heartPrefab) return;
     for (int i = 0; i < smallHeartCount; ++i) {
         GameObject* copy = heartPrefab(*heart->transform.parent());
@@ -37,7 +38,8 @@ void HeartFlowEffect::EndManaging() {
 }
 
 void HeartFlowEffect::Grow(float amount) {
-    if (buttonHeart) buttonHeart->transform.localScale = buttonHeart->transform.localScale + Vector3(amount, amount, amount);
+    if (buttonHeart)
+        buttonHeart->transform.localScale = buttonHeart->transform.localScale + Vector3(amount, amount, amount);
 }
 
 Routine HeartFlowEffect::FlowRoutine() {
@@ -86,7 +88,8 @@ Routine HeartFlowEffect::FlowRoutine() {
 
 Routine HeartFlowEffect::ButtonShrink() {
     shrinking_ = true;
-    while (buttonHeart && (animating || SquaredLength(buttonHeart->transform.localScale) > SquaredLength(Vector3::one()))) {
+    while (buttonHeart &&
+           (animating || SquaredLength(buttonHeart->transform.localScale) > SquaredLength(Vector3::one()))) {
         co_await Wait::FixedStep();
         if (SquaredLength(buttonHeart->transform.localScale) > SquaredLength(Vector3::one())) {
             float step = Time::fixedDeltaTime / 5;

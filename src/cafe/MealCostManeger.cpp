@@ -66,14 +66,16 @@ int MealCostManeger::GetIngredientCost(int ingId) const { return At(productData.
 void MealCostManeger::UpgradeMealCost(int mealId, int bonusCost) {
     if (mealId < 0 || mealId >= static_cast<int>(productData.meals.size())) return;
     int& price = productData.meals[static_cast<size_t>(mealId)];
-    price = static_cast<int>(std::clamp<long long>(static_cast<long long>(price) + bonusCost, 0, ProductData::maxPrice));
+    price = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(price) + bonusCost, 0, ProductData::maxPrice));
     Save();
 }
 
 void MealCostManeger::UpgradeIngredientCost(int ingId, int bonusCost) {
     if (ingId < 0 || ingId >= static_cast<int>(productData.ingredients.size())) return;
     int& price = productData.ingredients[static_cast<size_t>(ingId)];
-    price = static_cast<int>(std::clamp<long long>(static_cast<long long>(price) + bonusCost, 0, ProductData::maxPrice));
+    price = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(price) + bonusCost, 0, ProductData::maxPrice));
     Save();
 }
 

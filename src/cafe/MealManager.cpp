@@ -7,19 +7,20 @@
 #include "cafe/TrashBin.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
-#include "engine/platform/PrefStore.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/DialogPlayer.h"
 
 namespace {
 void FadeAllSprites(GameObject& root, float duration) {
-    for (SpriteRenderer* sr : root.GetComponentsInChildren<SpriteRenderer>(true)) Tweening::TweenAlphaTo(*sr, 0, duration);
+    for (SpriteRenderer* sr : root.GetComponentsInChildren<SpriteRenderer>(true))
+        Tweening::TweenAlphaTo(*sr, 0, duration);
 }
 }  // namespace
 
@@ -135,7 +136,8 @@ void MealManager::OnTap() {
     if (_type == Pizza && ingredientCount == 0) return;
     SpriteManager* sm = SpriteManager::Instance;
     int n = sm ? sm->GetIngredientSpriteCount() : static_cast<int>(ingredients.size());
-    std::vector<bool> copy(ingredients.begin(), ingredients.begin() + std::min<long>(n, static_cast<long>(ingredients.size())));
+    std::vector<bool> copy(ingredients.begin(),
+                           ingredients.begin() + std::min<long>(n, static_cast<long>(ingredients.size())));
     if (_type == Pizza && !isBaking) {
         OnReadyToBaking.Invoke(this);
         Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
@@ -176,9 +178,8 @@ void MealManager::Serve() {
             transform.localEulerAngles = {0, 0, 0};
             Tween::Path(transform, {Vector3(0, -1, 0), p + Vector3(0, 0.2f, 0)}, 8.f / 3.f);
             Vector3 local = transform.localScale;
-            Tweening::ScaleAction(transform, local * 1.2f, 0.6f, true, [this, local] {
-                Tweening::Scale(transform, local, 0.6f, true);
-            });
+            Tweening::ScaleAction(transform, local * 1.2f, 0.6f, true,
+                                  [this, local] { Tweening::Scale(transform, local, 0.6f, true); });
         } else if (_type == Ramen) {
             transform.localEulerAngles = {0, 0, 0};
             Tweening::Scale(transform, transform.localScale * 0.8f, 0.3f);
@@ -229,9 +230,11 @@ void MealManager::DayFinished() {
 void MealManager::Inspect(nlohmann::json& out) const {
     out["_type"] = TypeName(_type);
     nlohmann::json slots = nlohmann::json::array();
-    for (const auto& s : spritsIng) slots.push_back(s && s->sprite ? nlohmann::json(s->sprite->name) : nlohmann::json(nullptr));
+    for (const auto& s : spritsIng)
+        slots.push_back(s && s->sprite ? nlohmann::json(s->sprite->name) : nlohmann::json(nullptr));
     out["spritsIng"] = slots;
-    out["mainSprite"] = mainSprite && mainSprite->sprite ? nlohmann::json(mainSprite->sprite->name) : nlohmann::json(nullptr);
+    out["mainSprite"] = mainSprite && mainSprite->sprite ? nlohmann::json(mainSprite->sprite->name)
+                                                         : nlohmann::json(nullptr);
     out["package"] = static_cast<bool>(package);
     out["ingredients"] = ingredients;
     out["ingredientCount"] = ingredientCount;

@@ -57,10 +57,12 @@ void MergeGameManager::Start() {
     Client::NewTips.Add(this, &MergeGameManager::AddTips);
     const bool tutorComplete = PrefStore::HasKey(PrefKeys::TutorComplete);
     if (tutorComplete) {
-        PurchaseDemo::OnDemoComplete.Add([this] {
-            BeginStartingSequence();
-            PurchaseDemo::OnDemoComplete.Clear();
-        }, this, this);
+        PurchaseDemo::OnDemoComplete.Add(
+            [this] {
+                BeginStartingSequence();
+                PurchaseDemo::OnDemoComplete.Clear();
+            },
+            this, this);
         if (levelStartButton) {
             levelStartButton->onClick.RemoveAllListeners();
             levelStartButton->onClick.AddListener([this] { StartRoutine(CloseMorningScreen()); }, this, this);
@@ -95,10 +97,8 @@ Routine MergeGameManager::CloseMorningScreen() {
     co_await Wait::Seconds(1.7f);
     if (frame) frame->SetActive(false);
     // The demonstration of yesterday's purchases opens the day (at once when nothing was bought).
-    if (purchaseDemo)
-        purchaseDemo->StartDemo(true);
-    else
-        BeginStartingSequence();
+    if (purchaseDemo) purchaseDemo->StartDemo(true);
+    else BeginStartingSequence();
 }
 
 void MergeGameManager::BeginStartingSequence() { StartRoutine(StartingSequence()); }
@@ -131,7 +131,8 @@ void MergeGameManager::LevelStart() {
             },
             this, this);
         levelFinishButton->onClick.AddListener([] { PrefStore::SetInt(PrefKeys::TutorComplete, 1); }, this, this);
-        levelFinishButton->onClick.AddListener([] { AnalyticsManager::SendTutorProgress("FTUE", "completed"); }, this, this);
+        levelFinishButton->onClick.AddListener([] { AnalyticsManager::SendTutorProgress("FTUE", "completed"); }, this,
+                                               this);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PrefStore.h"
-#include "shell/PrefKeys.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
@@ -106,10 +105,8 @@ void MergeGenerator::OnTap() {
             SetTouch(false);
             meal->isAnimated = true;
             meal->SetTouch(false);
-            if (animator)
-                animator->Play("Start");
-            else
-                GenerateAnimationFinished();
+            if (animator) animator->Play("Start");
+            else GenerateAnimationFinished();
             return;
         }
         if (Transform* slot = meal->AddIngredientWithFloating(ingId, 0.3f)) {
@@ -259,10 +256,8 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
         if (animator && animator.get() != before) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
     }
     if (SpriteManager* sm = SpriteManager::Instance) {
-        if (isMain)
-            sm->SetMealPurchased(mealId);
-        else
-            sm->SetIngredientPurchased(ingId);
+        if (isMain) sm->SetMealPurchased(mealId);
+        else sm->SetIngredientPurchased(ingId);
     }
     return true;
 }

@@ -51,7 +51,8 @@ Routine MoneyFlowEffect::FlowCoins() {
 
 void MoneyFlowEffect::Inspect(nlohmann::json& out) const {
     out["coins"] = coins ? nlohmann::json(coins->Path()) : nlohmann::json(nullptr);
-    out["particlesTable"] = particlesTable ? nlohmann::json(particlesTable->gameObject.Path()) : nlohmann::json(nullptr);
+    out["particlesTable"] = particlesTable ? nlohmann::json(particlesTable->gameObject.Path())
+                                           : nlohmann::json(nullptr);
     out["particles"] = particles ? nlohmann::json(particles->gameObject.Path()) : nlohmann::json(nullptr);
     out["flowDuration"] = flowDuration;
     out["flowDelay"] = flowDelay;

@@ -54,10 +54,8 @@ Routine PizzaMergeGenerator::Baking() {
     Ref<MealManager> pizza = currentMeal;
     if (!pizza) co_return;
     pizza->transform.SetParent(nullptr, true);
-    if (bigOven)
-        StartRoutine(HoldOnPivot(pizza, generateTime + 2));
-    else
-        pizza->gameObject.SetActive(false);
+    if (bigOven) StartRoutine(HoldOnPivot(pizza, generateTime + 2));
+    else pizza->gameObject.SetActive(false);
     fakeMeal = &pizza->gameObject;
     StartWorking();
     co_await Wait::Seconds(0.2f);

@@ -37,10 +37,8 @@ void PurchaseDemo::StartDemo(bool isMorning) {
         StartRoutine(Show(isMorning));
         return;
     }
-    if (isMorning)
-        gameObject.SetActive(false);
-    else if (SceneLoader* loader = SceneLoader::Ensure())
-        loader->TransitionIn(2);
+    if (isMorning) gameObject.SetActive(false);
+    else if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
     if (!OnDemoComplete.Empty()) OnDemoComplete.Invoke();
 }
 
@@ -71,9 +69,11 @@ Routine PurchaseDemo::Show(bool isMorning) {
     toNextButton->gameObject.SetActive(true);
     toNextButton->interactable = true;
     Ref<PurchaseDemo> self = this;
-    toNextButton->onClick.AddListener([self, isMorning] {
-        if (self) self->Finish(isMorning);
-    }, this, this);
+    toNextButton->onClick.AddListener(
+        [self, isMorning] {
+            if (self) self->Finish(isMorning);
+        },
+        this, this);
     if (fade) Tweening::TweenAlphaTo(*fade, 1, 1);
 }
 

@@ -28,7 +28,8 @@ void RamenMergeGenerator::GenerateMealBase() {
     if (mealReady) return;
     if (noodles) noodles->gameObject.SetActive(false);
     if (GameObject* old = tempPot) {
-        for (SpriteRenderer* sr : old->GetComponentsInChildren<SpriteRenderer>(true)) Tweening::TweenAlphaTo(*sr, 0, 0.3f);
+        for (SpriteRenderer* sr : old->GetComponentsInChildren<SpriteRenderer>(true))
+            Tweening::TweenAlphaTo(*sr, 0, 0.3f);
         Tweening::Move(old->transform, old->transform.position() + Vector3(0, 0.5f, 0), 0.3f);
         GameObject::Destroy(old, 0.3f);
         tempPot = nullptr;

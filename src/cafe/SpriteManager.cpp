@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cafe/MergeGameManager.h"
 #include "cafe/MealManager.h"
+#include "cafe/MergeGameManager.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprite.h"
 #include "shell/PrefKeys.h"
@@ -56,7 +56,8 @@ void SpriteManager::Start() {
     MergeGameManager::StartDay.Add(this, &SpriteManager::UpdateSkins);
     if (ClientPacksData* packs = ClientPacksData::Instance)
         for (const Sprite* s : packs->GetPurchasedPacksSprites())
-            if (std::find(additionalСlientsSprites.begin(), additionalСlientsSprites.end(), s) == additionalСlientsSprites.end())
+            if (std::find(additionalСlientsSprites.begin(), additionalСlientsSprites.end(), s) ==
+                additionalСlientsSprites.end())
                 additionalСlientsSprites.push_back(s);
 }
 
@@ -126,7 +127,8 @@ bool SpriteManager::CheckMealNullValue(int i) const {
 SpriteAndPurchase* SpriteManager::Ingredient(int id) {
     int n = GetIngredientSpriteCount();
     if (id >= 0 && id < n) return &ingredientSprites[static_cast<size_t>(id)];
-    if (id >= n && id < n + GetExtraIngredientSpriteCount()) return &extraIngredientSprites[static_cast<size_t>(id - n)];
+    if (id >= n && id < n + GetExtraIngredientSpriteCount())
+        return &extraIngredientSprites[static_cast<size_t>(id - n)];
     return nullptr;
 }
 const SpriteAndPurchase* SpriteManager::Ingredient(int id) const {

@@ -74,7 +74,8 @@ void from_json(const nlohmann::json& j, Achievement& a) {
     a.targetStringParam = j.value("targetStringParam", a.targetStringParam);
     std::string image = j.value("image", std::string());
     a.image = Sprites::Has(image) ? Sprites::Get(image) : nullptr;
-    static const char* names[] = {"CoinsGain", "GemsGain", "DaysPass", "MealsServed", "AffectionRaised", "ItemPurchased"};
+    static const char* names[] = {"CoinsGain",   "GemsGain",        "DaysPass",
+                                  "MealsServed", "AffectionRaised", "ItemPurchased"};
     const std::string type = j.value("achievementType", std::string("CoinsGain"));
     int value = -1;
     for (int i = 0; i < 6; ++i)

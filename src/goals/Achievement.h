@@ -17,7 +17,7 @@ public:
     std::string achievementDescription = "This is Achievement";
     int reward = 1000;
     int goal = 1;
-    int progress = 0;  // may pass the goal
+    int progress = 0;      // may pass the goal
     int currencyType = 0;  // Currency: 0 coins, 1 gems
     AchievementType achievementType = AchievementType::CoinsGain;
     std::string targetStringParam;

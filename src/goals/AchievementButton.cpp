@@ -21,8 +21,7 @@ Routine AchievementButton::Connect() {
         subscribed_ = true;
     }
     if (system->shouldAnnounce)
-        if (GameObject* badge = announcer.get())
-            Tween::Scale(badge->transform, {1, 1, 1}, 0.4f).SetIgnoreTimeScale();
+        if (GameObject* badge = announcer.get()) Tween::Scale(badge->transform, {1, 1, 1}, 0.4f).SetIgnoreTimeScale();
 }
 
 void AchievementButton::ChangeState(bool state) {

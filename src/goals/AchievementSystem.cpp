@@ -52,18 +52,10 @@ void AchievementSystem::Count(Achievement* a, int value) {
 
 void AchievementSystem::Subscribe(Achievement* a) {
     switch (a->achievementType) {
-        case AchievementType::CoinsGain:
-            Wallet::OnCoinsChanged.Add([this, a](int v) { Count(a, v); }, a, this);
-            break;
-        case AchievementType::GemsGain:
-            Wallet::OnGemsChanged.Add([this, a](int v) { Count(a, v); }, a, this);
-            break;
-        case AchievementType::DaysPass:
-            MergeGameManager::FinishDay.Add([this, a] { Count(a, 1); }, a, this);
-            break;
-        case AchievementType::MealsServed:
-            MealManager::OnMealServed.Add([this, a] { Count(a, 1); }, a, this);
-            break;
+        case AchievementType::CoinsGain: Wallet::OnCoinsChanged.Add([this, a](int v) { Count(a, v); }, a, this); break;
+        case AchievementType::GemsGain: Wallet::OnGemsChanged.Add([this, a](int v) { Count(a, v); }, a, this); break;
+        case AchievementType::DaysPass: MergeGameManager::FinishDay.Add([this, a] { Count(a, 1); }, a, this); break;
+        case AchievementType::MealsServed: MealManager::OnMealServed.Add([this, a] { Count(a, 1); }, a, this); break;
         case AchievementType::ItemPurchased:
             MarketManager::OnPurchase.Add(
                 [this, a](MarketItem* item) {
@@ -74,8 +66,7 @@ void AchievementSystem::Subscribe(Achievement* a) {
                 },
                 a, this);
             break;
-        case AchievementType::AffectionRaised:
-            break;
+        case AchievementType::AffectionRaised: break;
     }
 }
 
@@ -117,7 +108,8 @@ Routine AchievementSystem::FillGrid(Ref<GameObject> grid) {
         card->SetItemParams(achievements[i - 1]);
     }
     if (!grid) co_return;
-    for (int i = count + 1; i < grid->transform.childCount(); ++i) grid->transform.GetChild(i)->gameObject.SetActive(false);
+    for (int i = count + 1; i < grid->transform.childCount(); ++i)
+        grid->transform.GetChild(i)->gameObject.SetActive(false);
 }
 
 void AchievementSystem::ActivateAchievementsPanel() {

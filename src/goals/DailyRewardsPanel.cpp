@@ -53,7 +53,8 @@ std::optional<long> DailyRewardsPanel::CalendarDay(std::string_view text) {
     constexpr size_t kBase = 19;
     if (text.size() > kBase) {
         std::string_view zone = text.substr(kBase);
-        if (zone.size() != 7 || zone[0] != ' ' || (zone[1] != '+' && zone[1] != '-') || zone[4] != ':') return std::nullopt;
+        if (zone.size() != 7 || zone[0] != ' ' || (zone[1] != '+' && zone[1] != '-') || zone[4] != ':')
+            return std::nullopt;
         text = text.substr(0, kBase);
     }
     const auto parsed = Clock::Parse(text);
@@ -97,8 +98,9 @@ void DailyRewardsPanel::ShowPanel() {
     }
     for (int i = 0; i < static_cast<int>(bonuses.size()); ++i)
         if (DailyRewardContainer* slot = bonuses[i].get())
-            slot->SetState(i < a ? DailyRewardContainer::State::Claimed
-                                 : i == a ? DailyRewardContainer::State::Current : DailyRewardContainer::State::Waiting);
+            slot->SetState(i < a    ? DailyRewardContainer::State::Claimed
+                           : i == a ? DailyRewardContainer::State::Current
+                                    : DailyRewardContainer::State::Waiting);
     claiming_ = false;
     if (GameObject* p = panel.get()) {
         p->SetActive(true);
@@ -116,7 +118,8 @@ void DailyRewardsPanel::ClaimReward() {
     const Bonus* bonus = slot ? slot->bonus : nullptr;
     if (bonus) {
         if (Wallet* wallet = Wallet::Instance.get()) wallet->GrantBonus(*bonus, false);
-        if (Text* t = animateText.get()) t->text = std::to_string(bonus->Amount()) + " " + bonus->bonusName + " gained!";
+        if (Text* t = animateText.get())
+            t->text = std::to_string(bonus->Amount()) + " " + bonus->bonusName + " gained!";
         if (Image* picture = animateWinnerHolder.get()) picture->sprite = bonus->image;
     }
     if (GameObject* anim = animator.get()) {

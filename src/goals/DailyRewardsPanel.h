@@ -20,9 +20,9 @@ class DailyRewardsPanel : public Component {
     TC_COMPONENT(DailyRewardsPanel)
 public:
     std::vector<Ref<DailyRewardContainer>> bonuses;  // day 1 first
-    Ref<GameObject> panel;  // first child: the slot row and the claim button
-    Ref<Image> background;  // fades out as the panel closes
-    Ref<GameObject> animator;  // the reward animation
+    Ref<GameObject> panel;                           // first child: the slot row and the claim button
+    Ref<Image> background;                           // fades out as the panel closes
+    Ref<GameObject> animator;                        // the reward animation
     Ref<Image> animateWinnerHolder;
     Ref<Text> animateText;
     std::string loginKey = PrefKeys::loginDay;

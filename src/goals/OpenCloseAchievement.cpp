@@ -13,15 +13,19 @@ void OpenCloseAchievement::Start() {
     system->SetTransforms(&gameObject, itemsParent.get());
     if (Button* open = openButton.get()) {
         open->onClick.RemoveAllListeners();
-        open->onClick.AddListener([] {
-            if (AchievementSystem* s = AchievementSystem::Instance.get()) s->ActivateAchievementsPanel();
-        }, this, this);
+        open->onClick.AddListener(
+            [] {
+                if (AchievementSystem* s = AchievementSystem::Instance.get()) s->ActivateAchievementsPanel();
+            },
+            this, this);
     }
     if (Button* close = closeButton.get()) {
         close->onClick.RemoveAllListeners();
-        close->onClick.AddListener([] {
-            if (AchievementSystem* s = AchievementSystem::Instance.get()) s->DeactivateAchievementsPanel();
-        }, this, this);
+        close->onClick.AddListener(
+            [] {
+                if (AchievementSystem* s = AchievementSystem::Instance.get()) s->DeactivateAchievementsPanel();
+            },
+            this, this);
     }
 }
 

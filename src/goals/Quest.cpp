@@ -13,12 +13,14 @@
 #include "shop/MarketItem.h"
 
 namespace {
-const char* const kTypeNames[] = {"None",         "CoinsGain",     "MealsSold",    "MealsWrongMade",
-                                  "OrdersComplete", "BoostersUsed", "ItemPurchased", "MahjongCombo",
-                                  "HappyClients", "SpecificIngredientSold"};
-const char* const kRewardNames[] = {"Coins",      "Gems",           "ItemGift",        "ItemUnlock",
-                                    "ItemUnlockAndGift", "BoosterGift", "IngredientCostUp", "AffectionGainUp",
-                                    "MealCostUp", "TipsUp",         "MoodUp"};
+const char* const kTypeNames[] = {"None",           "CoinsGain",
+                                  "MealsSold",      "MealsWrongMade",
+                                  "OrdersComplete", "BoostersUsed",
+                                  "ItemPurchased",  "MahjongCombo",
+                                  "HappyClients",   "SpecificIngredientSold"};
+const char* const kRewardNames[] = {
+    "Coins",           "Gems",       "ItemGift", "ItemUnlock", "ItemUnlockAndGift", "BoosterGift", "IngredientCostUp",
+    "AffectionGainUp", "MealCostUp", "TipsUp",   "MoodUp"};
 const char* const kInitNames[] = {"None", "ItemUnlock", "ItemGroupUnlock"};
 
 template <class E, size_t N>
@@ -86,7 +88,8 @@ void from_json(const nlohmann::json& j, Quest& q) {
     q.questDescription = j.value("questDescription", q.questDescription);
     q.goal = j.value("goal", 0);
     q.progress = j.value("progress", 0);
-    if (j.contains("questInitAction")) q.questInitAction = EnumOf(j["questInitAction"], kInitNames, QuestInitAction::None);
+    if (j.contains("questInitAction"))
+        q.questInitAction = EnumOf(j["questInitAction"], kInitNames, QuestInitAction::None);
     q.initParam = j.value("initParam", "");
     if (j.contains("questType")) q.questType = EnumOf(j["questType"], kTypeNames, QuestType::None);
     q.targetStringParam = j.value("targetStringParam", "");

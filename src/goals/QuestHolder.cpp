@@ -48,7 +48,8 @@ void QuestHolder::Hide() {
 void QuestHolder::ShowQuest() {
     const Quest* q = activeQuest;
     if (!q) return;
-    if (progressBar) progressBar->fillAmount = q->goal > 0 ? static_cast<float>(q->progress) / static_cast<float>(q->goal) : 1.f;
+    if (progressBar)
+        progressBar->fillAmount = q->goal > 0 ? static_cast<float>(q->progress) / static_cast<float>(q->goal) : 1.f;
     if (picture && q->image) picture->sprite = q->image;
     if (progressText) progressText->text = std::to_string(q->progress) + "/" + std::to_string(q->goal);
     if (description) description->text = q->questDescription;

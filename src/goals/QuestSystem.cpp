@@ -148,15 +148,14 @@ void QuestSystem::Subscribe(Quest& quest) {
         case QuestType::OrdersComplete: Client::ServedClientLeaved.Add(&quest, &Quest::ChangeProgress); break;
         case QuestType::BoostersUsed:
             if (quest.targetStringParam == "Shuffle") BoosterController::OnShuffle.Add(&quest, &Quest::ChangeProgress);
-            else if (quest.targetStringParam == "Eraser") BoosterController::OnEraser.Add(&quest, &Quest::ChangeProgress);
+            else if (quest.targetStringParam == "Eraser")
+                BoosterController::OnEraser.Add(&quest, &Quest::ChangeProgress);
             else BoosterController::OnBoomerang.Add(&quest, &Quest::ChangeProgress);
             break;
         case QuestType::ItemPurchased: MarketManager::OnPurchase.Add(&quest, &Quest::CountPurchase); break;
         case QuestType::MahjongCombo: DeckContainer::OnCombo.Add(&quest, &Quest::CountCombo); break;
         case QuestType::HappyClients: Client::NewTips.Add(&quest, &Quest::CountTip); break;
-        case QuestType::SpecificIngredientSold:
-            Client::OnSpecificIngredient.Add(&quest, &Quest::ChangeProgress);
-            break;
+        case QuestType::SpecificIngredientSold: Client::OnSpecificIngredient.Add(&quest, &Quest::ChangeProgress); break;
         case QuestType::None: counting_ = nullptr; break;
     }
 }
@@ -294,7 +293,9 @@ std::string QuestSystem::ApplyReward(const Quest& quest) {
             else prices->UpgradeIngredientCost(item->listId, n);
             break;
         }
-        case QuestRewardType::AffectionGainUp: applied = ReadAmount(p, n) && (AddKey(PrefKeys::AffectionGainBonus, n), true); break;
+        case QuestRewardType::AffectionGainUp:
+            applied = ReadAmount(p, n) && (AddKey(PrefKeys::AffectionGainBonus, n), true);
+            break;
         case QuestRewardType::TipsUp: applied = ReadAmount(p, n) && (AddKey(PrefKeys::TipsBonus, n), true); break;
         case QuestRewardType::MoodUp: applied = ReadAmount(p, n) && (AddKey(PrefKeys::ClientMoodBonus, n), true); break;
     }

@@ -43,7 +43,8 @@ const char* BuildCreative(Transform& card, HouseAdPanel::Creative creative) {
             }
             Image* stack = Picture(UiNode("Bags", card, {0, -40}, {220, 220}), "AdShoppingBags");
             Bob(stack->transform, 12, 1.4f);
-            Label(UiNode("Pitch", card, {0, -230}, {760, 150}), "Sparkling gems and coins for a cosier cafe", 52, kCocoa);
+            Label(UiNode("Pitch", card, {0, -230}, {760, 150}), "Sparkling gems and coins for a cosier cafe", 52,
+                  kCocoa);
             return "Gem Treasure";
         }
         case HouseAdPanel::Creative::Townsperson: {
@@ -58,8 +59,8 @@ const char* BuildCreative(Transform& card, HouseAdPanel::Creative creative) {
                 Image* heart = Picture(UiNode("Heart", card, {150.f + 80 * i, 60.f - 50 * i}, {90, 90}), "Heart");
                 Bob(heart->transform, 60, 1.3f, 0.35f * i);
             }
-            Label(UiNode("Pitch", card, {0, -230}, {760, 150}), "The townsfolk are waiting for their favourite cafe", 50,
-                    kCocoa);
+            Label(UiNode("Pitch", card, {0, -230}, {760, 150}), "The townsfolk are waiting for their favourite cafe",
+                  50, kCocoa);
             return "Meet the townsfolk";
         }
         case HouseAdPanel::Creative::NextCafe:
@@ -71,7 +72,9 @@ const char* BuildCreative(Transform& card, HouseAdPanel::Creative creative) {
             for (int i = 0; i < 4; ++i) {
                 const Vector2 at{-260.f + 170 * i, 180.f - 90 * (i % 2)};
                 Image* sparkle = Picture(UiNode("Sparkle", frame->transform, at, {90, 90}), "Sparkle");
-                Tween::Rotate(sparkle->transform, {0, 0, 180}, 1.6f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Restart);
+                Tween::Rotate(sparkle->transform, {0, 0, 180}, 1.6f)
+                    .SetIgnoreTimeScale()
+                    .SetLoops(-1, LoopType::Restart);
                 Pulse(sparkle->transform, 1.3f, 0.7f + 0.1f * i);
             }
             Image* lock = Picture(UiNode("Lock", card, {270, -70}, {130, 130}), "Lock");
@@ -124,7 +127,8 @@ HouseAdPanel* BuildHouseAd(Orbly::AdType format, HouseAdPanel::Creative creative
         Pulse(star->transform, 1.12f, 0.5f);
         Outline(Label(UiNode("Title", plate->transform, {0, -60}, {640, 100}), "Reward earned!", 68, kCocoa),
                 Color::white());
-        Button* collect = PillButton("CollectButton", plate->transform, {0, -210}, {440, 140}, Pill::Green, "Collect", 56);
+        Button* collect = PillButton("CollectButton", plate->transform, {0, -210}, {440, 140}, Pill::Green, "Collect",
+                                     56);
         collect->onClick.AddListener([panel] { panel->TapClose(); }, panel, panel);
         end->SetActive(false);
         panel->endCard = end;
@@ -134,8 +138,8 @@ HouseAdPanel* BuildHouseAd(Orbly::AdType format, HouseAdPanel::Creative creative
         GameObject* box = Card("Box", warn->transform, {0, 20}, {860, 640});
         Picture(UiNode("Icon", box->transform, {0, 200}, {150, 150}), "StarEmpty");
         Label(UiNode("Message", box->transform, {0, 30}, {740, 160}), HouseAdPanel::noRewardText, 50, kCocoa);
-        Button* keep =
-            PillButton("KeepWatchingButton", box->transform, {0, -130}, {560, 140}, Pill::Green, "Keep watching", 52);
+        Button* keep = PillButton("KeepWatchingButton", box->transform, {0, -130}, {560, 140}, Pill::Green,
+                                  "Keep watching", 52);
         keep->onClick.AddListener([panel] { panel->KeepWatching(); }, panel, panel);
         Button* leave = PillButton("CloseAnywayButton", box->transform, {0, -270}, {400, 110}, Pill::Grey, "Close", 44);
         leave->onClick.AddListener([panel] { panel->CloseWithoutReward(); }, panel, panel);
@@ -187,8 +191,8 @@ RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent
         if (l.plate) Picture(look, l.plate);
         Image* icon = Picture(UiNode("Icon", look->transform, {iconX, 8}, {iconSize, iconSize}), l.icon);
         if (i == 1) icon->transform.localEulerAngles.z = -12;
-        GameObject* labelObject =
-            UiNode("Label", look->transform, {iconSize / 2 + 10, 8}, {size.x - iconSize - 90, size.y - 40});
+        GameObject* labelObject = UiNode("Label", look->transform, {iconSize / 2 + 10, 8},
+                                         {size.x - iconSize - 90, size.y - 40});
         Outline(Label(labelObject, *l.text, fontSize, l.ink), l.lip, 4)->wrap = false;
         groups[i] = look->AddComponent<CanvasGroup>();
         groups[i]->alpha = i == 1 ? 1.f : 0.f;

@@ -18,7 +18,7 @@ void Install();
 
 // What a reward button says in its three looks.
 struct RewardButtonTexts {
-    std::string ready;                   // e.g. "Triple it!"
+    std::string ready;  // e.g. "Triple it!"
     std::string waiting = "Loading\xE2\x80\xA6";
     std::string gained = "Received!";
 };

@@ -99,8 +99,8 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
     Picture(bubble, "SpeechBubble", Color::white());
     // Text inside the content insets (40 left, 26 top, 40 right, 96 bottom).
     // The right side keeps room for the tap hint.
-    GameObject* textObject =
-        UiNode("Text", bubble->transform, {0, (96 - 26) / 2.f}, {kBubbleSize.x - 80, kBubbleSize.y - 122});
+    GameObject* textObject = UiNode("Text", bubble->transform, {0, (96 - 26) / 2.f},
+                                    {kBubbleSize.x - 80, kBubbleSize.y - 122});
     Text* text = Label(textObject, "", 40, kCocoa, Font::Body);
     text->alignment = TextAnchor::MiddleLeft;
     text->lineSpacing = 1.1f;

@@ -18,6 +18,7 @@
 #include "cafe/MoneyFlowEffect.h"
 #include "cafe/PizzaDough.h"
 #include "cafe/PizzaMergeGenerator.h"
+#include "cafe/PurchaseDemo.h"
 #include "cafe/RamenMergeGenerator.h"
 #include "cafe/SpriteManager.h"
 #include "cafe/TrashBin.h"
@@ -40,16 +41,14 @@
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "scenes/AdsUiBuilder.h"
-#include "cafe/PurchaseDemo.h"
-#include "scenes/GoalsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
-#include "scenes/TownsfolkUiBuilder.h"
+#include "scenes/GoalsUiBuilder.h"
 #include "scenes/MarketPanelBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
+#include "scenes/TownsfolkUiBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PlayerLevel.h"
-#include "shell/PrefKeys.h"
 #include "shell/PlayerLevelPanel.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
@@ -67,8 +66,19 @@ using namespace Palette;
 namespace {
 // Sorting orders of the world, back to front.
 enum Order {
-    kInterior = -100, kCars = -90, kWindow = -80, kDecor = -70, kClientPic = -40, kCounter = 0, kMat = 2,
-    kStation = 5, kStationIcon = 7, kProduct = 9, kMeal = 20, kServed = 40, kFlying = 60
+    kInterior = -100,
+    kCars = -90,
+    kWindow = -80,
+    kDecor = -70,
+    kClientPic = -40,
+    kCounter = 0,
+    kMat = 2,
+    kStation = 5,
+    kStationIcon = 7,
+    kProduct = 9,
+    kMeal = 20,
+    kServed = 40,
+    kFlying = 60
 };
 
 TapArea* Tappable(GameObject* g, Vector2 size) {
@@ -80,9 +90,10 @@ TapArea* Tappable(GameObject* g, Vector2 size) {
 // A soft bob that reads as breathing.
 void Idle(GameObject* g, Vector3 base) {
     auto* anim = g->AddComponent<Animation>();
-    anim->AddClip(AnimationClip("Idle", 2.4f)
-                      .Scale({{0, base}, {1.2f, {base.x * 1.02f, base.y * 0.975f, 1}}, {2.4f, base}}, Interpolation::Smooth)
-                      .Loop());
+    anim->AddClip(
+        AnimationClip("Idle", 2.4f)
+            .Scale({{0, base}, {1.2f, {base.x * 1.02f, base.y * 0.975f, 1}}, {2.4f, base}}, Interpolation::Smooth)
+            .Loop());
     anim->playOnStart = "Idle";
 }
 
@@ -118,7 +129,8 @@ GameObject* MakeMeal(Transform& parent) {
     Tappable(g, {0.78f, 0.7f});
     SpriteRenderer* plate = WorldSprite("Plate", &g->transform, "Plate", {0, -0.16f, 0}, kMeal - 2, 0.9f);
     plate->gameObject.SetActive(false);
-    WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f)->color = Color(1, 1, 1, 0.45f);
+    WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f)->color = Color(1, 1, 1,
+                                                                                                            0.45f);
     std::vector<SpriteRenderer*> slots;
     const Vector3 places[] = {{-0.17f, 0.1f, 0}, {0.17f, 0.1f, 0}, {0, 0.22f, 0}, {0, -0.04f, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -284,7 +296,8 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     WorldSprite("CafeWindowFront", nullptr, "CafeWindowFront", WorldPoint(540, 480), kWindow);
     slots.push_back(DecorSlot("Counter", SubItemTypes::Tables, nullptr, "Counter", WorldPoint(540, 1590), kCounter, 1));
     // Two lamps, one slot: the right one follows the left without a second celebration.
-    slots.push_back(DecorSlot("LampLeft", SubItemTypes::Lights, nullptr, "PendantLamp", WorldPoint(300, 0), kDecor, 0.8f));
+    slots.push_back(
+        DecorSlot("LampLeft", SubItemTypes::Lights, nullptr, "PendantLamp", WorldPoint(300, 0), kDecor, 0.8f));
     slots.push_back(
         DecorSlot("LampRight", SubItemTypes::Lights, nullptr, "PendantLamp", WorldPoint(780, 0), kDecor, 0.8f, true));
     WorldSprite("ShelfLeft", nullptr, "BackShelf", WorldPoint(172, 1228), kDecor + 2, 0.66f);
@@ -292,18 +305,25 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     // On the windowsill, left to right.
     slots.push_back(DecorSlot("PlantPot", SubItemTypes::PlantPot, decorParent, "PlantPotSprite", WorldPoint(224, 842),
                               kWindow + 2, 0.8f));
-    slots.push_back(
-        DecorSlot("Sweets", SubItemTypes::SweetsBox, decorParent, "SweetsJar", WorldPoint(318, 846), kWindow + 2, 0.8f));
+    slots.push_back(DecorSlot("Sweets", SubItemTypes::SweetsBox, decorParent, "SweetsJar", WorldPoint(318, 846),
+                              kWindow + 2, 0.8f));
     // The cup, tea cup and soda cup in use stand on the sill once they are new.
-    const struct { const char* name; SubItemTypes type; const char* sprite; float x; } cups[] = {
-        {"Cups", SubItemTypes::Cups, "CupCoffeeBase", 398}, {"TeaCups", SubItemTypes::TeaCups, "CupTeaBase", 466},
-        {"SodaCups", SubItemTypes::SodaCups, "MealSoda", 534}};
+    const struct {
+        const char* name;
+        SubItemTypes type;
+        const char* sprite;
+        float x;
+    } cups[] = {{"Cups", SubItemTypes::Cups, "CupCoffeeBase", 398},
+                {"TeaCups", SubItemTypes::TeaCups, "CupTeaBase", 466},
+                {"SodaCups", SubItemTypes::SodaCups, "MealSoda", 534}};
     for (const auto& c : cups)
         slots.push_back(DecorSlot(c.name, c.type, decorParent, c.sprite, WorldPoint(c.x, 838), kWindow + 2, 0.46f));
-    slots.push_back(DecorSlot("Plate", SubItemTypes::Plate, decorParent, "Plate", WorldPoint(612, 852), kWindow + 2, 0.42f));
     slots.push_back(
-        DecorSlot("RamenBowl", SubItemTypes::RamenBowl, decorParent, "BowlBase", WorldPoint(690, 842), kWindow + 2, 0.5f));
-    slots.push_back(DecorSlot("CatBed", SubItemTypes::CatBed, decorParent, "", WorldPoint(850, 866), kWindow + 2, 0.9f));
+        DecorSlot("Plate", SubItemTypes::Plate, decorParent, "Plate", WorldPoint(612, 852), kWindow + 2, 0.42f));
+    slots.push_back(DecorSlot("RamenBowl", SubItemTypes::RamenBowl, decorParent, "BowlBase", WorldPoint(690, 842),
+                              kWindow + 2, 0.5f));
+    slots.push_back(
+        DecorSlot("CatBed", SubItemTypes::CatBed, decorParent, "", WorldPoint(850, 866), kWindow + 2, 0.9f));
     // No pet until one is bought.
     slots.push_back(DecorSlot("Cat", SubItemTypes::Cat, decorParent, "", WorldPoint(850, 846), kWindow + 3, 0.7f));
     // On the walls beside the window: the music corner and a picture.
@@ -317,8 +337,8 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     jukebox->decorType = SubItemTypes::Jukebox;
     jukebox->sprites = {player};
     slots.push_back(jukebox);
-    slots.push_back(
-        DecorSlot("OnWallDecor", SubItemTypes::OnWallDecor, decorParent, "", WorldPoint(1034, 640), kWindow + 2, 0.62f));
+    slots.push_back(DecorSlot("OnWallDecor", SubItemTypes::OnWallDecor, decorParent, "", WorldPoint(1034, 640),
+                              kWindow + 2, 0.62f));
     return slots;
 }
 
@@ -337,7 +357,8 @@ DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
 CarsController* BuildStreet() {
     GameObject* street = GameObject::Create("Street");
     auto* cars = street->AddComponent<CarsController>();
-    SpriteRenderer* far = WorldSprite("CarLane0", &street->transform, "CarRed", WorldPoint(1230, 687), kCars, 130.f / 150.f);
+    SpriteRenderer* far = WorldSprite("CarLane0", &street->transform, "CarRed", WorldPoint(1230, 687), kCars,
+                                      130.f / 150.f);
     SpriteRenderer* near = WorldSprite("CarLane1", &street->transform, "CarBlue", WorldPoint(-150, 762), kCars + 1);
     near->flipX = true;  // the near lane drives to the right; the glyphs face left
     far->gameObject.SetActive(false);
@@ -375,16 +396,24 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
     GameObject* card = accounts.card;
     Outline(accounts.title, kCoralDeep);
     Picture(UiNode("Coins", card->transform, {0, 330}, {180, 180}), "CoinStack");
-    struct Line { const char* name; const char* caption; float y; Color color; };
-    const Line lines[] = {{"Sales", "Sales", 170, kCocoa}, {"Tips", "Tips", 70, kCocoa},
-                          {"Rent", "Rent", -30, kCoralDeep}, {"Income", "Income", -170, kLeafDark}};
+    struct Line {
+        const char* name;
+        const char* caption;
+        float y;
+        Color color;
+    };
+    const Line lines[] = {{"Sales", "Sales", 170, kCocoa},
+                          {"Tips", "Tips", 70, kCocoa},
+                          {"Rent", "Rent", -30, kCoralDeep},
+                          {"Income", "Income", -170, kLeafDark}};
     std::vector<Text*> values;
     for (const Line& l : lines) {
         GameObject* row = UiNode(l.name, card->transform, {0, l.y}, {700, 90});
         if (std::string(l.name) == "Income") {
             Picture(row, "WhitePixel", kMint)->color = kMint.WithAlpha(0.35f);
         }
-        Text* caption = Label(UiNode("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa, Font::Body);
+        Text* caption = Label(UiNode("Caption", row->transform, {-160, 0}, {360, 80}), l.caption, 50, kCocoa,
+                              Font::Body);
         caption->alignment = TextAnchor::MiddleLeft;
         Text* value = Label(UiNode("Value", row->transform, {190, 0}, {300, 80}), "0$", 56, l.color);
         value->alignment = TextAnchor::MiddleRight;
@@ -403,10 +432,12 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
     triple->adAction.AddListener([day] { day->AddAdIncomeBonus(); }, day, day);
     day->tripleIncomeButton = &triple->gameObject;
     Button* next = PillButton("ContinueButton", buttons->transform, {0, 0}, {360, 150}, Pill::Green, "Continue", 56);
-    next->onClick.AddListener([day] {
-        day->OnLoadNextDay();
-        if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
-    }, day, day);
+    next->onClick.AddListener(
+        [day] {
+            day->OnLoadNextDay();
+            if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
+        },
+        day, day);
     day->salesText = values[0];
     day->tipsText = values[1];
     day->rentText = values[2];
@@ -424,7 +455,8 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     Picture(glow, "Glow");
     Image* sun = Picture(UiNode("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
     Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
-    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa), Color::white(), 6);
+    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa),
+            Color::white(), 6);
     Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
           Font::Body);
     GameObject* frame = Card("StartFrame", screen->transform, {0, -260}, {700, 420});
@@ -435,8 +467,8 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     // The doubled-hearts button of this screen comes with its ad offer.
     day->levelStartButton = start;
     day->clientsButton = RoundButton("ClientsButton", screen->transform, {330, -560}, 150, "Heart");
-    day->morningMarketButton =
-        PillButton("MarketButton", screen->transform, {0, -560}, {420, 140}, Pill::Orange, "Market", 54, "MarketCart");
+    day->morningMarketButton = PillButton("MarketButton", screen->transform, {0, -560}, {420, 140}, Pill::Orange,
+                                          "Market", 54, "MarketCart");
 }
 
 GameObject* BuildBanner(Transform& canvas) {
@@ -457,14 +489,14 @@ GameObject* BuildBanner(Transform& canvas) {
 void BuildHud(Transform& canvas, MergeGameManager* day) {
     GameObject* dial = UiNode("SunDial", canvas, CanvasPoint(120, 120), {190, 190});
     Picture(dial, "Sundial");
-    Image* fill =
-        FillPicture(UiNode("SunTimer", dial->transform, {0, -2}, {190, 190}), "DialFill", kCream, Image::FillMethod::Radial360);
+    Image* fill = FillPicture(UiNode("SunTimer", dial->transform, {0, -2}, {190, 190}), "DialFill", kCream,
+                              Image::FillMethod::Radial360);
     fill->fillOrigin = 2;
     fill->color = Color(1, 0.97f, 0.85f, 0.75f);
     GameObject* clock = UiNode("Clock", canvas, CanvasPoint(330, 90), {250, 84});
     Picture(clock, "HudPill", kCream);
-    Text* time =
-        Outline(Label(UiNode("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, Color::white()), kCocoa);
+    Text* time = Outline(Label(UiNode("Time", clock->transform, {10, 2}, {220, 60}), "9 : 00 am", 40, Color::white()),
+                         kCocoa);
     day->sunTimer = fill;
     day->dayClock = time;
 }
@@ -476,17 +508,19 @@ PlayerLevelPanel* BuildLevelPanel(Transform& canvas) {
     Image* fill = ProgressBar("Bar", g->transform, {30, 0}, {250, 44}, kMint, 0);
     GameObject* starObject = UiNode("Star", g->transform, {-115, 0}, {96, 96});
     Image* star = Picture(starObject, "Star");
-    Text* level =
-        Outline(Label(UiNode("Level", starObject->transform, {0, -4}, {60, 44}), "1", 36, Color::white()), kCocoa);
+    Text* level = Outline(Label(UiNode("Level", starObject->transform, {0, -4}, {60, 44}), "1", 36, Color::white()),
+                          kCocoa);
 
     GameObject* pop = UiNode("LevelUp", canvas, CanvasPoint(540, 1150), {520, 520});
     pop->AddComponent<CanvasGroup>();
     Picture(UiNode("Glow", pop->transform, {0, 20}, {520, 520}), "Glow");
     GameObject* bigStar = UiNode("BigStar", pop->transform, {0, 20}, {300, 300});
     Picture(bigStar, "Star");
-    Text* animLevel =
-        Outline(Label(UiNode("Level", bigStar->transform, {0, -12}, {170, 130}), "1", 110, Color::white()), kCocoa, 6);
-    Outline(Label(UiNode("Caption", pop->transform, {0, -200}, {520, 110}), "Level up!", 84, Color::white()), kCoralDeep, 6);
+    Text* animLevel = Outline(Label(UiNode("Level", bigStar->transform, {0, -12}, {170, 130}), "1", 110,
+                                    Color::white()),
+                              kCocoa, 6);
+    Outline(Label(UiNode("Caption", pop->transform, {0, -200}, {520, 110}), "Level up!", 84, Color::white()),
+            kCoralDeep, 6);
     auto* anim = pop->AddComponent<Animation>();
     // Pops in, settles, bumps again when the number turns over at 1 s, and fades as the HUD star takes it.
     anim->AddClip(AnimationClip("LevelUp", 2.6f)
@@ -572,7 +606,8 @@ Client* BuildClient(Cafe& cafe, Transform& canvas) {
     GameObject* badgeText = UiNode("Label", badge->transform, {0, 6}, {220, 56});
     Label(badgeText, "New guest!", 34, Color::white());
     auto* wiggle = badgeText->AddComponent<Animation>();
-    wiggle->AddClip(AnimationClip("Wiggle", 0.6f).RotationZ({{0, -4}, {0.3f, 4}, {0.6f, -4}}, Interpolation::Smooth).Loop());
+    wiggle->AddClip(
+        AnimationClip("Wiggle", 0.6f).RotationZ({{0, -4}, {0.3f, 4}, {0.6f, -4}}, Interpolation::Smooth).Loop());
     wiggle->playOnStart = "Wiggle";
     badge->SetActive(false);
     client->newClientPanel = badge;
@@ -626,8 +661,8 @@ void BuildStations(Cafe& cafe) {
     (void)canvas;
 
     // The machines of the counter, left to right around the board; every one keeps a margin to the edge.
-    auto* waffle = MakeStation(cafe, "Waffle Iron", WorldPoint(112, 1346), "WaffleIron", Color::white(), 0.8f, "MealWaffle",
-                               "MealWaffle", NewStation("Waffle Iron"));
+    auto* waffle = MakeStation(cafe, "Waffle Iron", WorldPoint(112, 1346), "WaffleIron", Color::white(), 0.8f,
+                               "MealWaffle", "MealWaffle", NewStation("Waffle Iron"));
     waffle->mealId = MealManager::Waffle;
     waffle->generateTime = 3;
     waffle->isDefault = true;
@@ -644,7 +679,8 @@ void BuildStations(Cafe& cafe) {
 
     // The ramen stove: a pot drops onto the burner, and the noodles show in it when the broth is done.
     auto* ramen = NewStation<RamenMergeGenerator>("Ramen Pot");
-    MakeStation(cafe, "Ramen Pot", WorldPoint(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles", ramen);
+    MakeStation(cafe, "Ramen Pot", WorldPoint(772, 1362), "RamenStove", Color::white(), 0.82f, "MealRamen", "Noodles",
+                ramen);
     ramen->mealId = MealManager::Ramen;
     ramen->generateTime = 4;
     ramen->workSpace = {cafe.board};
@@ -669,7 +705,8 @@ void BuildStations(Cafe& cafe) {
     ramen->placeLocker = LockedSpot("RamenPotLocked", WorldPoint(772, 1352));
 
     auto* oven = NewStation<PizzaMergeGenerator>("Pizza Oven");
-    MakeStation(cafe, "Pizza Oven", WorldPoint(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza", oven);
+    MakeStation(cafe, "Pizza Oven", WorldPoint(956, 1340), "OvenBody", Color::white(), 0.7f, nullptr, "MealPizza",
+                oven);
     oven->mealId = MealManager::Pizza;
     oven->generateTime = 4;
     GameObject* pivot = GameObject::Create("PizzaPivot");
@@ -680,8 +717,8 @@ void BuildStations(Cafe& cafe) {
     oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", WorldPoint(956, 1346));
 
     // The dough tub is the pizza's main station: its dough lands on the board.
-    auto* dough = MakeStation(cafe, "Pizza Dough", WorldPoint(972, 1620), "Mat", Color::white(), 1.0f, nullptr, "DoughBall",
-                              NewStation("Pizza Dough"));
+    auto* dough = MakeStation(cafe, "Pizza Dough", WorldPoint(972, 1620), "Mat", Color::white(), 1.0f, nullptr,
+                              "DoughBall", NewStation("Pizza Dough"));
     WorldSprite("Tub", &dough->transform, "DoughTub", {0, 0, 0}, kStationIcon);
     dough->mealId = MealManager::Pizza;
     dough->generateTime = 0.6f;
@@ -712,8 +749,8 @@ void BuildStations(Cafe& cafe) {
     coffee->mealTemplate = &MakeMeal;
 
     GameObject* teaSpace = Mat("TeaSpot", WorldPoint(790, 1200), 0.85f, "Coaster");
-    auto* tea = MakeStation(cafe, "Tea Pot", WorldPoint(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr, "MealTea",
-                            NewStation("Tea Pot"));
+    auto* tea = MakeStation(cafe, "Tea Pot", WorldPoint(790, 1080), "TeaPotSprite", Color::white(), 0.78f, nullptr,
+                            "MealTea", NewStation("Tea Pot"));
     tea->fakeMeal->transform.localPosition = {-0.34f, -0.24f, 0};
     tea->mealId = MealManager::Tea;
     tea->generateTime = 3;
@@ -722,8 +759,8 @@ void BuildStations(Cafe& cafe) {
     tea->placeLocker = LockedSpot("TeaPotLocked", WorldPoint(790, 1080), 0.8f);
 
     GameObject* sodaSpace = Mat("SodaSpot", WorldPoint(966, 1200), 0.85f, "Coaster");
-    auto* soda = MakeStation(cafe, "Soda Machine", WorldPoint(966, 1070), "AppliancePink", Color::white(), 0.82f, "MealSoda",
-                             "MealSoda", NewStation("Soda Machine"));
+    auto* soda = MakeStation(cafe, "Soda Machine", WorldPoint(966, 1070), "AppliancePink", Color::white(), 0.82f,
+                             "MealSoda", "MealSoda", NewStation("Soda Machine"));
     soda->mealId = MealManager::Soda;
     soda->generateTime = 2;
     soda->isDefault = true;
@@ -773,10 +810,16 @@ void CafeSceneBuilder::Build() {
     std::vector<DecorManager*> slots = BuildRoom(&decor->transform);
     BuildStreet();
     BuildStations(cafe);
-    const struct { const char* station; SubItemTypes look; } looks[] = {
-        {"Waffle Iron", SubItemTypes::WaffleMaker}, {"Choco Waffle Iron", SubItemTypes::WaffleMakerChoco},
-        {"Coffee Machine", SubItemTypes::CoffeeMachine}, {"Soda Machine", SubItemTypes::SodaMachine},
-        {"Pizza Oven", SubItemTypes::PizzaMiniOven}, {"Ramen Pot", SubItemTypes::RamenPot}, {"Tea Pot", SubItemTypes::TeaPot}};
+    const struct {
+        const char* station;
+        SubItemTypes look;
+    } looks[] = {{"Waffle Iron", SubItemTypes::WaffleMaker},
+                 {"Choco Waffle Iron", SubItemTypes::WaffleMakerChoco},
+                 {"Coffee Machine", SubItemTypes::CoffeeMachine},
+                 {"Soda Machine", SubItemTypes::SodaMachine},
+                 {"Pizza Oven", SubItemTypes::PizzaMiniOven},
+                 {"Ramen Pot", SubItemTypes::RamenPot},
+                 {"Tea Pot", SubItemTypes::TeaPot}};
     for (const auto& l : looks)
         if (GameObject* g = GameObject::Find(l.station))
             if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
@@ -800,7 +843,8 @@ void CafeSceneBuilder::Build() {
 
     Transform& overlay = MakeCanvas("Overlay", 20);
     BuildMorning(overlay, day);
-    if (Transform* morning = overlay.Find("MorningScreen")) GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
+    if (Transform* morning = overlay.Find("MorningScreen"))
+        GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
     BuildAccounts(overlay, day);
     ClientsPanel* album = TownsfolkUiBuilder::Album(overlay);
     day->clientsPanel = album;
@@ -815,9 +859,9 @@ void CafeSceneBuilder::Build() {
 
     // What was bought yesterday is shown in the morning, stations first, in the order they stand.
     PurchaseDemo* demo = MarketPanelBuilder::BuildPurchaseDemo(overlay);
-    for (const char* name : {"Choco Waffle Iron", "Tea Pot", "Pizza Dough", "Ramen Pot", "Tomato", "Cheese", "Mushroom",
-                             "Bacon", "Waffle Iron", "Coffee Machine", "Soda Machine", "Pizza Oven", "Chocolate", "Honey",
-                             "Strawberry", "Banana"})
+    for (const char* name :
+         {"Choco Waffle Iron", "Tea Pot", "Pizza Dough", "Ramen Pot", "Tomato", "Cheese", "Mushroom", "Bacon",
+          "Waffle Iron", "Coffee Machine", "Soda Machine", "Pizza Oven", "Chocolate", "Honey", "Strawberry", "Banana"})
         if (GameObject* g = GameObject::Find(name))
             if (auto* station = g->GetComponent<MergeGenerator>()) demo->generators.push_back(station);
     for (DecorManager* slot : slots) demo->decors.push_back(slot);
@@ -826,8 +870,10 @@ void CafeSceneBuilder::Build() {
     // The market over everything, opened from the morning screen and from the counter.
     MarketManager::lastClientLeaved = &Client::LastClientLeaved;
     MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
-    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450), market);
+    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450),
+                                                                  market);
     // Both market buttons wait for the market tutorial.
     if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
-    if (day->morningMarketButton) day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
+    if (day->morningMarketButton)
+        day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
 }

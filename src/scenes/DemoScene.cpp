@@ -67,7 +67,8 @@ void DemoScene::Build() {
     DemoScene* demo = canvas.gameObject.AddComponent<DemoScene>();
 
     Outline(Label(UiNode("Title", canvas, {0, 720}, {960, 180}), "Tile Café", 124, kCocoa), kCream, 6);
-    Outline(Label(UiNode("Subtitle", canvas, {0, 600}, {900, 80}), "a cosy little engine demo", 50, kCaramel, Font::Body),
+    Outline(Label(UiNode("Subtitle", canvas, {0, 600}, {900, 80}), "a cosy little engine demo", 50, kCaramel,
+                  Font::Body),
             kCream, 5);
 
     GameObject* panel = Card("Panel", canvas, {0, 150}, {900, 700});
@@ -125,7 +126,8 @@ void DemoScene::FloatCoin(Vector2 from) {
     Image* image = Picture(coin, "Coin", kGold);
     coin->transform.localScale = {0.4f, 0.4f, 1};
     Tween::Scale(coin->transform, {1, 1, 1}, 0.3f).SetEase(Ease::OutBack);
-    Tween::LocalMove(coin->transform, {from.x + Random::Range(-60.f, 60.f), from.y + 360, 0}, 1.6f).SetEase(Ease::OutSine);
+    Tween::LocalMove(coin->transform, {from.x + Random::Range(-60.f, 60.f), from.y + 360, 0}, 1.6f)
+        .SetEase(Ease::OutSine);
     Tween::Alpha(*image, 0, 0.6f).SetDelay(1.0f);
     GameObject::Destroy(coin, 1.6f);
 }

@@ -77,8 +77,8 @@ QuestHolder* GoalsUiBuilder::QuestCard(Transform& canvas) {
     Image* picture = Picture(UiNode("Picture", card->transform, {0, 24}, {110, 110}), "Star");
     picture->preserveAspect = true;
     Image* fill = ProgressBar("Bar", card->transform, {0, -62}, {140, 40}, kMint, 0);
-    Text* count = Outline(Label(UiNode("Count", *fill->transform.parent(), {0, 2}, {130, 36}),
-                                "0/0", 28, Color::white()),
+    Text* count = Outline(Label(UiNode("Count", *fill->transform.parent(), {0, 2}, {130, 36}), "0/0", 28,
+                                Color::white()),
                           kCocoa);
     GameObject* tick = UiNode("Complete", card->transform, {58, 74}, {64, 64});
     Picture(tick, "Check", kLeafDark);
@@ -89,7 +89,8 @@ QuestHolder* GoalsUiBuilder::QuestCard(Transform& canvas) {
     Picture(tip, "SpeechBubble", kCream);
     Text* description = Label(UiNode("Description", tip->transform, {0, 0}, {350, 130}), "", 34, kInk, Font::Body);
     auto* tipAnim = tip->AddComponent<Animation>();
-    tipAnim->AddClip(AnimationClip("Show", 0.25f).Scale({{0, {0, 0, 1}}, {0.25f, {1, 1, 1}}}).Alpha({{0, 0}, {0.25f, 1}}));
+    tipAnim->AddClip(
+        AnimationClip("Show", 0.25f).Scale({{0, {0, 0, 1}}, {0.25f, {1, 1, 1}}}).Alpha({{0, 0}, {0.25f, 1}}));
     tip->transform.localScale = {0, 0, 1};
 
     // The day-start notice over the counter, below the day banner; it shrinks into the card.
@@ -127,8 +128,8 @@ AchievementHolder* AchievementCard(Transform& grid) {
     card->description = Label(UiNode("Description", g->transform, {-40, 8}, {380, 44}), "", 32, kCaramel, Font::Body);
     card->description->alignment = TextAnchor::MiddleLeft;
     card->progressBar = ProgressBar("Bar", g->transform, {-40, -52}, {380, 44}, kMint, 0);
-    card->progressText = Outline(
-        Label(UiNode("Progress", g->transform, {-40, -50}, {340, 36}), "", 28, Color::white()), kCocoa, 2);
+    card->progressText = Outline(Label(UiNode("Progress", g->transform, {-40, -50}, {340, 36}), "", 28, Color::white()),
+                                 kCocoa, 2);
 
     GameObject* reward = UiNode("Reward", g->transform, {270, 50}, {220, 70});
     card->currencyIcons.push_back(Picture(UiNode("Coin", reward->transform, {-60, 0}, {64, 64}), "Coin"));
@@ -147,10 +148,13 @@ void DailySlot(DailyRewardsPanel* daily, Transform& row, int day, Vector2 at) {
     auto* slot = g->AddComponent<DailyRewardContainer>();
     GameObject* light = UiNode("Light", g->transform, {0, 0}, {290, 290});
     Picture(light, "Glow");
-    Tween::Rotate(light->transform, {0, 0, 360}, 8).SetLoops(-1, LoopType::Restart).SetEase(Ease::Linear)
+    Tween::Rotate(light->transform, {0, 0, 360}, 8)
+        .SetLoops(-1, LoopType::Restart)
+        .SetEase(Ease::Linear)
         .SetIgnoreTimeScale();
     Picture(g, "Panel", kCream);
-    Outline(Label(UiNode("DayLabel", g->transform, {0, 90}, {170, 48}), "Day " + std::to_string(day), 36, Color::white()),
+    Outline(Label(UiNode("DayLabel", g->transform, {0, 90}, {170, 48}), "Day " + std::to_string(day), 36,
+                  Color::white()),
             kCaramel, 3);
     Image* icon = Picture(UiNode("Icon", g->transform, {0, 6}, {110, 110}), "GoalGift");
     if (bonus && bonus->image) icon->sprite = bonus->image;

@@ -27,7 +27,8 @@ void LoadingSceneBuilder::Build() {
     GameObject* card = Card("LogoCard", canvas, {0, 330}, {880, 620});
     Ribbon(card->transform, {0, 300}, "Welcome!");
     Outline(Label(UiNode("Title", card->transform, {0, 130}, {820, 170}), "Tile Café", 132, kCocoa), Color::white(), 6);
-    Label(UiNode("Subtitle", card->transform, {0, 20}, {800, 70}), "a cosy cafe & tile puzzle", 44, kCaramel, Font::Body);
+    Label(UiNode("Subtitle", card->transform, {0, 20}, {800, 70}), "a cosy cafe & tile puzzle", 44, kCaramel,
+          Font::Body);
 
     // Three tiles bob out of step under the title.
     const char* faces[] = {"TileCupcake", "TileStrawberry", "TileCroissant"};

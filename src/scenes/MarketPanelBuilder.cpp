@@ -120,12 +120,16 @@ MarketItemHolder* MarketPanelBuilder::BuildRow(Transform& parent) {
     holder->prefab = &MarketPanelBuilder::BuildRow;
     // The holder's creation found its price texts; the buttons act on whatever the row shows.
     Ref<MarketItemHolder> self = holder;
-    buyButton->onClick.AddListener([self] {
-        if (self) self->Buy();
-    }, holder, holder);
-    useButton->onClick.AddListener([self] {
-        if (self) self->Use();
-    }, holder, holder);
+    buyButton->onClick.AddListener(
+        [self] {
+            if (self) self->Buy();
+        },
+        holder, holder);
+    useButton->onClick.AddListener(
+        [self] {
+            if (self) self->Use();
+        },
+        holder, holder);
     return holder;
 }
 

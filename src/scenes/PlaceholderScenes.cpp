@@ -30,7 +30,8 @@ GameObject* Build(const char* backdrop, const char* title, const char* text) {
 // Until the guided first day exists, a new player can still start: the keys the tutorials leave
 // behind are written (the booster and market tutorials too) and the first ordinary cafe day opens.
 void PlaceholderScenes::BuildTutorial() {
-    GameObject* card = Build("CafeInterior", "Welcome!", "Your little cafe is ready. The guided first day is still being written.");
+    GameObject* card = Build("CafeInterior", "Welcome!",
+                             "Your little cafe is ready. The guided first day is still being written.");
     card->transform.size.y = 700;
     if (Transform* header = card->transform.Find("Header")) header->localPosition.y = 340;
     if (Transform* text = card->transform.Find("Text")) text->localPosition.y = 140;

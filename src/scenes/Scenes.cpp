@@ -2,9 +2,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "scenes/AdsUiBuilder.h"
-#include "scenes/GoalsUiBuilder.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "scenes/DemoScene.h"
+#include "scenes/GoalsUiBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
 #include "scenes/PlaceholderScenes.h"
 #include "scenes/StartSceneBuilder.h"

@@ -4,9 +4,9 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
-#include "engine/ui/Text.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/CheatPanel.h"
 #include "shell/PausePanel.h"
@@ -28,8 +28,8 @@ void ResetPanel(Transform& canvas) {
     group->AddComponent<CanvasGroup>();
     Dim(group, 0.5f);
     GameObject* card = Card("Card", root->transform, {0, 0}, {820, 460});
-    Label(UiNode("Text", card->transform, {0, 40}, {720, 260}), "Your progress has been cleared.\nRestart to begin anew.", 44,
-          kCocoa, Font::Body);
+    Label(UiNode("Text", card->transform, {0, 40}, {720, 260}),
+          "Your progress has been cleared.\nRestart to begin anew.", 44, kCocoa, Font::Body);
     auto* handler = root->AddComponent<UpdateHandler>();
     Button* ok = PillButton("OkButton", card->transform, {0, -150}, {320, 120}, Pill::Orange, "OK", 50);
     ok->onClick.AddListener(handler, &UpdateHandler::Hide);
@@ -38,7 +38,13 @@ void ResetPanel(Transform& canvas) {
 void Cheats(Transform& canvas) {
     GameObject* root = UiNode("CheatPanel", canvas, {0, -850}, {1000, 130});
     root->AddComponent<CheatPanel>();
-    struct Cheat { const char* name; const char* text; void (*add)(int); int amount; float x; };
+    struct Cheat {
+        const char* name;
+        const char* text;
+        void (*add)(int);
+        int amount;
+        float x;
+    };
     const Cheat cheats[] = {{"AddCoins", "+100 coins", &CheatPanel::AddCoins, 100, -330},
                             {"AddGems", "+10 gems", &CheatPanel::AddGems, 10, 0},
                             {"AddExp", "+5 exp", &CheatPanel::AddExp, 5, 330}};
@@ -63,8 +69,10 @@ void StartSceneBuilder::Build() {
 
     GameObject* titleCard = Card("TitleCard", canvas, {0, 560}, {900, 330});
     Picture(UiNode("Cup", titleCard->transform, {0, 150}, {150, 150}), "IconCoffee");
-    Outline(Label(UiNode("Title", titleCard->transform, {0, 0}, {840, 160}), "Tile Café", 128, kCocoa), Color::white(), 6);
-    Label(UiNode("Subtitle", titleCard->transform, {0, -105}, {800, 60}), "cook, serve, match", 42, kCaramel, Font::Body);
+    Outline(Label(UiNode("Title", titleCard->transform, {0, 0}, {840, 160}), "Tile Café", 128, kCocoa), Color::white(),
+            6);
+    Label(UiNode("Subtitle", titleCard->transform, {0, -105}, {800, 60}), "cook, serve, match", 42, kCaramel,
+          Font::Body);
     titleCard->transform.localPosition.y = 900;
     Tween::LocalMove(titleCard->transform, {0, 560, 0}, 0.7f).SetEase(Ease::OutBack);
 
@@ -76,8 +84,8 @@ void StartSceneBuilder::Build() {
     start->dayCounter = Outline(Label(dayPill, "", 60, Color::white()), kInk);
     GameObject* star = UiNode("LevelCounter", counters->transform, {230, 0}, {200, 200});
     Picture(star, "Star", kGold, Taps::Catch);
-    start->levelCounter =
-        Outline(Label(UiNode("Text", star->transform, {0, -8}, {120, 90}), "", 62, Color::white()), kAmberDark, 4);
+    start->levelCounter = Outline(Label(UiNode("Text", star->transform, {0, -8}, {120, 90}), "", 62, Color::white()),
+                                  kAmberDark, 4);
     Tweening::PingPongScale(star->transform, {0.1f, 0.1f, 0}, 0.8f);
 
     GameObject* controls = UiNode("StartControls", canvas, {0, 0}, {1080, 1920});
@@ -94,10 +102,10 @@ void StartSceneBuilder::Build() {
         CanvasGroup* group = welcome->AddComponent<CanvasGroup>();
         group->alpha = 0;
         Card("Card", welcome->transform, {0, 60}, {860, 260});
-        Label(UiNode("Text", welcome->transform, {0, 80}, {780, 200}), "A little cafe is waiting for its new owner.", 46,
-              kCocoa, Font::Body);
-        Button* begin =
-            PillButton("StartButton", welcome->transform, {0, -170}, {640, 190}, Pill::Orange, "Open the cafe", 62);
+        Label(UiNode("Text", welcome->transform, {0, 80}, {780, 200}), "A little cafe is waiting for its new owner.",
+              46, kCocoa, Font::Body);
+        Button* begin = PillButton("StartButton", welcome->transform, {0, -170}, {640, 190}, Pill::Orange,
+                                   "Open the cafe", 62);
         begin->onClick.AddListener(start, &StartScene::Play);
         Tweening::TweenAlphaTo(*group, 1, 0.6f);
         Tween::Scale(begin->transform, {1.04f, 1.04f, 1}, 0.9f).Breathe();

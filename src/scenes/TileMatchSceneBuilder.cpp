@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/RateUsPanel.h"
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
@@ -12,26 +13,25 @@
 #include "engine/tween/Animation.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
-#include "scenes/Scenes.h"
+#include "engine/ui/Slider.h"
 #include "scenes/AdsUiBuilder.h"
-#include "townsfolk/ClientsAffection.h"
+#include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/Bonus.h"
+#include "shell/BoosterStock.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
-#include "engine/content/Content.h"
-#include "engine/ui/Slider.h"
-#include "shell/Bonus.h"
-#include "shell/BoosterStock.h"
 #include "tilematch/BonusManager.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/DeckContainer.h"
-#include "tilematch/MahjongFail.h"
 #include "tilematch/FieldController.h"
 #include "tilematch/FieldLoader.h"
 #include "tilematch/MahjongController.h"
+#include "tilematch/MahjongFail.h"
 #include "tilematch/MahjongGameManager.h"
+#include "townsfolk/ClientsAffection.h"
 
 using namespace UiKit;
 using namespace Palette;
@@ -46,8 +46,8 @@ constexpr float kFieldY = 880;  // low enough that a raised tile of the top row 
 // whole number, shrunk to fit when it is long.
 GameObject* Counter(const char* name, Transform& parent, Vector2 position, const char* icon, int value,
                     bool wholeNumber = false) {
-    Text* amount =
-        Chip(name, parent, position, {300, 90}, icon, wholeNumber ? std::to_string(value) : Wallet::CounterText(value));
+    Text* amount = Chip(name, parent, position, {300, 90}, icon,
+                        wholeNumber ? std::to_string(value) : Wallet::CounterText(value));
     if (wholeNumber) amount->wrap = false;
     return &amount->transform.parent()->gameObject;
 }
@@ -68,7 +68,8 @@ GameObject* BoosterButton(const char* name, Transform& parent, Vector2 position,
 AnimationClip ShowClip() {
     AnimationClip clip("Show", 0.45f);
     clip.Alpha({{0, 0}, {0.25f, 1}});
-    clip.On("Rewards").Scale({{0, {0.6f, 0.6f, 1}}, {0.3f, {1.05f, 1.05f, 1}}, {0.45f, {1, 1, 1}}}, Interpolation::Smooth);
+    clip.On("Rewards").Scale({{0, {0.6f, 0.6f, 1}}, {0.3f, {1.05f, 1.05f, 1}}, {0.45f, {1, 1, 1}}},
+                             Interpolation::Smooth);
     return clip;
 }
 AnimationClip PopClip() {
@@ -180,11 +181,12 @@ void TileMatchSceneBuilder::Build() {
           kCocoa);
     GameObject* counter = UiNode("LevelCounter", top->transform, {0, 28}, {240, 64});
     for (int k = 0; k < 3; ++k) {
-        Picture(UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62}), "Star")->color =
-            Color(0.55f, 0.5f, 0.45f, 0.55f);
+        Picture(UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62}), "Star")->color = Color(0.55f, 0.5f,
+                                                                                                            0.45f,
+                                                                                                            0.55f);
     }
-    Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)),
-          30, kCaramel, Font::Body);
+    Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)), 30,
+          kCaramel, Font::Body);
     auto* wallet = top->AddComponent<Wallet>();
     wallet->CoinsPan = coins->transform.Find("Amount")->gameObject.GetComponent<Text>();
     wallet->GemsPan = gems->transform.Find("Amount")->gameObject.GetComponent<Text>();
@@ -228,7 +230,9 @@ void TileMatchSceneBuilder::Build() {
         const char* icon;
         float x;
     };
-    const BoosterArt art[] = {{PrefKeys::Boomerang, "TileMatchBoomerang", -300}, {PrefKeys::Shuffle, "TileMatchDice", 0}, {PrefKeys::Eraser, "TileMatchEraser", 300}};
+    const BoosterArt art[] = {{PrefKeys::Boomerang, "TileMatchBoomerang", -300},
+                              {PrefKeys::Shuffle, "TileMatchDice", 0},
+                              {PrefKeys::Eraser, "TileMatchEraser", 300}};
 
     GameObject* boosterObject = GameObject::Create("Boosters");
     auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
@@ -291,7 +295,9 @@ void TileMatchSceneBuilder::Build() {
     hand->transform.localEulerAngles.z = 180;
     Picture(hand, "PointerHand");
     AnimationClip point("Point", 0.8f);
-    point.On("Hand").Position({{0, {0, 140, 0}}, {0.4f, {0, 110, 0}}, {0.8f, {0, 140, 0}}}, Interpolation::Smooth).Loop();
+    point.On("Hand")
+        .Position({{0, {0, 140, 0}}, {0.4f, {0, 110, 0}}, {0.8f, {0, 140, 0}}}, Interpolation::Smooth)
+        .Loop();
     pointer->AddComponent<Animation>()->AddClip(std::move(point));
     pointer->SetActive(false);
     boostersCtl->pointer = ring;
@@ -323,11 +329,12 @@ void TileMatchSceneBuilder::Build() {
     Picture(UiNode("Trophy", end->transform, {0, 370}, {220, 220}), "TileMatchTrophy");
     Label(UiNode("Message", end->transform, {0, 190}, {800, 120}), "Every stage cleared!", 42, kCocoa, Font::Body);
     const float walletY = -380 + MahjongGameManager::kWalletDrop * Screen::pixelsPerUnit;
-    GameObject* endCoins =
-        Counter("WalletCoins", end->transform, {-190, walletY}, "Coin", PrefStore::GetInt(PrefKeys::Coins, 0), true);
-    GameObject* endGems = Counter("WalletGems", end->transform, {190, walletY}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0), true);
-    Button* endButton =
-        PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green, "Back to the café", 52);
+    GameObject* endCoins = Counter("WalletCoins", end->transform, {-190, walletY}, "Coin",
+                                   PrefStore::GetInt(PrefKeys::Coins, 0), true);
+    GameObject* endGems = Counter("WalletGems", end->transform, {190, walletY}, "Gem",
+                                  PrefStore::GetInt(PrefKeys::Gems, 0), true);
+    Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green,
+                                   "Back to the café", 52);
     toCafe.push_back(endButton);
     UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
     end->AddComponent<Animation>()->AddClip(ShowClip());
@@ -345,18 +352,20 @@ void TileMatchSceneBuilder::Build() {
     Picture(UiNode("Sad", failCard->transform, {0, 330}, {180, 180}), "TileMatchSad");
     Label(UiNode("Message", failCard->transform, {0, 185}, {760, 100}),
           "The tray is full. Keep going? Three tiles leave the tray.", 38, kCocoa, Font::Body);
-    GameObject* failGems = Counter("GemsWallet", failCard->transform, {0, 80}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0));
+    GameObject* failGems = Counter("GemsWallet", failCard->transform, {0, 80}, "Gem",
+                                   PrefStore::GetInt(PrefKeys::Gems, 0));
     failGems->AddComponent<Animation>()->AddClip(PopClip());
     Button* paid = PillButton("PaidContinueButton", failCard->transform, {0, -40}, {560, 130}, Pill::Green,
                               "Continue for 10", 48);
     Picture(UiNode("Gem", paid->transform, {215, 8}, {64, 64}), "Gem");
     GameObject* adBlock = UiNode("OutOfGems", failCard->transform, {0, -185}, {560, 130});
-    Button* free =
-        PillButton("FreeContinueButton", adBlock->transform, {0, 0}, {560, 130}, Pill::Blue, "Watch a video", 48);
+    Button* free = PillButton("FreeContinueButton", adBlock->transform, {0, 0}, {560, 130}, Pill::Blue, "Watch a video",
+                              48);
     Picture(UiNode("Video", free->transform, {-215, 8}, {60, 60}), "TileMatchVideo");
     adBlock->AddComponent<Animation>()->AddClip(PopClip());
     adBlock->SetActive(false);
-    Button* retry = PillButton("RetryButton", failCard->transform, {0, -330}, {480, 120}, Pill::Orange, "Try again", 46);
+    Button* retry = PillButton("RetryButton", failCard->transform, {0, -330}, {480, 120}, Pill::Orange, "Try again",
+                               46);
     retry->onClick.AddListener([] {
         if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(2);
     });

@@ -140,7 +140,8 @@ ClientsPanel* TownsfolkUiBuilder::Album(Transform& canvas) {
     GameObject* skip = UiNode("SkipTitle", blocker->transform, {0, -860}, {700, 90});
     Outline(Label(skip, "Tap to hurry", 52, Color::white()), kCocoa);
     auto* pulse = skip->AddComponent<Animation>();
-    pulse->AddClip(AnimationClip("Pulse", 1.2f).Scale({{0, {1, 1, 1}}, {0.6f, {1.08f, 1.08f, 1}}, {1.2f, {1, 1, 1}}}).Loop());
+    pulse->AddClip(
+        AnimationClip("Pulse", 1.2f).Scale({{0, {1, 1, 1}}, {0.6f, {1.08f, 1.08f, 1}}, {1.2f, {1, 1, 1}}}).Loop());
     pulse->playOnStart = "Pulse";
 
     // The enlarged copy and its spotlight, over the blocker.

@@ -18,7 +18,7 @@ void from_json(const nlohmann::json& j, Bonus& bonus) {
         if (type.is_number_integer()) {
             value = type.get<int>();
         } else if (type.is_string()) {
-            static const char* names[] = {"CurrencyCoins", "CurrencyGems", "BoosterBoomerang",
+            static const char* names[] = {"CurrencyCoins",  "CurrencyGems",  "BoosterBoomerang",
                                           "BoosterShuffle", "BoosterEraser", "BoosterEach"};
             value = -1;
             for (int i = 0; i < 6; ++i)

@@ -66,7 +66,8 @@ void PausePanel::AdjustFXVolume(float fx) {
 void PausePanel::AdjustMusicVolume(float music) {
     if (musicSlider) musicSlider->SetValueWithoutNotify(music);
     SetOffMark(musicButton, music < kMuteBelow);
-    if (AudioManager* audio = AudioManager::audioManager.get()) audio->AdjustMusicVolume(music < kMuteBelow ? 0 : music);
+    if (AudioManager* audio = AudioManager::audioManager.get())
+        audio->AdjustMusicVolume(music < kMuteBelow ? 0 : music);
 }
 
 void PausePanel::SwitchFX() {

@@ -63,4 +63,6 @@ Routine ScrollRectEnsureVisible::Glide(Vector2 from, Vector2 to, float time) {
     if (scrollRect_) scrollRect_->SetNormalizedPosition(to);
 }
 
-void ScrollRectEnsureVisible::Inspect(nlohmann::json& out) const { out["maskTransform"] = UiInspect::PathOf(maskTransform); }
+void ScrollRectEnsureVisible::Inspect(nlohmann::json& out) const {
+    out["maskTransform"] = UiInspect::PathOf(maskTransform);
+}

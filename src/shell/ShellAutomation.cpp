@@ -31,7 +31,8 @@ void ShellAutomation::Register() {
     Automation::RegisterCall("CheatPanel.AddExp", Adder(&CheatPanel::AddExp, PrefKeys::Exp));
     // Experience for the live level bar, as a paying client gives it: a level-up in the middle of a day.
     Automation::RegisterCall("PlayerLevel.ChangeExp",
-                             Adder(+[](int n) { PlayerLevel::OnExpChanged.Invoke(n); }, PrefKeys::Exp));
+                             Adder(
+                                 +[](int n) { PlayerLevel::OnExpChanged.Invoke(n); }, PrefKeys::Exp));
     Automation::RegisterCall("UpdateHandler.Clear", [](const nlohmann::json&) -> CommandResult {
         if (UpdateHandler::Instance) UpdateHandler::Instance->Clear();
         else PrefStore::DeleteAll();

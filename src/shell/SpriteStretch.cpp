@@ -13,7 +13,8 @@ void SpriteStretch::Start() {
     SpriteRenderer* renderer = GetComponent<SpriteRenderer>();
     Camera* camera = Camera::main();
     if (!renderer || !renderer->sprite || !camera) return;
-    Vector3 corner = camera->ScreenToWorldPoint({static_cast<float>(Screen::width), static_cast<float>(Screen::height), 0});
+    Vector3 corner = camera->ScreenToWorldPoint(
+        {static_cast<float>(Screen::width), static_cast<float>(Screen::height), 0});
     Vector3 centre = camera->transform.position();
     float w = corner.x - centre.x, h = corner.y - centre.y;
     Vector2 size = renderer->sprite->worldSize();

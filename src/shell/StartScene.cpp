@@ -35,9 +35,7 @@ void StartScene::Start() {
     }
 }
 
-bool StartScene::IsNewPlayer() {
-    return !PrefStore::HasKey(PrefKeys::Day) && !PrefStore::WasUnreadable(PrefKeys::Day);
-}
+bool StartScene::IsNewPlayer() { return !PrefStore::HasKey(PrefKeys::Day) && !PrefStore::WasUnreadable(PrefKeys::Day); }
 
 int StartScene::PlayTarget() {
     if (IsNewPlayer()) return 4;

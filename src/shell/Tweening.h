@@ -48,8 +48,7 @@ public:
                               bool ignoreTimeScale = false);
     static Tween TweenAlphaToAction(CanvasGroup& renderer, float value, float duration, bool ignoreTimeScale,
                                     std::function<void()> action);
-    static Tween TweenAlphaTo(Text& renderer, float value, float duration = baseDuration,
-                              bool ignoreTimeScale = false);
+    static Tween TweenAlphaTo(Text& renderer, float value, float duration = baseDuration, bool ignoreTimeScale = false);
     static Tween TweenFillTo(Image& renderer, float value, float duration = baseDuration);
 
     // Ends every tween on the transform at once, each at its end value, its action called.

@@ -88,7 +88,9 @@ void Wallet::SetCurrency(int type, int value) {
 
 void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
     const int n = bonus.Amount();
-    auto addStock = [n](const char* key) { PrefStore::SetInt(key, Mathf::SaturatingAdd(PrefStore::GetInt(key, 0), n)); };
+    auto addStock = [n](const char* key) {
+        PrefStore::SetInt(key, Mathf::SaturatingAdd(PrefStore::GetInt(key, 0), n));
+    };
     auto addBooster = [n](const char* key) { PrefStore::SetInt(key, Mathf::SaturatingAdd(ReadBoosterStock(key), n)); };
     switch (bonus.bonusType) {
         case BonusType::CurrencyCoins:
@@ -112,7 +114,7 @@ void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
         case BonusType::BoosterEraser: {
             const char* key = bonus.bonusType == BonusType::BoosterBoomerang ? PrefKeys::Boomerang
                               : bonus.bonusType == BonusType::BoosterShuffle ? PrefKeys::Shuffle
-                                                                              : PrefKeys::Eraser;
+                                                                             : PrefKeys::Eraser;
             addBooster(key);
             if (sendAsMahjongRewars) AnalyticsManager::SendMahjongReward(n, key);
             break;

@@ -4,7 +4,9 @@
 #include "shell/PrefKeys.h"
 #include "shop/MarketItem.h"
 
-void CookwareManager::RegisterPurchase(const std::string& title) { PrefStore::SetInt(title + PrefKeys::Suffix::purchased, 1); }
+void CookwareManager::RegisterPurchase(const std::string& title) {
+    PrefStore::SetInt(title + PrefKeys::Suffix::purchased, 1);
+}
 
 void CookwareManager::UpgradeItemLevel(const std::string& title) {
     PrefStore::SetInt(title + PrefKeys::Suffix::level, PrefStore::GetInt(title + PrefKeys::Suffix::level, 0) + 1);
@@ -32,12 +34,16 @@ bool CookwareManager::CheckPurchaseByObjName(const std::string& title) {
     return item && PrefStore::HasKey(item->itemName + PrefKeys::Suffix::purchased);
 }
 
-bool CookwareManager::CheckPurchase(const std::string& title) { return PrefStore::HasKey(title + PrefKeys::Suffix::purchased); }
+bool CookwareManager::CheckPurchase(const std::string& title) {
+    return PrefStore::HasKey(title + PrefKeys::Suffix::purchased);
+}
 
 bool CookwareManager::CheckUpgrdeLimit(const std::string& title, int levelCap) {
     return PrefStore::GetInt(title + PrefKeys::Suffix::level, 0) < levelCap;
 }
 
-int CookwareManager::CheckUpgrdeLevel(const std::string& title) { return PrefStore::GetInt(title + PrefKeys::Suffix::level, 0); }
+int CookwareManager::CheckUpgrdeLevel(const std::string& title) {
+    return PrefStore::GetInt(title + PrefKeys::Suffix::level, 0);
+}
 
 std::string CookwareManager::CheckUsedObjects(const std::string& subType) { return PrefStore::GetString(subType, ""); }

@@ -94,9 +94,7 @@ void MarketIAP::HandleIAPContent(const InAppShopItem& pack) {
             case InAppType::InAppTypes::Character:
                 PrefStore::SetInt(pack.itemName + PrefKeys::Suffix::purchased, 1);
                 break;
-            case InAppType::InAppTypes::NoADS:
-                PrefStore::SetInt(PrefKeys::NOADS, 1);
-                break;
+            case InAppType::InAppTypes::NoADS: PrefStore::SetInt(PrefKeys::NOADS, 1); break;
             case InAppType::InAppTypes::MarketItem: {
                 std::string queue = PrefStore::GetString(PrefKeys::IAPRequestMarketItem, "");
                 if (!queue.empty()) queue += MarketManager::kQueueSeparator;

@@ -38,8 +38,9 @@ int MarketItem::GetCost() const {
 
 int MarketItem::GetUpdradeBonus() const {
     const int entry = PrefStore::GetInt(itemName + PrefKeys::Suffix::level, 0) - 1;
-    return entry >= 0 && entry < static_cast<int>(upgradeBonusList.size()) ? upgradeBonusList[static_cast<size_t>(entry)]
-                                                                           : 0;
+    return entry >= 0 && entry < static_cast<int>(upgradeBonusList.size())
+               ? upgradeBonusList[static_cast<size_t>(entry)]
+               : 0;
 }
 
 bool MarketItem::IsHidden() const { return hidden && PrefStore::GetInt(itemName + PrefKeys::Suffix::unhidden, 0) != 1; }
@@ -75,9 +76,9 @@ void from_json(const nlohmann::json& j, MarketItem& item) {
     item.upgradeable = j.value("upgradeable", false);
     item.hidden = j.value("hidden", false);
     item.listId = j.value("listId", 0);
-    if (j.contains("currencyType")) item.currencyType = EnumOf<MIT::Currency, 2>(j["currencyType"], MIT::Currency::Coins);
-    if (j.contains("type"))
-        item.type = EnumOf<MIT::MarketItemTypes, 3>(j["type"], MIT::MarketItemTypes::Ingredients);
+    if (j.contains("currencyType"))
+        item.currencyType = EnumOf<MIT::Currency, 2>(j["currencyType"], MIT::Currency::Coins);
+    if (j.contains("type")) item.type = EnumOf<MIT::MarketItemTypes, 3>(j["type"], MIT::MarketItemTypes::Ingredients);
     if (j.contains("subType"))
         item.subType = EnumOf<MIT::SubItemTypes, MIT::kSubItemTypeCount>(j["subType"], MIT::SubItemTypes::Nothing);
     item.isAddBonus = j.value("isAddBonus", false);

@@ -42,10 +42,8 @@ const char* PropertyLabel(MIT::ItemBonus bonus) {
 // Tenths of a second as a decimal number: 25 reads "2.5", 30 reads "3".
 std::string Tenths(int tenths) {
     char buffer[32];
-    if (tenths % 10 == 0)
-        std::snprintf(buffer, sizeof buffer, "%d", tenths / 10);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(tenths) / 10.0);
+    if (tenths % 10 == 0) std::snprintf(buffer, sizeof buffer, "%d", tenths / 10);
+    else std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(tenths) / 10.0);
     return buffer;
 }
 
@@ -226,7 +224,8 @@ void MarketItemHolder::Buy() {
         MarketManager::OnPurchase.Invoke(item);
         SetItemParams(item);
         if (AudioManager* audio = AudioManager::audioManager) audio->PlayEffect("Buy");
-        AnalyticsManager::SendPurchase(item->itemName, price, wallet->GetCurrency(c), MIT::ToString(item->currencyType));
+        AnalyticsManager::SendPurchase(item->itemName, price, wallet->GetCurrency(c),
+                                       MIT::ToString(item->currencyType));
     } else if (!IAPPopup::OnCurrencyNeeded.Empty()) {
         IAPPopup::OnCurrencyNeeded.Invoke(item->currencyType);
     }

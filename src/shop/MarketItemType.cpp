@@ -24,17 +24,17 @@ const char* MarketItemType::ToString(Currency value) { return value == Currency:
 
 const char* MarketItemType::ToString(SubItemTypes value) {
     static const char* const names[kSubItemTypeCount] = {
-        "Nothing",  "Cups",      "Plate",       "Tables", "Lights",        "Jukebox",  "WaffleMaker",
-        "WaffleMakerChoco", "CoffeeMachine", "CatBed", "PlantPot", "SweetsBox", "OnWallDecor", "Cat",
-        "PizzaMiniOven", "SodaCups", "SodaMachine", "RamenPot", "RamenBowl", "TeaCups", "TeaPot"};
+        "Nothing",          "Cups",          "Plate",       "Tables",   "Lights",    "Jukebox",     "WaffleMaker",
+        "WaffleMakerChoco", "CoffeeMachine", "CatBed",      "PlantPot", "SweetsBox", "OnWallDecor", "Cat",
+        "PizzaMiniOven",    "SodaCups",      "SodaMachine", "RamenPot", "RamenBowl", "TeaCups",     "TeaPot"};
     const int i = static_cast<int>(value);
     return i >= 0 && i < kSubItemTypeCount ? names[i] : "Nothing";
 }
 
 const char* MarketItemType::ToString(ItemBonus value) {
-    static const char* const names[kItemBonusCount] = {"CoffeeCostBonus",    "MealCostBonus", "TipsBonus",
-                                                       "ClientMoodBonus",    "AffectionGainBonus",
-                                                       "CoffeeSpots",        "WaffleCookTime"};
+    static const char* const names[kItemBonusCount] = {"CoffeeCostBonus", "MealCostBonus",      "TipsBonus",
+                                                       "ClientMoodBonus", "AffectionGainBonus", "CoffeeSpots",
+                                                       "WaffleCookTime"};
     const int i = static_cast<int>(value);
     return i >= 0 && i < kItemBonusCount ? names[i] : "CoffeeCostBonus";
 }
@@ -59,10 +59,8 @@ void MarketItemType::ShowItems(Transform& parent) {
         if (!row && prefab && prefab->prefab) row = &prefab->prefab(parent)->transform;
         if (!row) break;
         auto* holder = row->gameObject.GetComponent<MarketItemHolder>();
-        if (item->IsHidden() || !holder)
-            row->gameObject.SetActive(false);
-        else
-            holder->SetItemParams(item);
+        if (item->IsHidden() || !holder) row->gameObject.SetActive(false);
+        else holder->SetItemParams(item);
         ++k;
     }
     for (int i = k + 1; i < parent.childCount(); ++i) parent.GetChild(i)->gameObject.SetActive(false);

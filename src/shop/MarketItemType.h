@@ -16,14 +16,38 @@ struct MarketItemType {
     enum class Currency { Coins = 0, Gems = 1 };
 
     enum class SubItemTypes {
-        Nothing, Cups, Plate, Tables, Lights, Jukebox, WaffleMaker, WaffleMakerChoco, CoffeeMachine, CatBed,
-        PlantPot, SweetsBox, OnWallDecor, Cat, PizzaMiniOven, SodaCups, SodaMachine, RamenPot, RamenBowl, TeaCups,
+        Nothing,
+        Cups,
+        Plate,
+        Tables,
+        Lights,
+        Jukebox,
+        WaffleMaker,
+        WaffleMakerChoco,
+        CoffeeMachine,
+        CatBed,
+        PlantPot,
+        SweetsBox,
+        OnWallDecor,
+        Cat,
+        PizzaMiniOven,
+        SodaCups,
+        SodaMachine,
+        RamenPot,
+        RamenBowl,
+        TeaCups,
         TeaPot
     };
     static constexpr int kSubItemTypeCount = 21;
 
     enum class ItemBonus {
-        CoffeeCostBonus, MealCostBonus, TipsBonus, ClientMoodBonus, AffectionGainBonus, CoffeeSpots, WaffleCookTime
+        CoffeeCostBonus,
+        MealCostBonus,
+        TipsBonus,
+        ClientMoodBonus,
+        AffectionGainBonus,
+        CoffeeSpots,
+        WaffleCookTime
     };
     static constexpr int kItemBonusCount = 7;
 

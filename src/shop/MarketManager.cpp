@@ -75,7 +75,8 @@ void MarketManager::HandlePurchase(MarketItem* item) {
         if (item->upgradeable) CookwareManager::UpgradeItemLevel(title);
     } else if (item->upgradeable && CookwareManager::CheckUpgrdeLimit(title, item->levelCap())) {
         if (item->type == MIT::MarketItemTypes::Cookware)
-            if (PriceList* prices = PriceList::Current()) prices->UpgradeMealCost(item->listId, item->GetUpdradeBonus());
+            if (PriceList* prices = PriceList::Current())
+                prices->UpgradeMealCost(item->listId, item->GetUpdradeBonus());
         CookwareManager::UpgradeItemLevel(title);
     } else if (item->type == MIT::MarketItemTypes::Decor) {
         // Already owned: a second grant of a decor item simply puts it in use.
@@ -85,10 +86,10 @@ void MarketManager::HandlePurchase(MarketItem* item) {
         Log::Info("market: '" + title + "' is owned and has nothing left to add; skipped");
         return;
     }
-    if (item->type == MIT::MarketItemTypes::Decor)
-        UseItem(item);
+    if (item->type == MIT::MarketItemTypes::Decor) UseItem(item);
     else
-        PrefStore::SetInt(PrefKeys::AdditionalCafeTime, PrefStore::GetInt(PrefKeys::AdditionalCafeTime, 0) + kCafeTimePerItem);
+        PrefStore::SetInt(PrefKeys::AdditionalCafeTime,
+                          PrefStore::GetInt(PrefKeys::AdditionalCafeTime, 0) + kCafeTimePerItem);
     item->isPurchased = true;
     Announce(*item);
     PrefStore::SetInt(PrefKeys::PurchaseToday, 1);
@@ -135,7 +136,8 @@ void MarketManager::CheckIAPRequest() {
         item->Unhide();
         HandlePurchase(item);
     }
-    if (!queue.empty() || PrefStore::HasKey(PrefKeys::IAPRequestMarketItem)) PrefStore::SetString(PrefKeys::IAPRequestMarketItem, "");
+    if (!queue.empty() || PrefStore::HasKey(PrefKeys::IAPRequestMarketItem))
+        PrefStore::SetString(PrefKeys::IAPRequestMarketItem, "");
 }
 
 void MarketManager::CheckNewOpendItem(int level) {
@@ -164,7 +166,8 @@ void MarketManager::ActivateShopPanel() {
     if (itemsParent && itemsParent->transform.childCount() > 0)
         itemsParent->transform.GetChild(0)->gameObject.SetActive(false);
     ShowCurrentTab();
-    for (size_t t = 0; t < marketItemTypes.size(); ++t) marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
+    for (size_t t = 0; t < marketItemTypes.size(); ++t)
+        marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
     if (!subscribedToPurchase_) {
         OnPurchase.Add(this, &MarketManager::HandlePurchase);
         subscribedToPurchase_ = true;
@@ -227,7 +230,8 @@ void MarketManager::Inspect(nlohmann::json& out) const {
     nlohmann::json tabs = nlohmann::json::array();
     for (const MarketItemType& tab : marketItemTypes) {
         nlohmann::json items = nlohmann::json::array();
-        for (const MarketItem* item : tab.marketItems) items.push_back(item ? nlohmann::json(item->assetName) : nullptr);
+        for (const MarketItem* item : tab.marketItems)
+            items.push_back(item ? nlohmann::json(item->assetName) : nullptr);
         tabs.push_back({{"type", MIT::ToString(tab.type)},
                         {"tab", PathOf(tab.tab.get())},
                         {"marketItems", items},

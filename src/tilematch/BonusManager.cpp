@@ -46,11 +46,26 @@ void GrantWithoutWallet(const Bonus& reward) {
         PrefStore::SetInt(key, now + n);
     };
     switch (reward.bonusType) {
-        case BonusType::CurrencyCoins: add(PrefKeys::BonusCoins, false); AnalyticsManager::SendMahjongReward(n, "Coins"); break;
-        case BonusType::CurrencyGems: add(PrefKeys::BonusGems, false); AnalyticsManager::SendMahjongReward(n, "Gems"); break;
-        case BonusType::BoosterBoomerang: add(PrefKeys::Boomerang, true); AnalyticsManager::SendMahjongReward(n, "Boomerang"); break;
-        case BonusType::BoosterShuffle: add(PrefKeys::Shuffle, true); AnalyticsManager::SendMahjongReward(n, "Shuffle"); break;
-        case BonusType::BoosterEraser: add(PrefKeys::Eraser, true); AnalyticsManager::SendMahjongReward(n, "Eraser"); break;
+        case BonusType::CurrencyCoins:
+            add(PrefKeys::BonusCoins, false);
+            AnalyticsManager::SendMahjongReward(n, "Coins");
+            break;
+        case BonusType::CurrencyGems:
+            add(PrefKeys::BonusGems, false);
+            AnalyticsManager::SendMahjongReward(n, "Gems");
+            break;
+        case BonusType::BoosterBoomerang:
+            add(PrefKeys::Boomerang, true);
+            AnalyticsManager::SendMahjongReward(n, "Boomerang");
+            break;
+        case BonusType::BoosterShuffle:
+            add(PrefKeys::Shuffle, true);
+            AnalyticsManager::SendMahjongReward(n, "Shuffle");
+            break;
+        case BonusType::BoosterEraser:
+            add(PrefKeys::Eraser, true);
+            AnalyticsManager::SendMahjongReward(n, "Eraser");
+            break;
         case BonusType::BoosterEach:
             add(PrefKeys::Boomerang, true);
             add(PrefKeys::Shuffle, true);
@@ -85,7 +100,8 @@ void BonusManager::OnDestroy() {
 
 void BonusManager::Shuffle(std::vector<const Bonus*>& list) {
     const int count = static_cast<int>(list.size());
-    for (int k = 0; k + 1 < count; ++k) std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(Random::Range(k, count))]);
+    for (int k = 0; k + 1 < count; ++k)
+        std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(Random::Range(k, count))]);
 }
 
 void BonusManager::StartGame() { Subscribe(); }

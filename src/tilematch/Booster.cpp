@@ -51,7 +51,9 @@ bool Booster::ActivateBonus() {
     if (!MahjongController::gameActive) return false;
     PrepareAdButton();
     if (amount <= 0) {
-        if (adButton) Tweening::LocalJump(adButton->transform, adButton->transform.localPosition, 0.1f, 0.03f * Screen::pixelsPerUnit);
+        if (adButton)
+            Tweening::LocalJump(adButton->transform, adButton->transform.localPosition, 0.1f,
+                                0.03f * Screen::pixelsPerUnit);
         if (owner) owner->Refused(id);
         return false;
     }

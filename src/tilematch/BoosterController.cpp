@@ -22,7 +22,8 @@
 #include "tilematch/Tile.h"
 
 namespace {
-constexpr int kTeachingOrder[] = {BoosterController::kShuffle, BoosterController::kBoomerang, BoosterController::kEraser};
+constexpr int kTeachingOrder[] = {BoosterController::kShuffle, BoosterController::kBoomerang,
+                                  BoosterController::kEraser};
 constexpr const char* kNames[] = {"Boomerang", "Shuffle", "Eraser"};
 constexpr float kTutorEffect = 0.3f;
 
@@ -341,8 +342,10 @@ Routine BoosterController::PointingStep(int id) {
         if (&other == &b || !other.button) continue;
         if (auto* button = other.button->GetComponent<Button>()) button->interactable = false;
     }
-    GameObject* panel = tutorText && tutorText->transform.parent() ? &tutorText->transform.parent()->gameObject : nullptr;
-    if (tutorText && taught_ < static_cast<int>(tutorLines.size())) tutorText->text = tutorLines[static_cast<size_t>(taught_)];
+    GameObject* panel = tutorText && tutorText->transform.parent() ? &tutorText->transform.parent()->gameObject
+                                                                   : nullptr;
+    if (tutorText && taught_ < static_cast<int>(tutorLines.size()))
+        tutorText->text = tutorLines[static_cast<size_t>(taught_)];
     if (panel) {
         panel->SetActive(true);
         panel->transform.localScale = Vector3::zero();
@@ -351,7 +354,9 @@ Routine BoosterController::PointingStep(int id) {
     if (b.button) b.button->SetActive(true);
     co_await Wait::Seconds(kTutorEffect);
 
-    Image* hand = pointer && pointer->transform.childCount() > 0 ? pointer->transform.GetChild(0)->gameObject.GetComponent<Image>() : nullptr;
+    Image* hand = pointer && pointer->transform.childCount() > 0
+                      ? pointer->transform.GetChild(0)->gameObject.GetComponent<Image>()
+                      : nullptr;
     if (pointer) {
         pointer->color.a = 0;
         if (hand) hand->color.a = 0;

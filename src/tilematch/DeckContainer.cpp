@@ -115,7 +115,8 @@ bool DeckContainer::AddToRow(Tile* tile) {
             if (!stack.empty() && stack.front()) stack.front()->Open();
             for (auto& below : stack) {
                 if (!below) continue;
-                Tweening::LocalMove(below->transform, below->transform.localPosition + Vector3{0, 0.1f, 0}, moveDuration);
+                Tweening::LocalMove(below->transform, below->transform.localPosition + Vector3{0, 0.1f, 0},
+                                    moveDuration);
                 below->SetDrawingOrder(below->DrawingOrder() + 1);
             }
             break;

@@ -112,7 +112,8 @@ void FieldController::CentreOn(const Fields& layout) {
 std::vector<FieldSimulator::Dealt> FieldController::PlanDeal(const Fields& layout, int day) {
     const auto range = [](int lo, int hi) { return Random::Range(lo, hi); };
     auto plan = FieldSimulator::PlanClearableDeal(layout, std::max(1, maxTileType - 1), day, range, redeals);
-    if (redeals >= FieldSimulator::kDealAttempts) Log::Warning("Field: no deal found that the search clears; dealing the last one");
+    if (redeals >= FieldSimulator::kDealAttempts)
+        Log::Warning("Field: no deal found that the search clears; dealing the last one");
     return plan;
 }
 
@@ -126,7 +127,9 @@ Routine FieldController::BuildSequence() {
     for (int p = 1; p <= layersCount; ++p) FieldRules::CollectPass(field, p, picks);
     for (const FieldSimulator::Dealt& d : plan) {
         if (Tile* t = SpawnTile(d.row, d.column, d.sourceLayer)) {
-            const Sprite* image = d.value >= 0 && d.value < static_cast<int>(tileSprites.size()) ? tileSprites[static_cast<size_t>(d.value)] : nullptr;
+            const Sprite* image = d.value >= 0 && d.value < static_cast<int>(tileSprites.size())
+                                      ? tileSprites[static_cast<size_t>(d.value)]
+                                      : nullptr;
             t->SetValue(d.value, image);
             built_.push_back(t);
         }
@@ -142,7 +145,8 @@ Tile* FieldController::SpawnTile(int i, int j, int sourceLayer) {
     Tile* tile = g->GetComponent<Tile>();
     if (!tile) return nullptr;
     tile->offsetMod = tileTemplate.offsetMod;
-    g->transform.localPosition = {tileSizeHalf.x * static_cast<float>(j + 1), -tileSizeHalf.y * static_cast<float>(i + 1) + kDropHeight, 0};
+    g->transform.localPosition = {tileSizeHalf.x * static_cast<float>(j + 1),
+                                  -tileSizeHalf.y * static_cast<float>(i + 1) + kDropHeight, 0};
     if (mahjongController) mahjongController->AddTile(tile, i, j, sourceLayer);
     Tweening::LocalMove(g->transform, g->transform.localPosition - Vector3{0, kDropHeight, 0}, 0.6f);
     return tile;
@@ -188,7 +192,8 @@ Routine FieldController::Redeal() {
         if (Tile* t = transform.GetChild(k)->gameObject.GetComponent<Tile>()) outside.push_back(t);
 
     for (auto it = outside.rbegin(); it != outside.rend(); ++it) {
-        if (*it) Tweening::LocalMove((*it)->transform, (*it)->transform.localPosition + Vector3{kShuffleShift, 0, 0}, 0.6f);
+        if (*it)
+            Tweening::LocalMove((*it)->transform, (*it)->transform.localPosition + Vector3{kShuffleShift, 0, 0}, 0.6f);
         co_await Wait::Frame();
     }
     co_await Wait::Seconds(0.6);
@@ -234,7 +239,8 @@ void FieldController::Inspect(nlohmann::json& out) const {
     out["currentTileType"] = currentTileType;
     out["layersCount"] = layersCount;
     out["tileSizeHalf"] = {tileSizeHalf.x, tileSizeHalf.y};
-    out["mahjongController"] = mahjongController ? nlohmann::json(mahjongController->gameObject.Path()) : nlohmann::json(nullptr);
+    out["mahjongController"] = mahjongController ? nlohmann::json(mahjongController->gameObject.Path())
+                                                 : nlohmann::json(nullptr);
     out["shuffleProcess"] = shuffleProcess;
     out["tutorLevel"] = tutorLevel;
     out["redeals"] = redeals;

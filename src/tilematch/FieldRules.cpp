@@ -52,8 +52,7 @@ std::string Validate(const Fields& field) {
         return std::to_string(field.rows.size()) + " rows (at most " + std::to_string(kMaxRows) + ")";
     const size_t width = field.rows[0].items.size();
     for (size_t i = 1; i < field.rows.size(); ++i)
-        if (field.rows[i].items.size() > width)
-            return "row " + std::to_string(i) + " is longer than the first row";
+        if (field.rows[i].items.size() > width) return "row " + std::to_string(i) + " is longer than the first row";
     for (const auto& row : field.rows)
         for (double v : row.items)
             if (!std::isfinite(v)) return "a cell is not a finite number";
@@ -130,12 +129,8 @@ Fields BuiltInField() {
     // A frame of single tiles around two pairs of stacks and a tower: 24 tiles on four layers.
     Fields f;
     f.rows = {
-        Rows{{1, 0, 1, 0, 1, 0, 1}},
-        Rows{{0, 0, 0, 0, 0, 0, 0}},
-        Rows{{1, 0, 2, 0, 2, 0, 1}},
-        Rows{{0, 0, 0, 4, 0, 0, 0}},
-        Rows{{1, 0, 2, 0, 2, 0, 1}},
-        Rows{{0, 0, 0, 0, 0, 0, 0}},
+        Rows{{1, 0, 1, 0, 1, 0, 1}}, Rows{{0, 0, 0, 0, 0, 0, 0}}, Rows{{1, 0, 2, 0, 2, 0, 1}},
+        Rows{{0, 0, 0, 4, 0, 0, 0}}, Rows{{1, 0, 2, 0, 2, 0, 1}}, Rows{{0, 0, 0, 0, 0, 0, 0}},
         Rows{{1, 0, 1, 0, 1, 0, 1}},
     };
     return f;

@@ -9,7 +9,8 @@
 #include "tilematch/FieldRules.h"
 #include "tilematch/TrayRules.h"
 
-std::vector<FieldSimulator::Dealt> FieldSimulator::PlanDeal(const Fields& layout, int faces, int day, const Range& range) {
+std::vector<FieldSimulator::Dealt> FieldSimulator::PlanDeal(const Fields& layout, int faces, int day,
+                                                            const Range& range) {
     std::vector<Dealt> plan;
     Fields field = layout;
     int face = range(1, faces + 1), placed = 0;
@@ -189,7 +190,8 @@ bool FieldSimulator::UseShuffle(int faces, const Range& range) {
     // Tiles still to clear outside the tray: on the field (covered ones too) and erased.
     std::vector<bool> alive(tiles_.size(), false);
     for (int c = 0; c < rows_ * columns_; ++c)
-        for (int t = top_[static_cast<size_t>(c)]; t >= 0; t = tiles_[static_cast<size_t>(t)].below) alive[static_cast<size_t>(t)] = true;
+        for (int t = top_[static_cast<size_t>(c)]; t >= 0; t = tiles_[static_cast<size_t>(t)].below)
+            alive[static_cast<size_t>(t)] = true;
     for (const auto& stack : erased_)
         for (int t : stack) alive[static_cast<size_t>(t)] = true;
     std::vector<int> outside;

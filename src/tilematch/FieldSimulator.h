@@ -36,7 +36,8 @@ public:
     static constexpr int kDealSearchBudget = 6000;
     static constexpr int kDealAttempts = 12;
     // The deal the game makes: PlanDeal until a deal clears. `redeals` counts the deals thrown away.
-    static std::vector<Dealt> PlanClearableDeal(const Fields& layout, int faces, int day, const Range& range, int& redeals);
+    static std::vector<Dealt> PlanClearableDeal(const Fields& layout, int faces, int day, const Range& range,
+                                                int& redeals);
     static FieldSimulator Deal(const Fields& layout, int faces, int day, Rng& rng);
 
     int TileCount() const { return static_cast<int>(tiles_.size()); }

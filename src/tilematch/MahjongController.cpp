@@ -198,7 +198,8 @@ Routine MahjongController::HintSequence() {
                 view.push_back({t && t->IsOpened(), t ? t->value : -1});
             }
             candidates.clear();
-            for (int k : HintSearch::Pass(view, offset, searched)) candidates.push_back(children[static_cast<size_t>(k)]);
+            for (int k : HintSearch::Pass(view, offset, searched))
+                candidates.push_back(children[static_cast<size_t>(k)]);
             co_await Wait::Seconds(0.1);
             if (HintSearch::GivesUpAfter(offset, transform.childCount())) break;
         }
@@ -232,7 +233,8 @@ void MahjongController::Inspect(nlohmann::json& out) const {
     out["tiles"] = grid;
     out["deckContainer"] = deckContainer ? nlohmann::json(deckContainer->gameObject.Path()) : nlohmann::json(nullptr);
     out["bonusManager"] = bonusManager ? nlohmann::json(bonusManager->gameObject.Path()) : nlohmann::json(nullptr);
-    out["boosterController"] = boosterController ? nlohmann::json(boosterController->gameObject.Path()) : nlohmann::json(nullptr);
+    out["boosterController"] = boosterController ? nlohmann::json(boosterController->gameObject.Path())
+                                                 : nlohmann::json(nullptr);
     out["_sizeRow"] = _sizeRow;
     out["helpTimer"] = helpTimer;
     out["maxHelpTimer"] = maxHelpTimer;

@@ -29,9 +29,9 @@
 #include "shell/Wallet.h"
 #include "tilematch/BonusManager.h"
 #include "tilematch/FieldController.h"
+#include "tilematch/MahjongController.h"
 #include "tilematch/MahjongFail.h"
 #include "tilematch/ParticleCopy.h"
-#include "tilematch/MahjongController.h"
 
 namespace {
 constexpr const char* kShowClip = "Show";
@@ -104,7 +104,8 @@ void MahjongGameManager::Revive() {
 
 void MahjongGameManager::SlidePanel(GameObject* panel, float units, float seconds) {
     if (!panel) return;
-    Tweening::LocalMove(panel->transform, panel->transform.localPosition + Vector3{0, units * Screen::pixelsPerUnit, 0}, seconds);
+    Tweening::LocalMove(panel->transform, panel->transform.localPosition + Vector3{0, units * Screen::pixelsPerUnit, 0},
+                        seconds);
 }
 
 Routine MahjongGameManager::StartingSequence() {
@@ -168,7 +169,8 @@ namespace {
 // What a slot of the end panel says under its icon.
 std::string RewardLabel(const Bonus& reward) {
     const int n = reward.Amount();
-    if (reward.bonusType == BonusType::CurrencyCoins || reward.bonusType == BonusType::CurrencyGems) return "+" + std::to_string(n);
+    if (reward.bonusType == BonusType::CurrencyCoins || reward.bonusType == BonusType::CurrencyGems)
+        return "+" + std::to_string(n);
     if (reward.bonusType == BonusType::BoosterEach) return "+" + std::to_string(n) + " each";
     return "+" + std::to_string(n);
 }
@@ -210,7 +212,8 @@ Routine MahjongGameManager::RewardPresentation() {
     const int coinsAfter = PendingCoins(), gemsAfter = PendingGems();
     if (Transform* message = endPanel->transform.Find("Message"))
         if (auto* text = message->gameObject.GetComponent<Text>())
-            text->text = rewards.empty() ? "No rewards this time: four triples fill the meter." : "Your rewards from the meter:";
+            text->text = rewards.empty() ? "No rewards this time: four triples fill the meter."
+                                         : "Your rewards from the meter:";
 
     std::vector<Ref<GameObject>> coinIcons, gemIcons;
     std::vector<Ref<Image>> slotBackgrounds;
@@ -233,7 +236,8 @@ Routine MahjongGameManager::RewardPresentation() {
             if (icon)
                 if (auto* image = icon->gameObject.GetComponent<Image>()) image->sprite = reward->image;
             if (slot->childCount() > 1)
-                if (auto* label = slot->GetChild(1)->gameObject.GetComponent<Text>()) label->text = RewardLabel(*reward);
+                if (auto* label = slot->GetChild(1)->gameObject.GetComponent<Text>())
+                    label->text = RewardLabel(*reward);
             if (reward->bonusType == BonusType::CurrencyCoins || reward->bonusType == BonusType::CurrencyGems) {
                 auto& icons = reward->bonusType == BonusType::CurrencyCoins ? coinIcons : gemIcons;
                 if (icon) icons.push_back(&icon->gameObject);
@@ -245,7 +249,8 @@ Routine MahjongGameManager::RewardPresentation() {
             if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
             else ++index;
             ++shown;
-            if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("BonusPicked" + std::to_string(shown));
+            if (AudioManager::audioManager)
+                AudioManager::audioManager->PlayEffect("BonusPicked" + std::to_string(shown));
         }
     }
     co_await Wait::Seconds(0.3);
@@ -291,7 +296,8 @@ Routine MahjongGameManager::RewardPresentation() {
 
     auto burst = [this](GameObject* wallet) {
         if (particlesTemplate && wallet)
-            PlayParticleCopy(*particlesTemplate, "WalletBurst", wallet->transform.parent(), wallet->transform.position());
+            PlayParticleCopy(*particlesTemplate, "WalletBurst", wallet->transform.parent(),
+                             wallet->transform.position());
     };
     // The counters run up to the balances the grant has made.
     if (!coinIcons.empty()) {

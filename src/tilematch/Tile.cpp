@@ -34,7 +34,8 @@ void Tile::Init(int sort, Vector2Int vectorPos) {
     SetDrawingOrder(sort);
     Vector2 size = body_ ? body_->drawSize() : Vector2{1, 1};
     const int k = hiddenTile ? layer : 1;
-    transform.localPosition += Vector3{size.x * offsetMod.x * static_cast<float>(k), size.y * offsetMod.y * static_cast<float>(layer), 0};
+    transform.localPosition += Vector3{size.x * offsetMod.x * static_cast<float>(k),
+                                       size.y * offsetMod.y * static_cast<float>(layer), 0};
     vector = vectorPos;
     Close();
     // A tile taken back by the Boomerang is initialised again; it still listens only once.
@@ -129,7 +130,9 @@ void Tile::SetBoxEnabled(bool on) {
 }
 
 namespace {
-nlohmann::json RefPath(const Component* c) { return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr); }
+nlohmann::json RefPath(const Component* c) {
+    return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr);
+}
 }  // namespace
 
 void Tile::Inspect(nlohmann::json& out) const {
@@ -143,5 +146,6 @@ void Tile::Inspect(nlohmann::json& out) const {
     out["gridPosition"] = {gridPosition.x, gridPosition.y, gridPosition.z};
     out["erased"] = erased;
     out["opened"] = IsOpened();
-    out["color"] = sprite ? nlohmann::json{sprite->color.r, sprite->color.g, sprite->color.b, sprite->color.a} : nlohmann::json(nullptr);
+    out["color"] = sprite ? nlohmann::json{sprite->color.r, sprite->color.g, sprite->color.b, sprite->color.a}
+                          : nlohmann::json(nullptr);
 }

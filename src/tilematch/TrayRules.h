@@ -34,7 +34,8 @@ inline bool AddAndClear(std::vector<int>& values, int& emptySpaces, int value) {
     bool shifts = false;
     const int target = TargetSlot(values, emptySpaces, value, shifts);
     if (shifts)
-        for (int s = static_cast<int>(values.size()) - 2; s >= target; --s) values[static_cast<size_t>(s) + 1] = values[static_cast<size_t>(s)];
+        for (int s = static_cast<int>(values.size()) - 2; s >= target; --s)
+            values[static_cast<size_t>(s) + 1] = values[static_cast<size_t>(s)];
     values[static_cast<size_t>(target)] = value;
     --emptySpaces;
     const int i = FindTriple(values);

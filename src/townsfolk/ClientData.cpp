@@ -12,8 +12,7 @@ std::string ClientData::ToJsonText() const {
 
 bool ClientData::Parse(const std::string& text, ClientData& out) {
     auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("records") || !doc["records"].is_array())
-        return false;
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("records") || !doc["records"].is_array()) return false;
     ClientData parsed;
     try {
         for (const auto& entry : doc["records"]) parsed.records.push_back(entry.get<Records>());

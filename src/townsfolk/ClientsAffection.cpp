@@ -45,7 +45,8 @@ void ClientsAffection::SeedFromContent(const std::string& reason) {
     if (!seed || !ClientData::Parse(*seed, clientData)) {
         Log::Error("Townsfolk records: the shipped roster is missing or unreadable; starting with none");
         clientData = {};
-        if (!Files::WriteAll(FilePath(), clientData.ToJsonText() + "\n")) Log::Error("Townsfolk records: cannot write the file");
+        if (!Files::WriteAll(FilePath(), clientData.ToJsonText() + "\n"))
+            Log::Error("Townsfolk records: cannot write the file");
         return;
     }
     if (!Files::WriteAll(FilePath(), *seed + "\n")) Log::Error("Townsfolk records: cannot write the file");
@@ -105,7 +106,8 @@ const Records* ClientsAffection::Find(const std::string& clientName) const {
 
 Records* ClientsAffection::FindOrWarn(const std::string& clientName, const char* operation) {
     Records* r = Find(clientName);
-    if (!r) Log::WarningOnce(std::string("Townsfolk records: no record for \"") + clientName + "\" (" + operation + ")");
+    if (!r)
+        Log::WarningOnce(std::string("Townsfolk records: no record for \"") + clientName + "\" (" + operation + ")");
     return r;
 }
 
@@ -196,14 +198,16 @@ void ClientsAffection::Generate() {
 
 void ClientsAffection::LoadDataInspector() {
     const std::string* seed = Content::LoadText(kSeedAsset);
-    if (!seed || !ClientData::Parse(*seed, clientData)) Log::Error("Townsfolk records: the shipped roster is unreadable");
+    if (!seed || !ClientData::Parse(*seed, clientData))
+        Log::Error("Townsfolk records: the shipped roster is unreadable");
 }
 
 void ClientsAffection::SaveTech() {
     // The authoring copy beside the shipped content, from which the seed is made.
     const std::string folder = Files::ContentPath() + "/Resources/Clients/";
     Files::CreateFolder(folder);
-    if (!Files::WriteAll(folder + kFileName, clientData.ToJsonText())) Log::Error("Townsfolk records: authoring save failed");
+    if (!Files::WriteAll(folder + kFileName, clientData.ToJsonText()))
+        Log::Error("Townsfolk records: authoring save failed");
 }
 
 void ClientsAffection::SaveField() { SaveData(); }

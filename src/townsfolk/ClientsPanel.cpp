@@ -42,7 +42,8 @@ void ClientsPanel::Start() {
     clientsAffection = ClientsAffection::Instance;
     flowDurOrig = flowDur;
     SetAffectionBooster(1);
-    if (ClientPacksData* packs = ClientPacksData::Instance) packs->OnCharactersAdd.Add(this, &ClientsPanel::RebuildItems);
+    if (ClientPacksData* packs = ClientPacksData::Instance)
+        packs->OnCharactersAdd.Add(this, &ClientsPanel::RebuildItems);
     if (clientDisplayed) {
         displayedHome = clientDisplayed->transform.position();
         displayedHomeScale = clientDisplayed->transform.localScale;
@@ -58,7 +59,8 @@ void ClientsPanel::Start() {
 }
 
 void ClientsPanel::OnDestroy() {
-    if (ClientPacksData* packs = ClientPacksData::Instance) packs->OnCharactersAdd.Remove(this, &ClientsPanel::RebuildItems);
+    if (ClientPacksData* packs = ClientPacksData::Instance)
+        packs->OnCharactersAdd.Remove(this, &ClientsPanel::RebuildItems);
 }
 
 int ClientsPanel::PointsOf(const std::string& name) const {
@@ -305,7 +307,8 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
 
 void ClientsPanel::Inspect(nlohmann::json& out) const {
     nlohmann::json holders = nlohmann::json::array();
-    for (const auto& h : clientHolders) holders.push_back(h ? nlohmann::json(h->gameObject.Path()) : nlohmann::json(nullptr));
+    for (const auto& h : clientHolders)
+        holders.push_back(h ? nlohmann::json(h->gameObject.Path()) : nlohmann::json(nullptr));
     out["clientHolders"] = holders;
     out["affectionBuffer"] = affectionBuffer;
     out["clients"] = clients;

@@ -19,7 +19,9 @@ const std::string* Dialog::TextFor(int id) const {
     return &phrases[static_cast<size_t>(id)].phrase;
 }
 
-Routine Dialog::ShowBubbleRoutine() { return BubblePop(bubble ? bubble->transform.localScale : bubbleScale, 0.5f, 0.5f, 0.5f); }
+Routine Dialog::ShowBubbleRoutine() {
+    return BubblePop(bubble ? bubble->transform.localScale : bubbleScale, 0.5f, 0.5f, 0.5f);
+}
 
 Vector3 Dialog::BubbleSizeForShow() const { return bubble ? bubble->transform.localScale : bubbleScale; }
 

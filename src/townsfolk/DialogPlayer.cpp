@@ -30,7 +30,8 @@ void DialogPlayer::Awake() { Instance = this; }
 
 void DialogPlayer::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
-    if (subscribedToLastClient_ && lastClientLeaved) lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
+    if (subscribedToLastClient_ && lastClientLeaved)
+        lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
 }
 
 void DialogPlayer::Start() {
@@ -222,7 +223,8 @@ void DialogPlayer::ToDialogState() {
     const Node* node = NodeAt(phraseId);
     if (!node || !node->text) {
         // The client subscribes to our end right after this call; end on the next frame.
-        Log::Error("Dialog ends early: script \"" + clientName + "\" cannot resume at node " + std::to_string(phraseId));
+        Log::Error("Dialog ends early: script \"" + clientName + "\" cannot resume at node " +
+                   std::to_string(phraseId));
         Invoke([this] { FinishScene(); }, 0);
         return;
     }
@@ -239,9 +241,7 @@ void DialogPlayer::Fade(CanvasGroup* group, bool state) {
     group->blocksRaycasts = state;
 }
 
-void DialogPlayer::SetDialogButton(bool state) {
-    Fade(switchButton->GetComponent<CanvasGroup>(), state);
-}
+void DialogPlayer::SetDialogButton(bool state) { Fade(switchButton->GetComponent<CanvasGroup>(), state); }
 void DialogPlayer::SetDialogChoisePanel(bool state) { Fade(choisePanel.get(), state); }
 void DialogPlayer::SetIngamePanel(bool state) { Fade(ingameCafePanel.get(), state); }
 
@@ -332,7 +332,9 @@ void DialogPlayer::QuestReject() {
 void DialogPlayer::DialogEnd() {
     if (!clientName.empty() && !specialEvent) {
         if (ClientsAffection* records = ClientsAffection::Instance; records && records->IsClientExists(clientName)) {
-            const DialogScene* next = dialog && dialog->dialogueText ? dialog->dialogueText->Scene(clientDialogNumber + 1) : nullptr;
+            const DialogScene* next = dialog && dialog->dialogueText
+                                          ? dialog->dialogueText->Scene(clientDialogNumber + 1)
+                                          : nullptr;
             records->SetClientNextSceneIsQuest(clientName, next && next->task);
             records->SaveClientTalk(clientName);
         }

@@ -35,21 +35,20 @@ Vector3 DialogXml::SpeakerPlace() const {
     return parent ? parent->TransformPoint(imageRestPosition_) : transform.position();
 }
 
-Canvas* DialogXml::BubbleCanvas() const {
-    return bubble ? bubble->GetComponentInParent<Canvas>() : nullptr;
-}
+Canvas* DialogXml::BubbleCanvas() const { return bubble ? bubble->GetComponentInParent<Canvas>() : nullptr; }
 
 bool DialogXml::SetPhrases(const std::string& characterName, int dialogNumber) {
     // Every dialog starts with the speaker at the client spot, whatever place the last one ended in.
     if (bigForm_) TransformToCafe();
     if (normalPosition && characterImage && characterImage->transform.parent())
-        imageRestPosition_ = characterImage->transform.parent()->InverseTransformPoint(normalPosition->transform.position());
+        imageRestPosition_ = characterImage->transform.parent()->InverseTransformPoint(
+            normalPosition->transform.position());
     dialogueText = Dialogue_Settings::Load_text(characterName);
     clientDialogNumber = dialogNumber;
     if (!dialogueText) return false;
     if (!CurrentScene()) {
-        Log::Error("Dialog script \"" + characterName + "\" has no scene " + std::to_string(dialogNumber) + " (it has " +
-                   std::to_string(dialogueText->scenes.size()) + ")");
+        Log::Error("Dialog script \"" + characterName + "\" has no scene " + std::to_string(dialogNumber) +
+                   " (it has " + std::to_string(dialogueText->scenes.size()) + ")");
         return false;
     }
     return true;
@@ -132,7 +131,8 @@ void DialogXml::Inspect(nlohmann::json& out) const {
     InspectShared(out);
     out["normalPosition"] = UiInspect::PathOf(normalPosition.get());
     out["bottomBigPosition"] = UiInspect::PathOf(bottomBigPosition.get());
-    out["dialogueText"] = dialogueText ? nlohmann::json({{"scenes", dialogueText->scenes.size()}}) : nlohmann::json(nullptr);
+    out["dialogueText"] = dialogueText ? nlohmann::json({{"scenes", dialogueText->scenes.size()}})
+                                       : nlohmann::json(nullptr);
     out["clientDialogNumber"] = clientDialogNumber;
     out["defClientLayer"] = defClientLayer;
     out["defBubbleLayer"] = defBubbleLayer;

@@ -125,10 +125,12 @@ std::optional<bool> ParseXmlBool(std::string_view text) {
 std::optional<Dialogue_Settings> Dialogue_Settings::Parse(std::string_view xml, std::string* error) {
     pugi::xml_document doc;
     // Keep a text that is only white space: it is still the text as written.
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(),
+                                                    pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                                    pugi::encoding_utf8);
     if (!parsed) {
-        if (error) *error = std::string("XML error at offset ") + std::to_string(parsed.offset) + ": " + parsed.description();
+        if (error)
+            *error = std::string("XML error at offset ") + std::to_string(parsed.offset) + ": " + parsed.description();
         return std::nullopt;
     }
     pugi::xml_node root = doc.document_element();

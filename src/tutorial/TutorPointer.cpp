@@ -1,7 +1,7 @@
 #include "tutorial/TutorPointer.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cafe/MergeGenerator.h"

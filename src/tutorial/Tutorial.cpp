@@ -6,11 +6,11 @@
 #include "cafe/Client.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "shell/PrefKeys.h"
-#include "engine/platform/PrefStore.h"
 #include "shell/SceneLoader.h"
 #include "tilematch/MahjongController.h"
 

@@ -11,7 +11,9 @@ struct AdManagerTest : AdsScene {
         m->SetRewardFunction([&r] { ++r.paid; }, [&r] { ++r.closed; }, [&r] { ++r.failed; });
         m->ShowRewarded(placement);
     }
-    static void Open() { ASSERT_TRUE(StepUntil([] { return House().panel() && Reports("ad_rewarded_start") > 0; })); }
+    static void Open() {
+        ASSERT_TRUE(StepUntil([] { return House().panel() && Reports("ad_rewarded_start") > 0; }));
+    }
 };
 }  // namespace
 

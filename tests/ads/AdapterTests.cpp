@@ -114,8 +114,9 @@ TEST_F(AdapterTest, HiddenAndFailedShowsLoadAgainAndMapToTheFacadeEvents) {
     i.OnAdDisplayFailed(info, {-1, "x"});
     i.OnAdDisplayed(info);
     i.OnAdHidden(info);
-    const std::vector<std::string> expected{"opened RewardedVideo", "rewarded", "closed RewardedVideo",
-                                            "failed Interstitial", "opened Interstitial", "closed Interstitial"};
+    const std::vector<std::string> expected{"opened RewardedVideo", "rewarded",
+                                            "closed RewardedVideo", "failed Interstitial",
+                                            "opened Interstitial",  "closed Interstitial"};
     EXPECT_EQ(seen, expected) << "an interstitial's end is no reward";
     EXPECT_EQ(service.loads.size(), 5u) << "the two first loads, then one after each hide and failure";
     Orbly::OnAdOpened.Clear();

@@ -103,7 +103,10 @@ TEST(AdsScenario, FailedAndEarlyClosedVideosPayNothingAndAWatchedOneTriplesTheDa
 }
 
 TEST(AdsScenario, InterstitialBetweenTheCafeAndTheTileMatchFromDayThreeOnly) {
-    struct Case { int dayPlayed; bool interstitial; };
+    struct Case {
+        int dayPlayed;
+        bool interstitial;
+    };
     // The day counter has moved on when the accounts lead to the tile-match: day 1 leads into day 2.
     for (Case c : {Case{1, false}, Case{3, true}}) {
         SCOPED_TRACE(c.dayPlayed);

@@ -41,7 +41,8 @@ protected:
     static AdManager* ReadyManager() {
         AdManager* m = AdManager::Ensure();
         EXPECT_TRUE(StepUntil([] {
-            return Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo) && Orbly::IsAdAvailable(Orbly::AdType::Interstitial);
+            return Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo) &&
+                   Orbly::IsAdAvailable(Orbly::AdType::Interstitial);
         }));
         return m;
     }

@@ -55,8 +55,14 @@ TEST_F(HouseAdTest, ClosingEarlyThroughTheWarningPaysNothing) {
 }
 
 TEST_F(HouseAdTest, InterstitialCloseControlAppearsAfterFiveSeconds) {
-    struct Case { float at; bool closable; const char* countdown; };
-    const Case cases[] = {{0, false, "Close in 5 s"}, {0.5f, false, "Close in 5 s"}, {4.2f, false, "Close in 1 s"},
+    struct Case {
+        float at;
+        bool closable;
+        const char* countdown;
+    };
+    const Case cases[] = {{0, false, "Close in 5 s"},
+                          {0.5f, false, "Close in 5 s"},
+                          {4.2f, false, "Close in 1 s"},
                           {5, true, "You can close the ad"}};
     for (const Case& c : cases)
         EXPECT_EQ(HouseAdPanel::CountdownText(Orbly::AdType::Interstitial, c.at), c.countdown) << c.at;

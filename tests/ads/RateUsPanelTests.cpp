@@ -24,7 +24,11 @@ struct RateUsPanelTest : AdsScene {
 }  // namespace
 
 TEST_F(RateUsPanelTest, ShowsAfterTheThirdWinFromDayFiveAtMostOnceADay) {
-    struct Win { int day; bool shows; const char* why; };
+    struct Win {
+        int day;
+        bool shows;
+        const char* why;
+    };
     const Win wins[] = {
         {3, false, "before day 5 wins do not count"},
         {4, false, "still before day 5"},

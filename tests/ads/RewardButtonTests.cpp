@@ -92,7 +92,9 @@ TEST_F(RewardButtonTest, EarlyCloseKeepsTheOfferAndAFailedShowGivesItBack) {
 
 TEST_F(RewardButtonTest, HideOnloadButtonShowsOnlyWhileAVideoIsReady) {
     ReadyManager();
-    struct Case { bool readyAtInit; };
+    struct Case {
+        bool readyAtInit;
+    };
     for (Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.readyAtInit ? "ready at Init" : "ready later");
         AdManager::connectivityAnswer = c.readyAtInit;

@@ -30,7 +30,8 @@ protected:
         PrefStore::DeleteAll();
     }
 
-    static std::vector<AnalyticsReport> Named(const std::string& service, const std::string& kind, const std::string& name) {
+    static std::vector<AnalyticsReport> Named(const std::string& service, const std::string& kind,
+                                              const std::string& name) {
         std::vector<AnalyticsReport> out;
         for (auto& r : AnalyticsOutbox::Instance().Reports())
             if (r.service == service && r.kind == kind && r.name == name) out.push_back(r);

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "analytics/AnalyticsManager.h"
 #include "AnalyticsFixture.h"
+#include "analytics/AnalyticsManager.h"
 #include "analytics/RemoteConfigDefaults.h"
 
 using AnalyticsManagerTest = AnalyticsFixture;
@@ -195,7 +195,11 @@ TEST_F(AnalyticsManagerTest, QuestFinishSkipsTheProductEvent) {
 }
 
 TEST_F(AnalyticsManagerTest, AdEventNames) {
-    struct Case { AdType type; AdAction action; const char* name; };
+    struct Case {
+        AdType type;
+        AdAction action;
+        const char* name;
+    };
     const Case cases[] = {
         {AdType::Interstitial, AdAction::Show, "ad_interstitial_start"},
         {AdType::Interstitial, AdAction::Closed, "ad_interstitial_close"},

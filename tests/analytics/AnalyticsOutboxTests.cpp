@@ -87,7 +87,8 @@ TEST_F(AnalyticsOutboxTest, PastTheCapTheOldestUnsentReportsAreDroppedAndCounted
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows.front().report["seq"], 16) << "the newest reports stay";
     EXPECT_EQ(rows.back().report["seq"], 25);
-    EXPECT_EQ(Log::CountContaining("oldest unsent reports dropped"), 1) << "logged when dropping starts, not per report";
+    EXPECT_EQ(Log::CountContaining("oldest unsent reports dropped"), 1)
+        << "logged when dropping starts, not per report";
 
     // Acknowledged rows make room again; the count follows.
     outbox.Acknowledge({rows[0].id, rows[1].id});

@@ -74,13 +74,15 @@ private:
             }
             Request r;
             r.head = headEnd == std::string::npos ? data : data.substr(0, headEnd);
-            r.body = nlohmann::json::parse(headEnd == std::string::npos ? "" : data.substr(headEnd + 4), nullptr, false);
+            r.body = nlohmann::json::parse(headEnd == std::string::npos ? "" : data.substr(headEnd + 4), nullptr,
+                                           false);
             {
                 std::lock_guard lock(mutex_);
                 r.answered = statuses_[std::min(requests_.size(), statuses_.size() - 1)];
                 requests_.push_back(r);
             }
-            std::string reply = "HTTP/1.1 " + std::to_string(r.answered) + " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            std::string reply = "HTTP/1.1 " + std::to_string(r.answered) +
+                                " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }

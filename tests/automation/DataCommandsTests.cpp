@@ -48,8 +48,10 @@ TEST_F(DriverTest, FilesStayInsideTheirFoldersAndContentIsReadOnly) {
     EXPECT_EQ(Ok(json{{"cmd", "file.delete"}, {"path", "persistent:saves/slot.json"}})["deleted"], true);
     EXPECT_EQ(Ok(json{{"cmd", "file.exists"}, {"path", "persistent:saves/slot.json"}})["exists"], false);
 
-    const char* refused[] = {"persistent:../x", "persistent:/etc/passwd", "persistent:a/../../x", "persistent:",
-                             "content:../CMakeLists.txt", "/etc/passwd", "saves/slot.json", "persistent:a//b"};
+    const char* refused[] = {"persistent:../x",           "persistent:/etc/passwd",
+                             "persistent:a/../../x",      "persistent:",
+                             "content:../CMakeLists.txt", "/etc/passwd",
+                             "saves/slot.json",           "persistent:a//b"};
     for (const char* path : refused) {
         for (const char* cmd : {"file.read", "file.write", "file.exists", "file.delete"}) {
             json a = Send(json{{"cmd", cmd}, {"path", path}, {"text", "x"}});
@@ -89,9 +91,11 @@ TEST_F(DriverTest, AudioAndHapticsReportPlaysSinceASequenceNumber) {
 }
 
 TEST_F(DriverTest, ScreenshotsFromTheNetworkStayInTheDataFolder) {
-    json a = json::parse(driver.HandleLine(R"({"cmd":"screenshot","out":"/tmp/elsewhere.png"})", Automation::Channel::Network));
+    json a = json::parse(
+        driver.HandleLine(R"({"cmd":"screenshot","out":"/tmp/elsewhere.png"})", Automation::Channel::Network));
     EXPECT_EQ(a["ok"], false);
     EXPECT_NE(a["error"].get<std::string>().find("persistent:"), std::string::npos);
-    json b = json::parse(driver.HandleLine(R"({"cmd":"screenshot","out":"persistent:../up.png"})", Automation::Channel::Network));
+    json b = json::parse(
+        driver.HandleLine(R"({"cmd":"screenshot","out":"persistent:../up.png"})", Automation::Channel::Network));
     EXPECT_EQ(b["ok"], false);
 }

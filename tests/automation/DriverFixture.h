@@ -26,7 +26,9 @@ protected:
         Tweens::Install();
     }
 
-    nlohmann::json Send(const nlohmann::json& command) { return nlohmann::json::parse(driver.HandleLine(command.dump())); }
+    nlohmann::json Send(const nlohmann::json& command) {
+        return nlohmann::json::parse(driver.HandleLine(command.dump()));
+    }
     nlohmann::json Send(const std::string& line) { return nlohmann::json::parse(driver.HandleLine(line)); }
     // The answer of a command that must succeed.
     nlohmann::json Ok(const nlohmann::json& command) {

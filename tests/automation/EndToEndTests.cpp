@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/Files.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
-#include "engine/platform/Files.h"
 
 using nlohmann::json;
 

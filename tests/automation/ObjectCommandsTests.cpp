@@ -42,9 +42,10 @@ TEST_F(DriverTest, PathsPickRepeatedSiblingsAndReachInactiveAndSurvivingObjects)
         json id;  // Marker id, or null for an object without one; "missing" when it must not resolve
     };
     const Case cases[] = {
-        {"Root/Item", 1},     {"Root/Item#0", 1},       {"Root/Item#1", 2},      {"Root/Item#2", "missing"},
-        {"Root/Other", nullptr}, {"Root/Item#1/Child", nullptr}, {"Keeper/Inside", nullptr},
-        {"Root/", "missing"}, {"/Root", "missing"},     {"Root/Item#x", "missing"}, {"Root/Item#-1", "missing"},
+        {"Root/Item", 1},           {"Root/Item#0", 1},          {"Root/Item#1", 2},
+        {"Root/Item#2", "missing"}, {"Root/Other", nullptr},     {"Root/Item#1/Child", nullptr},
+        {"Keeper/Inside", nullptr}, {"Root/", "missing"},        {"/Root", "missing"},
+        {"Root/Item#x", "missing"}, {"Root/Item#-1", "missing"},
     };
     for (const Case& c : cases) {
         json a = Send(json{{"cmd", "inspect"}, {"path", c.path}});

@@ -30,7 +30,9 @@ int Connect(int port) {
     return fd;
 }
 
-void SendText(int fd, const std::string& text) { ASSERT_EQ(::send(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size())); }
+void SendText(int fd, const std::string& text) {
+    ASSERT_EQ(::send(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+}
 
 std::string TokenOf(const AutomationSocket& server) {
     auto text = Files::ReadAll(server.TokenFile());
@@ -139,7 +141,11 @@ TEST_F(DriverTest, LoopbackRunsNothingBeforeTheTokenFromTheOwnersFile) {
     const std::string token = TokenOf(server);
     EXPECT_EQ(token.size(), 64u);
 
-    struct Case { const char* name; std::string first; bool accepted; };
+    struct Case {
+        const char* name;
+        std::string first;
+        bool accepted;
+    };
     const Case cases[] = {
         {"a command instead of the token", "{\"cmd\":\"prefs.set\",\"key\":\"x\",\"int\":1}", false},
         {"a wrong token", std::string(64, 'a'), false},

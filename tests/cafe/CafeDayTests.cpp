@@ -1,19 +1,19 @@
 #include <algorithm>
 #include <functional>
 
-#include "cafe/MoneyFlowEffect.h"
 #include "cafe/CafeRules.h"
+#include "cafe/CafeScene.h"
 #include "cafe/CookingTimer.h"
+#include "cafe/MoneyFlowEffect.h"
 #include "engine/automation/Automation.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/LayoutGroup.h"
-#include "engine/tween/Animation.h"
+#include "engine/ui/Text.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PlayerLevelPanel.h"
-#include "cafe/CafeScene.h"
 #include "townsfolk/ClientsAffection.h"
 
 namespace {
@@ -25,7 +25,9 @@ bool IsLossRed(Color c) { return c.r > 0.7f && c.g < 0.45f && c.b < 0.45f; }
 bool IsGainGreen(Color c) { return c.g > 0.45f && c.g > c.r + 0.2f && c.g > c.b + 0.2f; }
 
 // Rectangle of a UI element in its parent's units, at rest (unscaled).
-struct Box { float l, b, r, t; };
+struct Box {
+    float l, b, r, t;
+};
 Box InParent(const Transform& t) {
     Rect r = t.LocalRect();
     Vector3 p = t.localPosition;
@@ -36,7 +38,11 @@ bool Overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.b 
 void ServeAll(Client* client);
 
 TEST_F(CafeDay, ClockTicksAndAddedTime) {
-    struct Case { int added; float at; const char* shown; };
+    struct Case {
+        int added;
+        float at;
+        const char* shown;
+    };
     // Twelve ticks reach 10 : 05 (9 : 50 goes straight to 10 : 00).
     constexpr Case kCases[] = {{0, 5.05f, "10 : 05 am"}, {15, 5.05f, "9 : 45 am"}, {15, 7.0f, "10 : 05 am"}};
     for (const Case& c : kCases) {
@@ -92,7 +98,11 @@ TEST_F(CafeDay, ADayWithNoSales) {
 }
 
 TEST_F(CafeDay, TheIncomeIsRedOnlyBelowZero) {
-    struct Case { int takings; const char* income; bool loss; };
+    struct Case {
+        int takings;
+        const char* income;
+        bool loss;
+    };
     constexpr Case kCases[] = {{0, "-10$", true}, {9, "-1$", true}, {10, "0$", false}, {25, "15$", false}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("Day", 3);
@@ -225,7 +235,10 @@ void ServeAll(Client* client) {
 }
 
 TEST_F(CafeDay, TipsFromSixtyPercentMood) {
-    struct Case { const char* mood; bool tipped; };
+    struct Case {
+        const char* mood;
+        bool tipped;
+    };
     constexpr Case kCases[] = {{"60%", true}, {"59%", false}};
     for (const Case& c : kCases) {
         Build();
@@ -290,9 +303,14 @@ TEST_F(CafeDay, TheSameOrderNeverShowsThreeTimesInARow) {
 // (tomato, cheese) and toppings among the rest; a ramen one to three savoury ingredients. Without an
 // ingredient they could take, they are off the menu.
 TEST_F(CafeDay, PizzaAndRamenOrdersTakeSavouryIngredientsOnly) {
-    struct Case { int mealId; bool savouryOwned; };
-    constexpr Case kCases[] = {{MealManager::Pizza, true}, {MealManager::Ramen, true},
-                               {MealManager::Pizza, false}, {MealManager::Ramen, false}};
+    struct Case {
+        int mealId;
+        bool savouryOwned;
+    };
+    constexpr Case kCases[] = {{MealManager::Pizza, true},
+                               {MealManager::Ramen, true},
+                               {MealManager::Pizza, false},
+                               {MealManager::Ramen, false}};
     for (const Case& c : kCases) {
         Build();
         for (int i = 0; i < sm->GetMealSpriteCount(); ++i)
@@ -365,11 +383,16 @@ TEST_F(CafeDay, WithNothingToOrderNobodyComesAndTheDayStillEnds) {
 // The cafe's references to other objects are checked: with a piece of the scene gone (destroyed by
 // whatever), the reference reads as none and the day goes on around it.
 TEST_F(CafeDay, ObjectsGoneFromTheSceneReadAsNoneAndTheDayGoesOn) {
-    struct Case { const char* gone; std::function<GameObject*()> target; std::function<bool()> readsNone; };
+    struct Case {
+        const char* gone;
+        std::function<GameObject*()> target;
+        std::function<bool()> readsNone;
+    };
     const Case kCases[] = {
         {"order bubble", [this] { return client->bubble.get(); }, [this] { return !client->bubble; }},
         {"mood bar", [this] { return &client->moodProgress->gameObject; }, [this] { return !client->moodProgress; }},
-        {"client picture", [this] { return &client->clientImage->gameObject; }, [this] { return !client->clientImage; }},
+        {"client picture", [this] { return &client->clientImage->gameObject; },
+         [this] { return !client->clientImage; }},
         {"day clock", [this] { return &day->dayClock->gameObject; }, [this] { return !day->dayClock; }},
         {"waffle timer", [] { return &Station("Waffle Iron")->timer->gameObject; },
          [] { return !Station("Waffle Iron")->timer; }},
@@ -389,7 +412,10 @@ TEST_F(CafeDay, ObjectsGoneFromTheSceneReadAsNoneAndTheDayGoesOn) {
 }
 
 TEST_F(CafeDay, FromDayFourASecondDialogOfTheDayIsPassedOverOnce) {
-    struct Case { int day; bool skipped; };
+    struct Case {
+        int day;
+        bool skipped;
+    };
     constexpr Case kCases[] = {{4, true}, {3, false}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("Day", c.day);

@@ -7,9 +7,12 @@
 
 namespace {
 TEST(DayClockRule, ShowsTheHoursOfADay) {
-    struct Case { int ticks; const char* shown; };
-    constexpr Case kCases[] = {{0, "9 : 00 am"},    {1, "9 : 05 am"},   {10, "9 : 50 am"}, {11, "10 : 00 am"},
-                               {32, "11 : 50 am"}, {33, "12 : 00 pm"}, {44, "1 : 00 pm"},  {120, "7 : 50 pm"}};
+    struct Case {
+        int ticks;
+        const char* shown;
+    };
+    constexpr Case kCases[] = {{0, "9 : 00 am"},   {1, "9 : 05 am"},   {10, "9 : 50 am"}, {11, "10 : 00 am"},
+                               {32, "11 : 50 am"}, {33, "12 : 00 pm"}, {44, "1 : 00 pm"}, {120, "7 : 50 pm"}};
     for (const Case& c : kCases) {
         ClockTime t;
         for (int i = 0; i < c.ticks; ++i) t = AdvanceClock(t);
@@ -26,7 +29,10 @@ TEST(DayClockRule, MinuteFiftyFiveIsNeverShown) {
 }
 
 TEST(OrderRules, MealsPerOrderGrowWithTheDays) {
-    struct Case { int day; std::set<int> seen; };
+    struct Case {
+        int day;
+        std::set<int> seen;
+    };
     const Case kCases[] = {{0, {1}}, {2, {1}}, {3, {1, 2}}, {6, {1, 2}}, {7, {1, 2, 3}}, {25, {1, 2, 3}}};
     Rng rng(11);
     for (const Case& c : kCases) {
@@ -37,7 +43,9 @@ TEST(OrderRules, MealsPerOrderGrowWithTheDays) {
 }
 
 TEST(OrderRules, VisitListSize) {
-    struct Case { int day, minimum, roster, expected; };
+    struct Case {
+        int day, minimum, roster, expected;
+    };
     constexpr Case kCases[] = {{2, 5, 25, 9}, {0, 9, 25, 9}, {20, 5, 25, 25}, {3, 5, 6, 6}};
     for (const Case& c : kCases) EXPECT_EQ(VisitCount(c.day, c.minimum, c.roster), c.expected);
 }
@@ -54,19 +62,30 @@ TEST(OrderRules, ShuffleNeverLeavesAnEntryInPlace) {
 }
 
 TEST(PaymentRules, TipFromSixtyPercent) {
-    struct Case { float fill; int bill; int bonus; int tip; };
-    constexpr Case kCases[] = {{0.59f, 40, 0, 0}, {0.6f, 40, 0, 8}, {1.0f, 23, 0, 4}, {0.6f, 40, 3, 11}, {0.59f, 40, 3, 0}};
+    struct Case {
+        float fill;
+        int bill;
+        int bonus;
+        int tip;
+    };
+    constexpr Case kCases[] = {
+        {0.59f, 40, 0, 0}, {0.6f, 40, 0, 8}, {1.0f, 23, 0, 4}, {0.6f, 40, 3, 11}, {0.59f, 40, 3, 0}};
     for (const Case& c : kCases) EXPECT_EQ(TipFor(c.fill, c.bill, 0.2f, c.bonus), c.tip) << c.fill;
 }
 
 TEST(PaymentRules, AffectionOfAServe) {
-    struct Case { float fill, boost; int bonus, gain; };
+    struct Case {
+        float fill, boost;
+        int bonus, gain;
+    };
     constexpr Case kCases[] = {{1, 1, 0, 20}, {0.5f, 1, 0, 10}, {0.59f, 1, 0, 11}, {1, 2, 3, 43}, {0, 1, 0, 0}};
     for (const Case& c : kCases) EXPECT_EQ(AffectionForServe(c.fill, c.boost, c.bonus), c.gain);
 }
 
 TEST(PaymentRules, Accounts) {
-    struct Case { int takings, tips, sales, income; };
+    struct Case {
+        int takings, tips, sales, income;
+    };
     constexpr Case kCases[] = {{0, 0, 0, -10}, {40, 6, 34, 30}};
     for (const Case& c : kCases) {
         DayAccounts a = AccountsFor(c.takings, c.tips, 10);

@@ -86,7 +86,12 @@ std::string FindPath(Game& game, const char* component, Pred pred) {
 // taps on the pizza while it bakes, on the baked pizza before the oven, the oven twice, the pizza
 // served. The game must answer to the end and quit cleanly.
 TEST(CafePizza, ThePizzaSequencesPlayClean) {
-    struct Sequence { const char* shows; bool tapWhileBaking; bool tapBakedFirst; bool ovenTwice; };
+    struct Sequence {
+        const char* shows;
+        bool tapWhileBaking;
+        bool tapBakedFirst;
+        bool ovenTwice;
+    };
     const Sequence kSequences[] = {{"straight through", false, false, false},
                                    {"tapped while baking", true, false, false},
                                    {"baked pizza tapped before the oven", false, true, true},
@@ -95,8 +100,7 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
         TempFolder data;
         Game game(data.path);
         for (const char* key : {"TutorComplete", "MahjongCompleted", "Pizza Oven_purchased", "Pizza Dough_purchased",
-                                "Tomato_purchased", "Cheese_purchased", "Mushroom_purchased",
-                                "Bacon_purchased"})
+                                "Tomato_purchased", "Cheese_purchased", "Mushroom_purchased", "Bacon_purchased"})
             game.SetInt(key, 1);
         game.SetInt("Day", 3);
         game.Ok({{"cmd", "load"}, {"scene", 3}});
@@ -122,7 +126,9 @@ TEST(CafePizza, ThePizzaSequencesPlayClean) {
         game.Tap(raw);
         game.Step(0.6f);
         const json oven = game.Fields("Pizza Oven", "PizzaMergeGenerator");
-        const std::string pizza = oven.contains("currentMeal") && oven["currentMeal"].is_string() ? oven["currentMeal"].get<std::string>() : "";
+        const std::string pizza = oven.contains("currentMeal") && oven["currentMeal"].is_string()
+                                      ? oven["currentMeal"].get<std::string>()
+                                      : "";
         ASSERT_FALSE(pizza.empty()) << q.shows << ": the oven took the pizza";
         if (q.tapWhileBaking) {
             game.Tap(pizza);

@@ -1,12 +1,12 @@
+#include "cafe/CafeScene.h"
 #include "cafe/CarsController.h"
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
-#include "shop/CookwareManager.h"
 #include "cafe/HeartFlowEffect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "shop/CookwareManager.h"
 #include "shop/MarketItem.h"
-#include "cafe/CafeScene.h"
 
 namespace {
 class Dressing : public CafeScene {};
@@ -24,8 +24,10 @@ TEST_F(Dressing, AFirstStartWritesTheBaseCupPlateAndBowl) {
 }
 
 TEST_F(Dressing, ReplacingTheLightsInUseSwapsTheirBonus) {
-    Content::Override("MarketItems/WarmLights", {{"itemName", "Warm Lights"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 2}});
-    Content::Override("MarketItems/StarLights", {{"itemName", "Star Lights"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 3}});
+    Content::Override("MarketItems/WarmLights",
+                      {{"itemName", "Warm Lights"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 2}});
+    Content::Override("MarketItems/StarLights",
+                      {{"itemName", "Star Lights"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 3}});
     PrefStore::SetInt("TipsBonus", 5);  // from elsewhere
     CookwareManager::RegisterUsedObjectsBonus("TipsBonus", 2, "Lights");
     CookwareManager::RegisterUsedObjects("Lights", "WarmLights");

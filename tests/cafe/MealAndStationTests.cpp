@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cafe/CafeScene.h"
 #include "cafe/PizzaDough.h"
 #include "cafe/PizzaMergeGenerator.h"
 #include "cafe/RamenMergeGenerator.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/SpriteRenderer.h"
-#include "cafe/CafeScene.h"
 
 namespace {
 class Meals : public CafeScene {
@@ -51,7 +51,10 @@ TEST_F(Meals, WaffleToppingsMustMatchExactly) {
 }
 
 TEST_F(Meals, ARefusedFoodIsThrownAwayButKeptDuringTheTutorial) {
-    struct Case { bool tutorDone; bool thrown; };
+    struct Case {
+        bool tutorDone;
+        bool thrown;
+    };
     constexpr Case kCases[] = {{true, true}, {false, false}};
     for (const Case& c : kCases) {
         if (!c.tutorDone) PrefStore::DeleteKey("TutorComplete");
@@ -132,7 +135,9 @@ TEST_F(Meals, ServingSpotsSlideLeftAsMealsArrive) {
         served.push_back(soda);
         StepSeconds(0.35f);
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(served[static_cast<size_t>(i)]->transform.parent(), &client->pivots[static_cast<size_t>(i)]->transform);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(served[static_cast<size_t>(i)]->transform.parent(),
+                  &client->pivots[static_cast<size_t>(i)]->transform);
     EXPECT_NEAR(client->pivots[0]->transform.localPosition.x, -2, 1e-3);
     EXPECT_NEAR(client->pivots[1]->transform.localPosition.x, 0, 1e-3);
     EXPECT_NEAR(client->pivots[2]->transform.localPosition.x, 2, 1e-3);
@@ -181,9 +186,12 @@ TEST_F(Meals, APizzaGoesThroughTheOvenBeforeItIsServed) {
 // A tap on the pizza while the oven holds it (baking, or baked and not yet taken out) is ignored,
 // whether or not the client wants it; once the oven is tapped the pizza serves or goes to the bin.
 TEST_F(Meals, APizzaInTheOvenIgnoresTapsUntilTheOvenLetsItOut) {
-    struct Case { const char* moment; float tapAfter; bool wanted; };
-    const Case kCases[] = {{"baking", 0.5f, true}, {"baking", 0.5f, false},
-                           {"baked", -1, true}, {"baked", -1, false}};
+    struct Case {
+        const char* moment;
+        float tapAfter;
+        bool wanted;
+    };
+    const Case kCases[] = {{"baking", 0.5f, true}, {"baking", 0.5f, false}, {"baked", -1, true}, {"baked", -1, false}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("Pizza Oven_purchased", 1);
         PrefStore::SetInt("Pizza Dough_purchased", 1);
@@ -238,7 +246,10 @@ TEST_F(Meals, ThePriceFileIsCreatedOnceAndKeepsUpgrades) {
 }
 
 TEST_F(Meals, ABadPriceFileIsWrittenAgainFromTheShippedPrices) {
-    struct Case { const char* shows; const char* text; };
+    struct Case {
+        const char* shows;
+        const char* text;
+    };
     constexpr Case kCases[] = {
         {"missing", nullptr},
         {"not JSON", "{meals:"},
@@ -250,10 +261,8 @@ TEST_F(Meals, ABadPriceFileIsWrittenAgainFromTheShippedPrices) {
     for (const Case& c : kCases) {
         Build();
         Engine::Reset();
-        if (c.text)
-            ASSERT_TRUE(Files::WriteAll(MealCostManeger::FilePath(), c.text));
-        else
-            Files::Delete(MealCostManeger::FilePath());
+        if (c.text) ASSERT_TRUE(Files::WriteAll(MealCostManeger::FilePath(), c.text));
+        else Files::Delete(MealCostManeger::FilePath());
         Log::ClearHistory();
         Build();
         EXPECT_GE(Log::CountContaining("Prices"), 1) << c.shows;
@@ -292,7 +301,11 @@ TEST_F(Meals, CoffeeSpotsFillLastFirst) {
 }
 
 TEST_F(Meals, WaffleCookTimeSetsTheBakingStations) {
-    struct Case { int tenths; float waffle; float pizza; };
+    struct Case {
+        int tenths;
+        float waffle;
+        float pizza;
+    };
     constexpr Case kCases[] = {{35, 3.5f, 3.5f}, {0, 3, 0.6f}, {-1, 3, 0.6f}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("WaffleCookTime", c.tenths);
@@ -320,7 +333,10 @@ TEST_F(Meals, AnIngredientAlreadyOnTheMealIsNotAddedAgain) {
 }
 
 TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
-    struct Case { bool dough, oven; bool pizzaOrderable; };
+    struct Case {
+        bool dough, oven;
+        bool pizzaOrderable;
+    };
     constexpr Case kCases[] = {{true, false, true}, {true, true, true}, {false, true, false}, {false, false, false}};
     for (const Case& c : kCases) {
         if (c.dough) PrefStore::SetInt("Pizza Dough_purchased", 1);
@@ -339,7 +355,10 @@ TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
 
 // The machines bought in the market: hidden behind their lock cover and off the menu until their
 // item is owned.
-struct BoughtStation { const char* name; int mealType; };
+struct BoughtStation {
+    const char* name;
+    int mealType;
+};
 constexpr BoughtStation kBought[] = {{"Choco Waffle Iron", MealManager::ChocoWaffle},
                                      {"Ramen Pot", MealManager::Ramen},
                                      {"Tea Pot", MealManager::Tea}};
@@ -365,7 +384,13 @@ TEST_F(Meals, BoughtStationsAreLockedUntilTheirItemIsOwned) {
 // Each bought machine cooks its meal, and the meal (with its topping, where it takes one) is served to
 // the order that asks for it, not to the plain waffle ordered first.
 TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
-    struct Case { const char* station; int type; const char* space; const char* topping; int ingId; };
+    struct Case {
+        const char* station;
+        int type;
+        const char* space;
+        const char* topping;
+        int ingId;
+    };
     constexpr Case kCases[] = {{"Choco Waffle Iron", MealManager::ChocoWaffle, "Board", "Chocolate", 0},
                                {"Ramen Pot", MealManager::Ramen, "Board", "Strawberry", 2},
                                {"Tea Pot", MealManager::Tea, "TeaSpot", nullptr, -1}};

@@ -15,7 +15,8 @@ constexpr double kAmp = 16000;
 // A mono 22050 Hz loop holding a whole number of cycles, so played round and round it is one unbroken sine.
 PcmBuffer SineLoop(double hz, size_t frames, double phase = 0) {
     auto* data = static_cast<int16_t*>(std::malloc(frames * sizeof(int16_t)));
-    for (size_t f = 0; f < frames; ++f) data[f] = static_cast<int16_t>(std::lround(kAmp * std::sin(kTwoPi * hz * f / 22050.0 + phase)));
+    for (size_t f = 0; f < frames; ++f)
+        data[f] = static_cast<int16_t>(std::lround(kAmp * std::sin(kTwoPi * hz * f / 22050.0 + phase)));
     return PcmBuffer::Adopt(data, frames, 22050, 1);
 }
 

@@ -22,7 +22,8 @@ TEST(SoundBank, TrackReplacedBeforeItsRenderStartsIsNeverRendered) {
     Log::SetQuiet(true);
     SoundCatalog catalog;
     ASSERT_TRUE(catalog.LoadMusic(kTracks));
-    ASSERT_TRUE(catalog.LoadEffects(R"({"effects": {"Hold": {"parts": [{"instrument": {"wave": "sine"}, "notes": "A4:0.1"}]},
+    ASSERT_TRUE(
+        catalog.LoadEffects(R"({"effects": {"Hold": {"parts": [{"instrument": {"wave": "sine"}, "notes": "A4:0.1"}]},
         "Tail": {"parts": [{"instrument": {"wave": "sine"}, "notes": "A4:0.1"}]}}})"));
     struct Case {
         const char* what;
@@ -47,7 +48,8 @@ TEST(SoundBank, TrackReplacedBeforeItsRenderStartsIsNeverRendered) {
         bank.PrepareEffects();
         release.set_value();
         ASSERT_EQ(ready.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
-        for (int i = 0; i < 3000 && !bank.CachedEffect("Tail"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 3000 && !bank.CachedEffect("Tail"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_NE(bank.CachedEffect("Tail"), nullptr);
         EXPECT_EQ(bank.MusicRenders(), c.renders);
         EXPECT_NE(bank.Music("B"), nullptr);

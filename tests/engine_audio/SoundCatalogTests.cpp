@@ -11,9 +11,9 @@ TEST(SoundCatalog, NoteNamesGiveEqualTemperedFrequencies) {
         const char* name;
         std::optional<float> hz;
     };
-    const Case cases[] = {{"A4", 440.0f},   {"C4", 261.63f}, {"C#5", 554.37f}, {"Bb3", 233.08f}, {"G1", 49.0f},
-                          {"C-1", 8.18f},   {"H4", {}},      {"C", {}},        {"C#", {}},       {"A10", {}},
-                          {"a4", {}},       {"", {}}};
+    const Case cases[] = {{"A4", 440.0f}, {"C4", 261.63f}, {"C#5", 554.37f}, {"Bb3", 233.08f},
+                          {"G1", 49.0f},  {"C-1", 8.18f},  {"H4", {}},       {"C", {}},
+                          {"C#", {}},     {"A10", {}},     {"a4", {}},       {"", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto f = NoteFrequency(c.name);

@@ -14,8 +14,9 @@ namespace {
 
 // Every name the game plays (the reward series plays "BonusPicked" + its 1-based count).
 std::vector<std::string> GameEffectNames() {
-    std::vector<std::string> names = {"Bells", "Coins", "LevelCompleteCafe", "Buy", "ItemUnlock", "TileTap", "TileCombo",
-                                      "LevelComplete", "LevelLose", "BonusPicked", "BonusToBackPack", "Deny"};
+    std::vector<std::string> names = {"Bells",      "Coins",       "LevelCompleteCafe", "Buy",
+                                      "ItemUnlock", "TileTap",     "TileCombo",         "LevelComplete",
+                                      "LevelLose",  "BonusPicked", "BonusToBackPack",   "Deny"};
     for (int i = 1; i <= 12; ++i) names.push_back("BonusPicked" + std::to_string(i));
     return names;
 }

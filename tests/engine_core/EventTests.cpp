@@ -35,11 +35,13 @@ TEST(Event, AddedTwiceRunsTwiceAndRemoveTakesOffTheLast) {
 TEST(Event, InvocationRunsOverASnapshot) {
     Event<> ev;
     int first = 0, added = 0;
-    ev.Add([&] {
-        ++first;
-        ev.Add([&] { ++added; });
-        ev.Remove(&ev);
-    }, &ev);
+    ev.Add(
+        [&] {
+            ++first;
+            ev.Add([&] { ++added; });
+            ev.Remove(&ev);
+        },
+        &ev);
     ev.Invoke();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(added, 0);

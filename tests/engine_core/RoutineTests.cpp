@@ -66,9 +66,18 @@ TEST_F(Routines, TimeScaleZeroHoldsGameWaitsButNotRealtime) {
     struct Both : Component {
         TC_COMPONENT(Both)
         std::vector<std::string>* log;
-        Routine Game() { co_await Wait::Seconds(0.1); log->push_back("game"); }
-        Routine Real() { co_await Wait::Realtime(0.1); log->push_back("real"); }
-        Routine Fixed() { co_await Wait::FixedStep(); log->push_back("fixed"); }
+        Routine Game() {
+            co_await Wait::Seconds(0.1);
+            log->push_back("game");
+        }
+        Routine Real() {
+            co_await Wait::Realtime(0.1);
+            log->push_back("real");
+        }
+        Routine Fixed() {
+            co_await Wait::FixedStep();
+            log->push_back("fixed");
+        }
     };
     auto* b = r->gameObject.AddComponent<Both>();
     b->log = &log;

@@ -134,7 +134,11 @@ TEST(Files, StaleTemporariesGoAndLiveWritesAndOtherFilesStay) {
     const std::string me = std::to_string(::getpid());
     const std::string gone = std::to_string(GonePid());
     const std::string live = std::to_string(::getppid());  // another process that is running
-    struct Case { std::string name; bool old; bool stays; };
+    struct Case {
+        std::string name;
+        bool old;
+        bool stays;
+    };
     const Case cases[] = {
         {".Data.json.tmp-" + gone + "-0", false, false},
         {"Resources/Clients/.ClientDataWaffle.json.tmp-" + gone + "-12", false, false},

@@ -63,8 +63,9 @@ public:
                 }
             }
             request = text;
-            std::string answer = "HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                 " Whatever\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
             ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::close(client);
         });

@@ -196,7 +196,10 @@ void Tamper(const std::string& path, const char* sql) {
 }
 
 TEST_F(PrefStoreTest, AnUnreadableRowReadsAsMissingOnlyForItsKey) {
-    struct Case { const char* name; const char* sql; };
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
     const Case cases[] = {
         {"an int beyond 32 bits", "UPDATE prefs SET ival = 4294967296 WHERE key = 'Day'"},
         {"an unknown kind", "UPDATE prefs SET kind = 7 WHERE key = 'Day'"},
@@ -245,9 +248,11 @@ TEST_F(PrefStoreTest, AnUnreadableRowReadsAsMissingOnlyForItsKey) {
 
 TEST_F(PrefStoreTest, SavedIntsOutsideTheirRangeReadAsTheNearestBound) {
     PrefStore::SetIntRange("Level", 1, 65);
-    struct Case { int stored, read; };
-    const Case cases[] = {{-1, 1}, {std::numeric_limits<int>::min(), 1}, {1, 1}, {40, 40}, {65, 65}, {66, 65},
-                          {std::numeric_limits<int>::max(), 65}};
+    struct Case {
+        int stored, read;
+    };
+    const Case cases[] = {{-1, 1},  {std::numeric_limits<int>::min(), 1}, {1, 1}, {40, 40}, {65, 65},
+                          {66, 65}, {std::numeric_limits<int>::max(), 65}};
     for (const Case& c : cases) {
         PrefStore::SetInt("Level", c.stored);
         EXPECT_EQ(PrefStore::GetInt("Level", 0), c.read) << c.stored;

@@ -43,9 +43,8 @@ protected:
     }
     static std::string SolidSvg(const char* fill, int w = 100, int h = 100) {
         return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
-               std::to_string(h) + "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) +
-               "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + fill +
-               "'/></svg>";
+               std::to_string(h) + "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) + "'><rect width='" +
+               std::to_string(w) + "' height='" + std::to_string(h) + "' fill='" + fill + "'/></svg>";
     }
     void Catalogue(const std::string& json) {
         WriteFile("sprites/test.json", json);

@@ -30,11 +30,13 @@ protected:
         WriteFile("art/blue.svg", SolidSvg("#0000FF"));
         WriteFile("art/split.svg",
                   "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                  "<rect width='50' height='100' fill='#FF0000'/><rect x='50' width='50' height='100' fill='#0000FF'/></svg>");
+                  "<rect width='50' height='100' fill='#FF0000'/><rect x='50' width='50' height='100' "
+                  "fill='#0000FF'/></svg>");
         // A dark 30-pixel frame around a cream middle.
         WriteFile("art/frame.svg",
                   "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
-                  "<rect width='120' height='120' fill='#603010'/><rect x='30' y='30' width='60' height='60' fill='#FFF0C0'/></svg>");
+                  "<rect width='120' height='120' fill='#603010'/><rect x='30' y='30' width='60' height='60' "
+                  "fill='#FFF0C0'/></svg>");
         WriteFile("art/broken.svg", "this is { not an svg <at all");
         Catalogue(kCatalogue);
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
@@ -140,11 +142,8 @@ struct SortCase {
     const char* top;
 };
 constexpr SortCase kSortCases[] = {
-    {"Default", 0, "Default", 1, "Blue"},
-    {"Default", 5, "Default", 1, "Red"},
-    {"UI", 0, "Default", 9, "Red"},
-    {"Default", 3, "UI", -4, "Blue"},
-    {"Default", 0, "Default", 0, "Blue"},  // equal: later in the tree draws above
+    {"Default", 0, "Default", 1, "Blue"}, {"Default", 5, "Default", 1, "Red"},  {"UI", 0, "Default", 9, "Red"},
+    {"Default", 3, "UI", -4, "Blue"},     {"Default", 0, "Default", 0, "Blue"},  // equal: later in the tree draws above
 };
 
 TEST_F(Scenes, SortingLayerThenOrderDecidesWhatIsOnTop) {
@@ -167,15 +166,13 @@ TEST_F(Scenes, SortingLayerThenOrderDecidesWhatIsOnTop) {
 struct TurnCase {
     float rotation;
     bool flipX;
-    Vector2 probe;  // world offset from the sprite centre
+    Vector2 probe;       // world offset from the sprite centre
     const char* expect;  // "red", "blue", "bg"
 };
 constexpr TurnCase kTurnCases[] = {
-    {0, false, {-0.3f, 0}, "red"},   {0, false, {0.3f, 0}, "blue"},
-    {0, true, {-0.3f, 0}, "blue"},   {0, true, {0.3f, 0}, "red"},
-    {180, false, {-0.3f, 0}, "blue"}, {90, false, {0, -0.3f}, "red"},
-    {90, false, {0, 0.3f}, "blue"},  {45, false, {0.45f, 0.45f}, "bg"},
-    {45, false, {-0.2f, -0.2f}, "red"},
+    {0, false, {-0.3f, 0}, "red"},  {0, false, {0.3f, 0}, "blue"},     {0, true, {-0.3f, 0}, "blue"},
+    {0, true, {0.3f, 0}, "red"},    {180, false, {-0.3f, 0}, "blue"},  {90, false, {0, -0.3f}, "red"},
+    {90, false, {0, 0.3f}, "blue"}, {45, false, {0.45f, 0.45f}, "bg"}, {45, false, {-0.2f, -0.2f}, "red"},
 };
 
 TEST_F(Scenes, SpritesTurnAndMirrorAboutTheirOrigin) {
@@ -184,7 +181,7 @@ TEST_F(Scenes, SpritesTurnAndMirrorAboutTheirOrigin) {
         r->transform.localEulerAngles = {0, 0, c.rotation};
         r->flipX = c.flipX;
         Render(1080, 1920);
-        Rgba want = std::string(c.expect) == "red" ? Rgba{255, 0, 0, 255}
+        Rgba want = std::string(c.expect) == "red"    ? Rgba{255, 0, 0, 255}
                     : std::string(c.expect) == "blue" ? Rgba{0, 0, 255, 255}
                                                       : Background();
         Vector2 p = ScreenOf({1 + c.probe.x, 1 + c.probe.y});
@@ -224,7 +221,8 @@ TEST_F(Scenes, FadeGroupsMultiplyDownTheTree) {
         Render();
         float a = c.outer * c.inner;
         Rgba bg = Background();
-        Rgba want{static_cast<int>(bg.r * (1 - a)), static_cast<int>(bg.g * (1 - a)), static_cast<int>(bg.b * (1 - a)), 255};
+        Rgba want{static_cast<int>(bg.r * (1 - a)), static_cast<int>(bg.g * (1 - a)), static_cast<int>(bg.b * (1 - a)),
+                  255};
         EXPECT_TRUE(Near(At(540, 960), want, 4)) << c.outer << " x " << c.inner << " got " << At(540, 960);
         GameObject::Destroy(outer);
         Engine::Frame(0.016f);
@@ -299,8 +297,10 @@ TEST_F(Scenes, RadialFillFollowsOriginAndDirection) {
     };
     for (const auto& c : cases) {
         auto poly = FramePainter::RadialFillPolygon(c.origin, c.amount, c.clockwise);
-        for (auto p : c.filled) EXPECT_TRUE(inside(poly, p)) << c.origin << " " << c.amount << " at " << p.x << "," << p.y;
-        for (auto p : c.empty) EXPECT_FALSE(inside(poly, p)) << c.origin << " " << c.amount << " at " << p.x << "," << p.y;
+        for (auto p : c.filled)
+            EXPECT_TRUE(inside(poly, p)) << c.origin << " " << c.amount << " at " << p.x << "," << p.y;
+        for (auto p : c.empty)
+            EXPECT_FALSE(inside(poly, p)) << c.origin << " " << c.amount << " at " << p.x << "," << p.y;
     }
 }
 
@@ -355,7 +355,8 @@ TEST_F(Scenes, PainterSkipsOnlyFramesThatRepeatTheLastOneDrawn) {
             {"position", [&] { panel->transform.localPosition.x += 3; }},
             {"text", [&] { label->text = "13"; }},
             {"text colour", [&] { label->color = Color::Hex("#20A040"); }},
-            {"fill", [&] {
+            {"fill",
+             [&] {
                  panel->type = Image::Type::Filled;
                  panel->fillAmount = 0.5f;
              }},
@@ -410,7 +411,9 @@ TEST_F(Scenes, PartialRedrawLeavesTheSamePixelsAsAWholeFrame) {
             steps[i]();
             partial.Paint(true);
             whole.Paint(false);
-            ASSERT_EQ(std::memcmp(partialOut->pixels, wholeOut->pixels, static_cast<size_t>(wholeOut->pitch) * wholeOut->h), 0)
+            ASSERT_EQ(std::memcmp(partialOut->pixels, wholeOut->pixels,
+                                  static_cast<size_t>(wholeOut->pitch) * wholeOut->h),
+                      0)
                 << "step " << i;
         }
     }

@@ -23,7 +23,8 @@ TEST_F(Metrics, WrapsWithinTheWidthAndSplitsOverlongWords) {
         EXPECT_GE(m.y, line.y * c.minLines * 0.9f) << c.text;
     }
     // Line spacing spreads the lines.
-    EXPECT_GT(TextMetrics::Measure("Quicksand-Bold", 40, "a\nb", 0, 1.5f).y, TextMetrics::Measure("Quicksand-Bold", 40, "a\nb").y + 15);
+    EXPECT_GT(TextMetrics::Measure("Quicksand-Bold", 40, "a\nb", 0, 1.5f).y,
+              TextMetrics::Measure("Quicksand-Bold", 40, "a\nb").y + 15);
 }
 
 TEST_F(Metrics, BestFitShrinksUntilTheTextFits) {

@@ -20,9 +20,15 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {"move", [](GameObject& g, float*) { Tween::Move(g.transform, {1, 0, 0}, 1); },
+    {"move",
+     [](GameObject& g, float*) {
+         Tween::Move(g.transform, {1, 0, 0}, 1);
+     },
      [](GameObject& g, float*) { return g.transform.position().x; }},
-    {"local move", [](GameObject& g, float*) { Tween::LocalMove(g.transform, {0, 1, 0}, 1); },
+    {"local move",
+     [](GameObject& g, float*) {
+         Tween::LocalMove(g.transform, {0, 1, 0}, 1);
+     },
      [](GameObject& g, float*) { return g.transform.localPosition.y; }},
     {"scale",
      [](GameObject& g, float*) {
@@ -30,7 +36,10 @@ const KindCase kKinds[] = {
          Tween::Scale(g.transform, {1, 1, 1}, 1);
      },
      [](GameObject& g, float*) { return g.transform.localScale.x; }},
-    {"rotate", [](GameObject& g, float*) { Tween::Rotate(g.transform, {0, 0, 1}, 1); },
+    {"rotate",
+     [](GameObject& g, float*) {
+         Tween::Rotate(g.transform, {0, 0, 1}, 1);
+     },
      [](GameObject& g, float*) { return g.transform.localEulerAngles.z; }},
     {"group alpha",
      [](GameObject& g, float*) {
@@ -53,7 +62,9 @@ const KindCase kKinds[] = {
     {"value", [](GameObject&, float* v) { Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1, 1); },
      [](GameObject&, float* v) { return *v; }},
     {"path",
-     [](GameObject& g, float*) { Tween::Path(g.transform, {{0.5f, 0, 0}, {1, 0, 0}}, 1); },
+     [](GameObject& g, float*) {
+         Tween::Path(g.transform, {{0.5f, 0, 0}, {1, 0, 0}}, 1);
+     },
      [](GameObject& g, float*) { return g.transform.position().x; }},
 };
 }  // namespace
@@ -117,11 +128,11 @@ TEST_F(TweenFacility, LoopsRestartYoyoAndRunForEver) {
         bool active;
     };
     const LoopCase cases[] = {
-        {2, LoopType::Restart, 1.5f, 5, true},   // half way into the second cycle
-        {2, LoopType::Yoyo, 1.5f, 5, true},      // half way back
-        {2, LoopType::Yoyo, 2.1f, 0, false},     // back at the start
-        {3, LoopType::Yoyo, 3.1f, 10, false},    // out, back, out
-        {-1, LoopType::Yoyo, 50.5f, 5, true},    // still going
+        {2, LoopType::Restart, 1.5f, 5, true},  // half way into the second cycle
+        {2, LoopType::Yoyo, 1.5f, 5, true},     // half way back
+        {2, LoopType::Yoyo, 2.1f, 0, false},    // back at the start
+        {3, LoopType::Yoyo, 3.1f, 10, false},   // out, back, out
+        {-1, LoopType::Yoyo, 50.5f, 5, true},   // still going
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loops << " loops for " << c.runFor << " s");
@@ -347,10 +358,8 @@ TEST_F(TweenFacility, ShakeSwingsWeakerAndEndsWhereItBegan) {
         ASSERT_EQ(e.x, 0.f);
         float off = std::abs(e.z - 30);
         ASSERT_LE(off, 40.001f);
-        if (i < 20)
-            early = std::max(early, off);
-        else if (i >= 40)
-            late = std::max(late, off);
+        if (i < 20) early = std::max(early, off);
+        else if (i >= 40) late = std::max(late, off);
     }
     EXPECT_GT(early, 15.f);
     EXPECT_LT(late, early);

@@ -99,14 +99,14 @@ TEST_F(TweeningOps, RotateModes) {
         Vector3 half, end;  // at half time (out-quad: 0.75 of the turn) and at the end
     };
     const RotateCase cases[] = {
-        {0, {0, 0, 350}, {0, 0, 10}, 0, {0, 0, 365}, {0, 0, 10}},        // +20 the short way
-        {1, {0, 0, 350}, {0, 0, 10}, 0, {0, 0, 95}, {0, 0, 10}},         // -340 through every degree
-        {1, {0, 0, 0}, {0, 0, 720}, 0, {0, 0, 540}, {0, 0, 720}},        // two whole turns
-        {0, {0, 0, 0}, {0, 0, 720}, 0, {0, 0, 0}, {0, 0, 720}},          // already there
-        {3, {0, 0, 350}, {0, 0, 10}, 0, {0, 0, 357.5f}, {0, 0, 360}},    // adds 10
-        {2, {0, 0, 350}, {0, 0, 10}, 45, {0, 0, 357.5f}, {0, 0, 360}},   // about z the same
-        {3, {0, 0, 0}, {20, 0, 0}, 90, {15, 0, 0}, {20, 0, 0}},          // own x axis
-        {2, {0, 0, 0}, {20, 0, 0}, 90, {0, -15, 0}, {0, -20, 0}},        // world x is the parent's -y
+        {0, {0, 0, 350}, {0, 0, 10}, 0, {0, 0, 365}, {0, 0, 10}},       // +20 the short way
+        {1, {0, 0, 350}, {0, 0, 10}, 0, {0, 0, 95}, {0, 0, 10}},        // -340 through every degree
+        {1, {0, 0, 0}, {0, 0, 720}, 0, {0, 0, 540}, {0, 0, 720}},       // two whole turns
+        {0, {0, 0, 0}, {0, 0, 720}, 0, {0, 0, 0}, {0, 0, 720}},         // already there
+        {3, {0, 0, 350}, {0, 0, 10}, 0, {0, 0, 357.5f}, {0, 0, 360}},   // adds 10
+        {2, {0, 0, 350}, {0, 0, 10}, 45, {0, 0, 357.5f}, {0, 0, 360}},  // about z the same
+        {3, {0, 0, 0}, {20, 0, 0}, 90, {15, 0, 0}, {20, 0, 0}},         // own x axis
+        {2, {0, 0, 0}, {20, 0, 0}, 90, {0, -15, 0}, {0, -20, 0}},       // world x is the parent's -y
     };
     for (const RotateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.rotateMod << " to " << c.target.x << "," << c.target.z);
@@ -130,10 +130,8 @@ TEST_F(TweeningOps, JumpReachesItsTargetOverAnArcOfTheJumpForce) {
         parent->transform.localPosition = {10, 5, 0};
         GameObject* g = GameObject::Create("child", &parent->transform);
         float base = local ? 0 : 5;
-        if (local)
-            Tweening::LocalJump(g->transform, {3, 0, 0}, 0.5f);
-        else
-            Tweening::Jump(g->transform, {13, 5, 0}, 0.5f);
+        if (local) Tweening::LocalJump(g->transform, {3, 0, 0}, 0.5f);
+        else Tweening::Jump(g->transform, {13, 5, 0}, 0.5f);
         float top = -1e9f;
         for (int i = 0; i < 40; ++i) {
             Engine::Frame(kFrame);

@@ -69,10 +69,10 @@ TEST_F(Components, TapAreaContainsInTheObjectsFrame) {
     // Centred at (2, 1), scaled twice as wide, turned 90 degrees: the 1x0.5 box covers world
     // x 1.75..2.25, y 0..2 (its long side now runs along y); the circle is an ellipse, x 1.5..2.5.
     const ContainsCase cases[] = {
-        {TapArea::Shape::Box, {2, 1}, true},         {TapArea::Shape::Box, {2.2f, 1.9f}, true},
-        {TapArea::Shape::Box, {2.3f, 1}, false},     {TapArea::Shape::Box, {2, 2.1f}, false},
-        {TapArea::Shape::Circle, {2, 1.9f}, true},   {TapArea::Shape::Circle, {2.4f, 1}, true},
-        {TapArea::Shape::Circle, {2.6f, 1}, false},  {TapArea::Shape::Circle, {2.4f, 1.8f}, false},
+        {TapArea::Shape::Box, {2, 1}, true},        {TapArea::Shape::Box, {2.2f, 1.9f}, true},
+        {TapArea::Shape::Box, {2.3f, 1}, false},    {TapArea::Shape::Box, {2, 2.1f}, false},
+        {TapArea::Shape::Circle, {2, 1.9f}, true},  {TapArea::Shape::Circle, {2.4f, 1}, true},
+        {TapArea::Shape::Circle, {2.6f, 1}, false}, {TapArea::Shape::Circle, {2.4f, 1.8f}, false},
     };
     for (const auto& c : cases) {
         auto* g = GameObject::Create("Area");

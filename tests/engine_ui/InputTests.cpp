@@ -100,7 +100,7 @@ TEST_F(InputRouting, SpriteRendererSetsTheAreasPlaceAndTheCameraTheWorldPoint) {
     EXPECT_EQ(drawn->EffectiveLayer(), 1);
 
     EXPECT_EQ(Tap(kCentre + Vector2{0, 150}), &drawn->gameObject);  // world (0, 0.78): on the cup
-    EXPECT_EQ(Tap(kCentre + Vector2{0, -50}), &plain->gameObject);   // below the cup's pivot
+    EXPECT_EQ(Tap(kCentre + Vector2{0, -50}), &plain->gameObject);  // below the cup's pivot
 
     auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
     cam->transform.localPosition = {5, 0, -10};

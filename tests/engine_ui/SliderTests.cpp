@@ -39,9 +39,8 @@ TEST_F(Sliders, ValueFromTheTouchAlongTheTrack) {
         {740, 740, 0, 1, false, 1, 1, 200},      // right end
         {700, 900, 0, 1, false, 1, 1, 200},      // dragged beyond the right end
         {380, 100, 0, 1, false, 0, 0, -200},     // dragged beyond the left end
-        {640, 640, 10, 20, false, 17.5f, 0.75f, 100},
-        {476, 476, 0, 10, true, 3, 0.3f, -80},   // 3.4 rounds down
-        {484, 484, 0, 10, true, 4, 0.4f, -40},   // 3.6 rounds up
+        {640, 640, 10, 20, false, 17.5f, 0.75f, 100}, {476, 476, 0, 10, true, 3, 0.3f, -80},  // 3.4 rounds down
+        {484, 484, 0, 10, true, 4, 0.4f, -40},                                                // 3.6 rounds up
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dragX);

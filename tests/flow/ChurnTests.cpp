@@ -3,8 +3,8 @@
 // bounded and repeatable; a crash, a leak report or a game that stops answering fails them.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
@@ -18,7 +18,8 @@ using nlohmann::json;
 
 class Game : public GameProcess {
 public:
-    explicit Game(const std::string& dataDir) : GameProcess(dataDir, {"--seed", "5", "--clock", "2026-12-23T09:00:00"}) {}
+    explicit Game(const std::string& dataDir)
+        : GameProcess(dataDir, {"--seed", "5", "--clock", "2026-12-23T09:00:00"}) {}
 
     json FindAll(const std::string& component) {
         json a = Send({{"cmd", "find"}, {"component", component}});
@@ -113,7 +114,12 @@ TEST(Churn, ScenesReplacedInTheMiddleOfPlayLeaveNothingBehind) {
 }
 
 TEST(Churn, RandomTapsOverTheStartScreenTheCafeAndTheTileMatchNeverLeaveTheGameUnusable) {
-    struct Phase { const char* name; int scene; int mahjongCompleted; int taps; };
+    struct Phase {
+        const char* name;
+        int scene;
+        int mahjongCompleted;
+        int taps;
+    };
     const Phase phases[] = {
         {"start screen, the cafe next", 1, 1, 120},
         {"start screen, the tile-match next", 1, 0, 120},

@@ -49,8 +49,8 @@ int Money(const std::string& shown) {
 }
 
 struct DayPlayed {
-    int visitors = 0;          // clients who came with an order
-    int servedVisitors = 0;    // clients whose last meal the bot handed over
+    int visitors = 0;        // clients who came with an order
+    int servedVisitors = 0;  // clients whose last meal the bot handed over
     int mealsServed = 0;
     int salesOfServedMeals = 0;
 };
@@ -110,7 +110,8 @@ LevelPlayed PlayTheLevel(GameProcess& game) {
         std::vector<std::pair<std::string, int>> candidates;
         for (const auto& t : Find(game, "Tile")) {
             const std::string path = t["path"];
-            if (path.rfind("Field/", 0) != 0 || !t["fields"].value("opened", false) || t["fields"].value("erased", false))
+            if (path.rfind("Field/", 0) != 0 || !t["fields"].value("opened", false) ||
+                t["fields"].value("erased", false))
                 continue;
             const int face = t["fields"].value("value", 0);
             ++free[face];

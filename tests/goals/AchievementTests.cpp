@@ -56,13 +56,15 @@ TEST_F(AchievementTest, AFreshAchievementStartsFromWhatItsTypeAlreadyHolds) {
     PrefStore::SetInt("Coins", 750);
     PrefStore::SetInt("Gems", 12);
     PrefStore::SetInt("Day", 5);
-    struct Case { const char* name; AchievementType type; int start; };
+    struct Case {
+        const char* name;
+        AchievementType type;
+        int start;
+    };
     const Case cases[] = {
-        {"Coins", AchievementType::CoinsGain, 750},
-        {"Gems", AchievementType::GemsGain, 12},
+        {"Coins", AchievementType::CoinsGain, 750}, {"Gems", AchievementType::GemsGain, 12},
         {"Days", AchievementType::DaysPass, 4},  // the days already played
-        {"Meals", AchievementType::MealsServed, 0},
-        {"Item", AchievementType::ItemPurchased, 0},
+        {"Meals", AchievementType::MealsServed, 0}, {"Item", AchievementType::ItemPurchased, 0},
     };
     for (const Case& c : cases) Add(c.name, c.type, 10000);
     Run();

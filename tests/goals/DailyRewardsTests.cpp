@@ -121,7 +121,9 @@ TEST_F(DailyRewardsTest, TheStreakFollowsCalendarDatesNotHours) {
         EXPECT_EQ(Shown(), c.current != 0);
         if (c.current == 0) continue;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(States()[i], i < c.current - 1 ? State::Claimed : i == c.current - 1 ? State::Current : State::Waiting)
+            EXPECT_EQ(States()[i], i < c.current - 1    ? State::Claimed
+                                   : i == c.current - 1 ? State::Current
+                                                        : State::Waiting)
                 << "slot " << i;
     }
 }

@@ -39,12 +39,13 @@ TEST(GoalsScenario, ADailyStreakOverFiveDaysWithAGap) {
     game.SetInt("TutorComplete", 1);
     game.SetInt("MahjongCompleted", 1);
     game.SetInt("Day", 4);
-    struct Visit { const char* date; int lit; };
+    struct Visit {
+        const char* date;
+        int lit;
+    };
     const Visit visits[] = {
-        {"2026-12-01T09:00:00", 1},
-        {"2026-12-02T20:30:00", 2},
-        {"2026-12-03T07:10:00", 3},
-        {"2026-12-05T12:00:00", 1},  // the 4th was missed
+        {"2026-12-01T09:00:00", 1}, {"2026-12-02T20:30:00", 2},
+        {"2026-12-03T07:10:00", 3}, {"2026-12-05T12:00:00", 1},  // the 4th was missed
         {"2026-12-06T08:00:00", 2},
     };
     int coins = Pref(game, "Coins");
@@ -75,7 +76,8 @@ TEST(GoalsScenario, AReachedAchievementIsClaimedFromItsPanel) {
     Morning(game, "2026-12-01T09:00:00");
     ASSERT_FALSE(game.Active(kDaily));
     game.Step(1.5f);
-    EXPECT_TRUE(game.Fields("Overlay/MorningScreen/AchievementsButton", "AchievementButton").value("badgeShown", false));
+    EXPECT_TRUE(
+        game.Fields("Overlay/MorningScreen/AchievementsButton", "AchievementButton").value("badgeShown", false));
     game.Tap("Overlay/MorningScreen/AchievementsButton");
     game.Step(1.5f);
     game.Shot("achievements");
@@ -89,5 +91,6 @@ TEST(GoalsScenario, AReachedAchievementIsClaimedFromItsPanel) {
     EXPECT_FALSE(game.Active(claim));
     game.Tap("Overlay/AchievementsPanel/CloseButton");
     game.Step(1.5f);
-    EXPECT_FALSE(game.Fields("Overlay/MorningScreen/AchievementsButton", "AchievementButton").value("badgeShown", true));
+    EXPECT_FALSE(
+        game.Fields("Overlay/MorningScreen/AchievementsButton", "AchievementButton").value("badgeShown", true));
 }

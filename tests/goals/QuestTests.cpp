@@ -13,9 +13,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/tween/Tweens.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "goals/Quest.h"
 #include "goals/QuestHolder.h"
@@ -53,8 +53,9 @@ protected:
     void TearDown() override { AnalyticsOutbox::Instance().Close(); }
 
     void WriteQuest(const std::string& name, nlohmann::json fields = nlohmann::json::object()) {
-        nlohmann::json q = {{"questName", name + "_Quest"}, {"questGiver", name}, {"questDescription", "Help " + name},
-                            {"goal", 3}, {"questType", "MealsSold"}, {"questRewardType", "Coins"},
+        nlohmann::json q = {{"questName", name + "_Quest"},       {"questGiver", name},
+                            {"questDescription", "Help " + name}, {"goal", 3},
+                            {"questType", "MealsSold"},           {"questRewardType", "Coins"},
                             {"rewardStringParam", "50"}};
         q.update(fields);
         std::ofstream(content / ("Quests/" + name + ".json")) << q.dump();
@@ -111,20 +112,62 @@ TEST_F(QuestTest, CountsOnlyWhatItsTypeAndTargetName) {
     };
     const Row rows[] = {
         // A triple of the target face counts one, other faces nothing.
-        {"MahjongCombo", "3", [] { DeckContainer::OnCombo.Invoke(3); DeckContainer::OnCombo.Invoke(4); DeckContainer::OnCombo.Invoke(3); }, 2},
+        {"MahjongCombo", "3",
+         [] {
+             DeckContainer::OnCombo.Invoke(3);
+             DeckContainer::OnCombo.Invoke(4);
+             DeckContainer::OnCombo.Invoke(3);
+         },
+         2},
         // Either of two names joined by "_".
-        {"ItemPurchased", "Lamp_Rug", [&] { MarketManager::OnPurchase.Invoke(&lamp); MarketManager::OnPurchase.Invoke(&vase); MarketManager::OnPurchase.Invoke(&rug); }, 2},
+        {"ItemPurchased", "Lamp_Rug",
+         [&] {
+             MarketManager::OnPurchase.Invoke(&lamp);
+             MarketManager::OnPurchase.Invoke(&vase);
+             MarketManager::OnPurchase.Invoke(&rug);
+         },
+         2},
         // Spending never lowers, gains add their amount.
-        {"CoinsGain", "", [] { Wallet::OnCoinsChanged.Invoke(4); Wallet::OnCoinsChanged.Invoke(-30); Wallet::OnCoinsChanged.Invoke(0); }, 4},
+        {"CoinsGain", "",
+         [] {
+             Wallet::OnCoinsChanged.Invoke(4);
+             Wallet::OnCoinsChanged.Invoke(-30);
+             Wallet::OnCoinsChanged.Invoke(0);
+         },
+         4},
         // Not a booster name: Boomerang uses count.
-        {"BoostersUsed", "Hammer", [] { BoosterController::OnBoomerang.Invoke(); BoosterController::OnShuffle.Invoke(); }, 1},
-        {"BoostersUsed", "Eraser", [] { BoosterController::OnEraser.Invoke(); BoosterController::OnBoomerang.Invoke(); }, 1},
+        {"BoostersUsed", "Hammer",
+         [] {
+             BoosterController::OnBoomerang.Invoke();
+             BoosterController::OnShuffle.Invoke();
+         },
+         1},
+        {"BoostersUsed", "Eraser",
+         [] {
+             BoosterController::OnEraser.Invoke();
+             BoosterController::OnBoomerang.Invoke();
+         },
+         1},
         // A tip counts one whatever its size.
-        {"HappyClients", "", [] { Client::NewTips.Invoke(7); Client::NewTips.Invoke(2); }, 2},
-        {"MealsSold", "", [] { MealManager::OnMealServed.Invoke(); MealManager::OnMealTrashed.Invoke(); }, 1},
+        {"HappyClients", "",
+         [] {
+             Client::NewTips.Invoke(7);
+             Client::NewTips.Invoke(2);
+         },
+         2},
+        {"MealsSold", "",
+         [] {
+             MealManager::OnMealServed.Invoke();
+             MealManager::OnMealTrashed.Invoke();
+         },
+         1},
         {"SpecificIngredientSold", "2", [] { Client::OnSpecificIngredient.Invoke(); }, 1},
         // Never past the goal.
-        {"OrdersComplete", "", [] { for (int i = 0; i < 30; ++i) Client::ServedClientLeaved.Invoke(); }, 10},
+        {"OrdersComplete", "",
+         [] {
+             for (int i = 0; i < 30; ++i) Client::ServedClientLeaved.Invoke();
+         },
+         10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.type) + " " + row.target);

@@ -29,7 +29,9 @@ TEST_F(LevelScene, NewPlayerStartsAtLevelOneNeedingEleven) {
 }
 
 TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
-    struct Case { int savedExp, added, level, exp, need; };
+    struct Case {
+        int savedExp, added, level, exp, need;
+    };
     const Case cases[] = {{10, 1, 2, 0, 19}, {10, 5, 2, 0, 19}, {3, 2, 1, 5, 11}};
     for (const auto& c : cases) {
         PrefStore::SetInt("Exp", c.savedExp);
@@ -82,10 +84,16 @@ TEST(PlayerLevelNeeds, EveryLevelAStoreCanHoldNeedsAtLeastOnePoint) {
 }
 
 TEST_F(LevelScene, AStartWithAnOutOfRangeSavedLevelNeitherRecursesNorLeavesTheRange) {
-    struct Case { int savedLevel, savedExp, level; };
+    struct Case {
+        int savedLevel, savedExp, level;
+    };
     const int kMax = std::numeric_limits<int>::max();
-    const Case cases[] = {{-1, 0, 1}, {-100, 5, 1}, {66, 0, PlayerLevel::kMaxLevel}, {1000, 3, PlayerLevel::kMaxLevel},
-                          {kMax, kMax, PlayerLevel::kMaxLevel}, {3, -40, 3}};
+    const Case cases[] = {{-1, 0, 1},
+                          {-100, 5, 1},
+                          {66, 0, PlayerLevel::kMaxLevel},
+                          {1000, 3, PlayerLevel::kMaxLevel},
+                          {kMax, kMax, PlayerLevel::kMaxLevel},
+                          {3, -40, 3}};
     for (const auto& c : cases) {
         PrefStore::SetInt("Level", c.savedLevel);
         PrefStore::SetInt("Exp", c.savedExp);

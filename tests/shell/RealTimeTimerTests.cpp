@@ -4,7 +4,10 @@
 #include "shell/RealTimeTimer.h"
 
 TEST(RealTimeTimerText, ShowsHoursOfTheDayMinutesAndSeconds) {
-    struct Case { int64_t seconds; const char* shown; };
+    struct Case {
+        int64_t seconds;
+        const char* shown;
+    };
     const Case cases[] = {{25 * 3600 + 3 * 60 + 4, "1 : 03 : 04"}, {59, "0 : 00 : 59"}, {10 * 3600, "10 : 00 : 00"}};
     for (const auto& c : cases) EXPECT_EQ(RealTimeTimer::FormatSpan(c.seconds), c.shown);
 }

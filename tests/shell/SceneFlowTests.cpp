@@ -14,7 +14,8 @@ struct SceneFlow : ShellScene {
     void SetUp() override {
         ShellScene::SetUp();
         for (int i = 0; i <= 4; ++i)
-            SceneManager::Register(i, "Scene" + std::to_string(i), [i] { GameObject::Create("Marker" + std::to_string(i)); });
+            SceneManager::Register(i, "Scene" + std::to_string(i),
+                                   [i] { GameObject::Create("Marker" + std::to_string(i)); });
     }
     static int Active() {
         Scene* s = SceneManager::GetActiveScene();
@@ -48,7 +49,11 @@ TEST_F(SceneFlow, ASecondTransitionWhileTheCurtainClosesIsIgnored) {
 }
 
 TEST_F(SceneFlow, PlayRoutesByDayAndTileMatchCompletion) {
-    struct Case { bool hasDay; int mahjongCompleted; int target; };
+    struct Case {
+        bool hasDay;
+        int mahjongCompleted;
+        int target;
+    };
     const Case cases[] = {{false, 0, 4}, {false, 1, 4}, {true, 0, 2}, {true, 1, 3}};
     for (const auto& c : cases) {
         PrefStore::DeleteAll();
@@ -118,7 +123,8 @@ TEST_F(SceneFlow, LoadingShowsItsMessagesByIndexAndNeverPastTheLast) {
             hooked = true;
             Engine::AddPhaseHook(Engine::Phase::Render, [] {
                 if (!watched || !texts) return;
-                if (texts->empty() || texts->back() != watched->progressText->text) texts->push_back(watched->progressText->text);
+                if (texts->empty() || texts->back() != watched->progressText->text)
+                    texts->push_back(watched->progressText->text);
                 fill = watched->progressBar->fillAmount;
             });
         }

@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 #include <string>
 
 #include "support/GameProcess.h"
@@ -40,7 +40,8 @@ TEST(ShellScenario, NewPlayerGoesFromLoadingToTheStartScreenAndPlayOpensTheTutor
     game.Ok({{"cmd", "tap"}, {"path", "Canvas/Welcome/StartButton"}});
     game.Ok({{"cmd", "until"}, {"scene", 4}, {"timeout", 10}});
     game.Ok({{"cmd", "frames"}, {"n", 60}});
-    EXPECT_EQ(game.Ok({{"cmd", "inspect"}, {"path", "SceneLoader/Curtain"}})["components"]["SceneLoader"]["loading"], false);
+    EXPECT_EQ(game.Ok({{"cmd", "inspect"}, {"path", "SceneLoader/Curtain"}})["components"]["SceneLoader"]["loading"],
+              false);
 
     auto events = game.Ok({{"cmd", "analytics"}})["events"];
     EXPECT_TRUE(HasEvent(events, "product", "[user] registred"));
@@ -62,7 +63,8 @@ TEST(ShellScenario, ReturningPlayerIsRoutedByTileMatchCompletion) {
     Game game(data.path);
     game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
     game.Ok({{"cmd", "frames"}, {"n", 30}});
-    EXPECT_EQ(game.Ok({{"cmd", "inspect"}, {"path", "Canvas/Counters/DayCounter"}})["components"]["Text"]["text"], "Day 5");
+    EXPECT_EQ(game.Ok({{"cmd", "inspect"}, {"path", "Canvas/Counters/DayCounter"}})["components"]["Text"]["text"],
+              "Day 5");
     game.Ok({{"cmd", "tap"}, {"path", "Canvas/StartControls/PlayButton"}});
     game.Ok({{"cmd", "until"}, {"scene", 3}, {"timeout", 10}});
 }
@@ -100,8 +102,10 @@ TEST(ShellScenario, CheatPanelCallsAddToTheSavedProgress) {
     Game game(data.path);
     game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
     // The answer carries the new balance one level deep: {"ok":true,"result":120}.
-    EXPECT_EQ(game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddCoins"}, {"args", 120}})["result"], 120);
-    EXPECT_EQ(game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddExp"}, {"args", {11}}})["result"], 11);
+    EXPECT_EQ(game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddCoins"}, {"args", 120}})["result"],
+              120);
+    EXPECT_EQ(game.Ok({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddExp"}, {"args", {11}}})["result"],
+              11);
     EXPECT_EQ(game.Ok({{"cmd", "prefs.get"}, {"key", "Coins"}})["value"], 120);
     EXPECT_EQ(game.Ok({{"cmd", "prefs.get"}, {"key", "Level"}})["value"], 2);
     EXPECT_FALSE(game.Send({{"cmd", "call"}, {"component", "CheatPanel"}, {"method", "AddGems"}, {"args", "x"}})["ok"]);
@@ -147,7 +151,11 @@ TEST(ShellScenario, OutOfRangeSavedNumbersReadClampedAndTheCafeStarts) {
     TempFolder data;
     Game game(data.path);
     game.Ok({{"cmd", "until"}, {"scene", 1}, {"timeout", 10}});
-    struct Case { int level, exp; const char* shown; int read; };
+    struct Case {
+        int level, exp;
+        const char* shown;
+        int read;
+    };
     const Case cases[] = {{-1, 0, "1", 1}, {-50, 5, "1", 1}, {66, 0, "65", 65}, {1000, 12, "65", 65}, {7, 3, "7", 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

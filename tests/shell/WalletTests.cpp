@@ -30,8 +30,13 @@ struct WalletScene : ShellScene {
 }  // namespace
 
 TEST_F(WalletScene, CounterJumpsOrCountsUpInTenSteps) {
-    struct Case { int from, added; const char* shown; int distinctTexts; };
-    const Case cases[] = {{0, 5, "5", 1}, {0, 10, "10", 10}, {990, 10, "1000", 10}, {995, 6, "1.0K", 1}, {0, 1234, "1.2K", 1}};
+    struct Case {
+        int from, added;
+        const char* shown;
+        int distinctTexts;
+    };
+    const Case cases[] = {
+        {0, 5, "5", 1}, {0, 10, "10", 10}, {990, 10, "1000", 10}, {995, 6, "1.0K", 1}, {0, 1234, "1.2K", 1}};
     for (const auto& c : cases) {
         PrefStore::SetInt("Coins", c.from);
         Wallet* w = MakeWallet(true);
@@ -42,7 +47,8 @@ TEST_F(WalletScene, CounterJumpsOrCountsUpInTenSteps) {
             Step();
         }
         EXPECT_EQ(w->CoinsPan->text, c.shown) << c.from << "+" << c.added;
-        EXPECT_EQ(static_cast<int>(seen.size()) - 1, c.distinctTexts) << c.from << "+" << c.added;  // minus the start text
+        EXPECT_EQ(static_cast<int>(seen.size()) - 1, c.distinctTexts)
+            << c.from << "+" << c.added;  // minus the start text
         Engine::Reset();
         Wallet::Instance = nullptr;
     }
@@ -131,7 +137,10 @@ TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
 TEST_F(WalletScene, BalancesNearTheIntLimitsSaturateInsteadOfWrapping) {
     const int kMax = std::numeric_limits<int>::max();
     const int kMin = std::numeric_limits<int>::min();
-    struct Case { int from, added, balance, announced; const char* shown; };
+    struct Case {
+        int from, added, balance, announced;
+        const char* shown;
+    };
     const Case cases[] = {
         {2147483600, 100, kMax, kMax - 2147483600, "2147483.6K"},
         {-2147483600, -100, kMin, kMin + 2147483600, "-2147483648"},

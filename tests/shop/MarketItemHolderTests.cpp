@@ -42,10 +42,11 @@ struct StateCase {
 };
 
 TEST_F(Rows, EachItemShowsExactlyOneState) {
-    const json lamp = {{"itemName", "Lamp"}, {"type", "Decor"}, {"subType", "Lights"}, {"bonusType", "TipsBonus"},
-                       {"bonusMultiplier", 2}, {"costList", {150}}, {"levelRequired", 5}, {"isAddBonus", true}};
-    const json pot = {{"itemName", "Pot"}, {"type", "Cookware"}, {"listId", 5}, {"upgradeable", true},
-                      {"costList", {100, 200, 300}}, {"upgradeBonusList", {2, 4}}, {"levelRequired", 2}};
+    const json lamp = {{"itemName", "Lamp"},   {"type", "Decor"},   {"subType", "Lights"}, {"bonusType", "TipsBonus"},
+                       {"bonusMultiplier", 2}, {"costList", {150}}, {"levelRequired", 5},  {"isAddBonus", true}};
+    const json pot = {{"itemName", "Pot"},   {"type", "Cookware"},          {"listId", 5},
+                      {"upgradeable", true}, {"costList", {100, 200, 300}}, {"upgradeBonusList", {2, 4}},
+                      {"levelRequired", 2}};
     const StateCase cases[] = {
         {"locked by level", lamp, 3, -1, "", "locked ", nullptr},
         {"for sale", lamp, 5, -1, "", "buy ", nullptr},
@@ -76,8 +77,8 @@ TEST_F(Rows, EachItemShowsExactlyOneState) {
 }
 
 TEST_F(Rows, ALevelFiveItemAtLevelThreeShowsItsBlockerWithFive) {
-    MarketItem* item = Item("Oven", {{"itemName", "Oven"}, {"type", "Cookware"}, {"listId", 3}, {"costList", {300}},
-                                     {"levelRequired", 5}});
+    MarketItem* item = Item(
+        "Oven", {{"itemName", "Oven"}, {"type", "Cookware"}, {"listId", 3}, {"costList", {300}}, {"levelRequired", 5}});
     Start();
     PrefStore::SetInt("Level", 3);
     MarketItemHolder* row = Row();
@@ -87,8 +88,12 @@ TEST_F(Rows, ALevelFiveItemAtLevelThreeShowsItsBlockerWithFive) {
 }
 
 TEST_F(Rows, CookwareAtLevelTwoOfThreeShowsBothPricesAndTheThirdCost) {
-    MarketItem* pot = Item("Pot", {{"itemName", "Pot"}, {"type", "Cookware"}, {"listId", 5}, {"upgradeable", true},
-                                   {"costList", {100, 200, 300}}, {"upgradeBonusList", {2, 4}}});
+    MarketItem* pot = Item("Pot", {{"itemName", "Pot"},
+                                   {"type", "Cookware"},
+                                   {"listId", 5},
+                                   {"upgradeable", true},
+                                   {"costList", {100, 200, 300}},
+                                   {"upgradeBonusList", {2, 4}}});
     Start();
     CookwareManager::RegisterPurchase("Pot");
     PrefStore::SetInt("Pot_level", 2);
@@ -105,16 +110,25 @@ TEST_F(Rows, CookwareAtLevelTwoOfThreeShowsBothPricesAndTheThirdCost) {
 }
 
 TEST_F(Rows, PropertyLines) {
-    struct Case { json item; const char* text; bool icon; };
+    struct Case {
+        json item;
+        const char* text;
+        bool icon;
+    };
     const Case cases[] = {
-        {{{"type", "Decor"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 0}, {"isAddBonus", true}}, "Property: none", false},
+        {{{"type", "Decor"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 0}, {"isAddBonus", true}},
+         "Property: none",
+         false},
         {{{"type", "Decor"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 2}, {"isAddBonus", true}},
-         "Property: \nBonus tips +2", true},
+         "Property: \nBonus tips +2",
+         true},
         {{{"type", "Decor"}, {"bonusType", "TipsBonus"}, {"bonusMultiplier", 2}, {"isAddBonus", false}}, "", false},
         {{{"type", "Decor"}, {"bonusType", "CoffeeSpots"}, {"bonusMultiplier", 2}, {"isAddBonus", true}},
-         "Property: \nSpots for cups: 2", true},
+         "Property: \nSpots for cups: 2",
+         true},
         {{{"type", "Decor"}, {"bonusType", "WaffleCookTime"}, {"bonusMultiplier", 25}, {"isAddBonus", true}},
-         "Property: \nCook time: 2.5 s", true},
+         "Property: \nCook time: 2.5 s",
+         true},
         {{{"type", "Ingredients"}, {"listId", 4}}, "Ingredient cost: 6", true},
         {{{"type", "Cookware"}, {"listId", 2}}, "Meal cost: 12", true},
     };
@@ -133,7 +147,8 @@ TEST_F(Rows, PropertyLines) {
 }
 
 TEST_F(Rows, BuyingWithExactlyThePriceLeavesNothing) {
-    MarketItem* tomato = Item("Tomato", {{"itemName", "Tomato"}, {"type", "Ingredients"}, {"listId", 4}, {"costList", {40}}});
+    MarketItem* tomato = Item("Tomato",
+                              {{"itemName", "Tomato"}, {"type", "Ingredients"}, {"listId", 4}, {"costList", {40}}});
     Start({{tomato}}, 40);
     MarketItemHolder* row = Row();
     market->ActivateShopPanel();  // buying goes through the open panel
@@ -146,8 +161,9 @@ TEST_F(Rows, BuyingWithExactlyThePriceLeavesNothing) {
 }
 
 TEST_F(Rows, WithoutEnoughMoneyNothingIsTakenAndTheCurrencyOfferIsAsked) {
-    MarketItem* cat = Item("Cat", {{"itemName", "Cat"}, {"type", "Decor"}, {"subType", "Cat"}, {"costList", {15}},
-                                   {"currencyType", "Gems"}});
+    MarketItem* cat = Item(
+        "Cat",
+        {{"itemName", "Cat"}, {"type", "Decor"}, {"subType", "Cat"}, {"costList", {15}}, {"currencyType", "Gems"}});
     Start({{}, {cat}}, 500, 14);
     std::vector<MarketItemType::Currency> asked;
     IAPPopup::OnCurrencyNeeded.Add([&asked](MarketItemType::Currency c) { asked.push_back(c); });
@@ -164,8 +180,12 @@ TEST_F(Rows, WithoutEnoughMoneyNothingIsTakenAndTheCurrencyOfferIsAsked) {
 }
 
 TEST_F(Rows, AtTheLevelCapTheBuyButtonPaysNothingAndUpgradesNothing) {
-    MarketItem* pot = Item("Pot", {{"itemName", "Pot"}, {"type", "Cookware"}, {"listId", 5}, {"upgradeable", true},
-                                   {"costList", {100, 200}}, {"upgradeBonusList", {2}}});
+    MarketItem* pot = Item("Pot", {{"itemName", "Pot"},
+                                   {"type", "Cookware"},
+                                   {"listId", 5},
+                                   {"upgradeable", true},
+                                   {"costList", {100, 200}},
+                                   {"upgradeBonusList", {2}}});
     Start({{}, {}, {pot}}, 50);
     CookwareManager::RegisterPurchase("Pot");
     PrefStore::SetInt("Pot_level", 2);

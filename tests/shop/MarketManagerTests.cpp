@@ -1,20 +1,20 @@
 // Buying and using market items: what lands in the saved state (ownership, levels, the item in use
 // per slot, bonus totals, the cafe's extra time) and the queue of pack-granted items.
+#include "shell/PlayerLevel.h"
 #include "shop/CookwareManager.h"
 #include "shop/IAPPopup.h"
 #include "shop/MarketItemHolder.h"
-#include "shell/PlayerLevel.h"
 #include "shop/MarketScene.h"
 
 namespace {
 using nlohmann::json;
 
 json Cookware(const char* name, int meal, std::vector<int> costs, std::vector<int> bonuses) {
-    return {{"itemName", name}, {"type", "Cookware"}, {"listId", meal}, {"upgradeable", true},
-            {"costList", costs}, {"upgradeBonusList", bonuses}};
+    return {{"itemName", name},    {"type", "Cookware"}, {"listId", meal},
+            {"upgradeable", true}, {"costList", costs},  {"upgradeBonusList", bonuses}};
 }
 json Decor(const char* name, const char* slot, const char* bonus, int amount, int cost = 10) {
-    return {{"itemName", name}, {"type", "Decor"}, {"subType", slot}, {"bonusType", bonus},
+    return {{"itemName", name},          {"type", "Decor"},    {"subType", slot},   {"bonusType", bonus},
             {"bonusMultiplier", amount}, {"costList", {cost}}, {"isAddBonus", true}};
 }
 json Ingredient(const char* name, int id, int cost) {
@@ -42,7 +42,10 @@ TEST_F(Market, UpgradingCookwareRaisesTheMealPriceByTheBonusOfTheLevelLeft) {
 }
 
 TEST_F(Market, IngredientsAndCookwareLengthenTheDayDecorDoesNot) {
-    struct Case { json item; int extraSeconds; };
+    struct Case {
+        json item;
+        int extraSeconds;
+    };
     const Case cases[] = {{Ingredient("Tomato", 4, 40), 5},
                           {Cookware("Tea Pot", 6, {100, 70}, {1}), 5},
                           {Decor("Cactus", "PlantPot", "ClientMoodBonus", 2), 0}};

@@ -44,7 +44,9 @@ public:
         std::string rows;
         for (int row = 1; row < 12; ++row)
             rows += Fields(std::string(kMarket) + "List/Items/ItemHolder#" + std::to_string(row), "MarketItemHolder")
-                        .value("_marketItem", json()).dump() + " ";
+                        .value("_marketItem", json())
+                        .dump() +
+                    " ";
         ADD_FAILURE() << asset << " is not in the " << tab << " tab; the rows show " << rows;
     }
 };

@@ -42,8 +42,9 @@ struct PremiumPurchaseTest : ShellScene {
         return s;
     }
     bool NothingGranted() const {
-        return wallet->coins == 0 && wallet->gems == 0 && !PrefStore::HasKey("Shuffle") && !PrefStore::HasKey("NOADS") &&
-               !pack.isPurchased() && PrefStore::GetString("_IAPRequestMarketItem").empty();
+        return wallet->coins == 0 && wallet->gems == 0 && !PrefStore::HasKey("Shuffle") &&
+               !PrefStore::HasKey("NOADS") && !pack.isPurchased() &&
+               PrefStore::GetString("_IAPRequestMarketItem").empty();
     }
     void ExpectGrantedOnce() const {
         EXPECT_EQ(wallet->coins, 500);
@@ -70,8 +71,12 @@ struct PremiumPurchaseTest : ShellScene {
 }  // namespace
 
 TEST_F(PremiumPurchaseTest, OnlyAConfirmedPurchaseGrantsAndReportsAndTheOthersSaySo) {
-    struct Case { Store::Result answer; const char* message; };
-    const Case refusals[] = {{Store::Result::Cancel, MarketIAP::cancelText}, {Store::Result::Failure, MarketIAP::failureText}};
+    struct Case {
+        Store::Result answer;
+        const char* message;
+    };
+    const Case refusals[] = {{Store::Result::Cancel, MarketIAP::cancelText},
+                             {Store::Result::Failure, MarketIAP::failureText}};
     for (const Case& c : refusals) {
         MarketIAP::OnPurchase.Invoke(&pack);
         EXPECT_EQ(shownPrice, "$4.99");

@@ -33,7 +33,8 @@ inline Kitchen KitchenFor(const std::string& mealType) {
 inline void CookAndServe(GameProcess& game, const json& order) {
     const Kitchen k = KitchenFor(order.value("mealType", std::string()));
     game.Tap(k.station);
-    for (int i = 0; i < 40 && !game.Fields(k.station, "MergeGenerator").value("mealReady", false); ++i) game.Step(0.25f);
+    for (int i = 0; i < 40 && !game.Fields(k.station, "MergeGenerator").value("mealReady", false); ++i)
+        game.Step(0.25f);
     game.Tap(k.station);
     game.Step(0.4f);
     for (const std::string& space : k.spaces) {

@@ -86,7 +86,8 @@ protected:
         b.bonusValue = value;
         return b;
     }
-    Bonus rewards[3] = {MakeBonus("Coins10", BonusType::CurrencyCoins, 10), MakeBonus("Gems2", BonusType::CurrencyGems, 2),
+    Bonus rewards[3] = {MakeBonus("Coins10", BonusType::CurrencyCoins, 10),
+                        MakeBonus("Gems2", BonusType::CurrencyGems, 2),
                         MakeBonus("BoosterEach1", BonusType::BoosterEach, 1)};
     std::vector<const Bonus*> meterRewards;
     BoosterController* boostersCtl = nullptr;

@@ -98,7 +98,12 @@ TEST_F(DeckContainerTest, EraserOnTwoTilesTakesBothAndFreesTwoSlots) {
     Tap(t[1]);
     Settle();
     Vector3 from, to;
-    BoosterController::OnEraserActive.Add([&](Vector3 a, Vector3 b) { from = a; to = b; }, &from);
+    BoosterController::OnEraserActive.Add(
+        [&](Vector3 a, Vector3 b) {
+            from = a;
+            to = b;
+        },
+        &from);
     const Vector3 slot1 = t[1]->transform.position(), slot0 = t[0]->transform.position();
     BoosterController::OnEraserRequested.Invoke();
     EXPECT_EQ(Vector3::Distance(from, slot1) < 1e-3f, true);

@@ -24,10 +24,7 @@ TEST(FieldRules, CellValuesSpawnInTheirPasses) {
         {0.05, {}},        // first decimal 0: no tile
         {2.3, {1, 2}},     // the remainder is just below 0.3, its pass has gone by
         {2.5, {1, 2, 5}},  // the fraction tile comes in pass 5
-        {0.4, {4}},
-        {3, {1, 2, 3}},
-        {0, {}},
-        {-1, {}},
+        {0.4, {4}},       {3, {1, 2, 3}}, {0, {}}, {-1, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(FieldRules::CellPasses(c.value), c.passes) << c.value;
 }
@@ -42,7 +39,8 @@ TEST(FieldRules, BrokenLayoutsAreSkippedWithAReason) {
     const LayoutCase cases[] = {
         {"valid", R"({"fields":[{"rows":[{"items":[1,0,1,0,1]}]}]})", 1},
         {"nine rows", R"({"fields":[{"rows":[{"items":[1]},{"items":[1]},{"items":[1]},{"items":[0]},{"items":[0]},
-                           {"items":[0]},{"items":[0]},{"items":[0]},{"items":[0]}]}]})", 0},
+                           {"items":[0]},{"items":[0]},{"items":[0]},{"items":[0]}]}]})",
+         0},
         {"row longer than the first", R"({"fields":[{"rows":[{"items":[1,0,1]},{"items":[0,0,0,1]}]}]})", 0},
         {"four tiles", R"({"fields":[{"rows":[{"items":[1,0,1,0,1,0,1]}]}]})", 0},
         {"a text cell", R"({"fields":[{"rows":[{"items":[1,"a",1,0,1]}]}]})", 0},

@@ -100,7 +100,9 @@ TEST_F(MahjongFailTest, OnlyAWatchedVideoContinuesAndTimeRunsAfterAnyVideo) {
         AdManager* ads = AdManager::Ensure();
         BuildLevel(0);
         LoseStage();
-        ASSERT_TRUE(StepUntil([ads] { return ads->IsRewardedReady() && Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo); }, 5));
+        ASSERT_TRUE(
+            StepUntil([ads] { return ads->IsRewardedReady() && Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo); },
+                      5));
         dynamic_cast<HouseAdService&>(Orbly::Service()).SetNext(c.next);
         fail->FreeContinueButton();
         fail->FreeContinueButton();  // a double tap asks for one video

@@ -13,7 +13,8 @@ protected:
         BuildStage();
         manager = field->AddComponent<MahjongGameManager>();
         GameObject* counter = GameObject::Create("LevelCounter");
-        for (int k = 0; k < 3; ++k) markers.push_back(GameObject::Create("Marker", &counter->transform)->AddComponent<Image>());
+        for (int k = 0; k < 3; ++k)
+            markers.push_back(GameObject::Create("Marker", &counter->transform)->AddComponent<Image>());
         for (auto* m : markers) m->color = Color::gray();
         top = GameObject::Create("TopPanel");
         bottom = GameObject::Create("BottomPanel");

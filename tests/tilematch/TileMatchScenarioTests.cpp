@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "support/GameProcess.h"
@@ -48,7 +48,8 @@ TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     Game game(data.path, ContentWithOpenFields(content));
     ASSERT_TRUE(game.ok());
     ASSERT_TRUE(game.Send({{"cmd", "frames"}, {"n", 2}})["ok"]);
-    for (const char* key : {"TutorComplete", "TutorBoosterComplete"}) game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
+    for (const char* key : {"TutorComplete", "TutorBoosterComplete"})
+        game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
     game.Send({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", 15}});
     // Balances the top bar shortens ("12.3K"); the end panel's wallets show them whole.
     game.Send({{"cmd", "prefs.set"}, {"key", "Coins"}, {"int", 12345}});
@@ -97,7 +98,8 @@ TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     json markers = game.Send({{"cmd", "find"}, {"component", "Image"}})["objects"];
     int lit = 0;
     for (auto& m : markers)
-        if (m["path"].get<std::string>().find("LevelCounter/Marker") != std::string::npos && m["fields"]["color"][3] == 1.0)
+        if (m["path"].get<std::string>().find("LevelCounter/Marker") != std::string::npos &&
+            m["fields"]["color"][3] == 1.0)
             ++lit;
     EXPECT_EQ(lit, 3);
 
@@ -107,7 +109,7 @@ TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     };
     // Whole numbers, raised by whatever the level granted.
     for (const auto& [wallet, before] : std::map<std::string, int>{{"Canvas/EndPanel/WalletCoins/Amount", 12345},
-                                                                    {"Canvas/EndPanel/WalletGems/Amount", 2500}}) {
+                                                                   {"Canvas/EndPanel/WalletGems/Amount", 2500}}) {
         const std::string shown = amount(wallet);
         SCOPED_TRACE(wallet + " shows " + shown);
         ASSERT_FALSE(shown.empty());
@@ -119,7 +121,6 @@ TEST(TileMatchScenario, ABotPlaysAThreeStageLevelAndGoesBackToTheCafe) {
     EXPECT_TRUE(arrived["ok"]) << arrived.dump();
     game.Send({{"cmd", "quit"}});
 }
-
 
 // The greedy tap of a bot: a tile whose face is already in the tray, else the face with most
 // free copies. Empty when no tile is free.
@@ -172,7 +173,8 @@ TEST_P(TileMatchDay, ABotUsesEveryBoosterLosesContinuesForGemsAndWins) {
     Game game(data.path, TILECAFE_CONTENT_DIR);
     ASSERT_TRUE(game.ok());
     game.Send({{"cmd", "frames"}, {"n", 2}});
-    for (const char* key : {"TutorComplete", "TutorBoosterComplete"}) game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
+    for (const char* key : {"TutorComplete", "TutorBoosterComplete"})
+        game.Send({{"cmd", "prefs.set"}, {"key", key}, {"int", 1}});
     game.Send({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", day}});
     game.Send({{"cmd", "prefs.set"}, {"key", "Gems"}, {"int", 60}});
     ASSERT_TRUE(game.Send({{"cmd", "load"}, {"scene", 2}})["ok"]);
@@ -232,13 +234,16 @@ TEST_P(TileMatchDay, ABotUsesEveryBoosterLosesContinuesForGemsAndWins) {
                      << game.Send({{"cmd", "inspect"}, {"path", "Tray"}}).dump();
     game.Send({{"cmd", "step"}, {"seconds", 8}});
 
-    const json meter = game.Send({{"cmd", "inspect"}, {"path", "Canvas/TopPanel/ComboMeter"}})["components"]["BonusManager"];
+    const json meter = game.Send(
+        {{"cmd", "inspect"}, {"path", "Canvas/TopPanel/ComboMeter"}})["components"]["BonusManager"];
     ASSERT_FALSE(meter["bonusesGained"].empty()) << "the meter filled at least once";
     EXPECT_EQ(Pref(game, "MahjongCompleted"), 1);
     EXPECT_FLOAT_EQ(meter["spentRes"]["CurrencyGems"].get<float>(), 10.f * static_cast<float>(revives));
     // What the meter won is saved: pending coins and gems for the cafe's wallet, boosters in stock.
     const json gained = meter["gainedRes"];
-    auto gain = [&gained](const char* type) { return gained.contains(type) ? static_cast<int>(gained[type].get<float>()) : 0; };
+    auto gain = [&gained](const char* type) {
+        return gained.contains(type) ? static_cast<int>(gained[type].get<float>()) : 0;
+    };
     EXPECT_EQ(Pref(game, "BonusCoins"), gain("CurrencyCoins"));
     EXPECT_EQ(Pref(game, "BonusGems"), gain("CurrencyGems"));
     EXPECT_EQ(Pref(game, "Gems"), 60 - 10 * revives);

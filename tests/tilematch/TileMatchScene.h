@@ -12,14 +12,14 @@
 #include "engine/platform/Random.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "support/EngineReset.h"
+#include "support/SceneHelpers.h"
+#include "support/TempFolder.h"
 #include "tilematch/DeckContainer.h"
 #include "tilematch/FieldController.h"
 #include "tilematch/FieldLoader.h"
 #include "tilematch/MahjongController.h"
 #include "tilematch/MahjongGameManager.h"
-#include "support/EngineReset.h"
-#include "support/SceneHelpers.h"
-#include "support/TempFolder.h"
 #include "tilematch/Tile.h"
 
 // A headless stage: the field (controller, builder, loader) and a seven-slot tray, no art. Layout

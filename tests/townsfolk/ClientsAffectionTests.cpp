@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/content/Content.h"
@@ -148,7 +148,11 @@ TEST_F(TownsfolkRecords, FirstLaunchSeedsTheFileAndTheNextLaunchReadsIt) {
 
 TEST_F(TownsfolkRecords, ABadFileIsKeptAsideAndTheRosterSeededAgain) {
     const std::string path = ClientsAffection::FilePath();
-    struct Damage { const char* shows; const char* text; bool remove; };
+    struct Damage {
+        const char* shows;
+        const char* text;
+        bool remove;
+    };
     const Damage damages[] = {{"not JSON", "{\"records\":[{", false},
                               {"wrong shape", "{\"records\":[{\"Affection\":3}]}", false},
                               {"a number where a name goes", "{\"records\":[{\"spriteName\":7}]}", false},
@@ -157,10 +161,8 @@ TEST_F(TownsfolkRecords, ABadFileIsKeptAsideAndTheRosterSeededAgain) {
     const std::string keptAs[] = {path + ".bad", path + ".bad.2", path + ".bad.3", ""};
     for (size_t i = 0; i < std::size(damages); ++i) {
         const Damage& d = damages[i];
-        if (d.remove)
-            Files::Delete(path);
-        else
-            ASSERT_TRUE(Files::WriteAll(path, d.text));
+        if (d.remove) Files::Delete(path);
+        else ASSERT_TRUE(Files::WriteAll(path, d.text));
         Log::ClearHistory();
         ClientsAffection* next = Make();
         EXPECT_EQ(next->GetClientCount(), 25) << d.shows;
@@ -180,7 +182,13 @@ TEST_F(TownsfolkRecords, ABadFileIsKeptAsideAndTheRosterSeededAgain) {
 // Numbers in the saved records are held to their ranges when read, so a tampered file cannot make a
 // gain overflow or a record stand past its last scene.
 TEST_F(TownsfolkRecords, SavedNumbersOutOfRangeAreClamped) {
-    struct Case { const char* field; const char* saved; int affection, dialog; float mult; int gainOfOne; };
+    struct Case {
+        const char* field;
+        const char* saved;
+        int affection, dialog;
+        float mult;
+        int gainOfOne;
+    };
     const Case kCases[] = {
         {"affectionMult", "1e30", 0, 0, Records::maxAffectionMult, 10},
         {"affectionMult", "-4", 0, 0, 0, 0},
@@ -190,7 +198,8 @@ TEST_F(TownsfolkRecords, SavedNumbersOutOfRangeAreClamped) {
         {"actualDialogNumber", "99999999999", 0, Records::maxSceneNumber, 1, 1},
     };
     for (const Case& c : kCases) {
-        const std::string text = std::string("{\"records\":[{\"spriteName\":\"Ann\",\"") + c.field + "\":" + c.saved + "}]}";
+        const std::string text = std::string("{\"records\":[{\"spriteName\":\"Ann\",\"") + c.field + "\":" + c.saved +
+                                 "}]}";
         ASSERT_TRUE(Files::WriteAll(ClientsAffection::FilePath(), text));
         ClientsAffection* next = Make();
         ASSERT_EQ(next->GetClientCount(), 1) << c.field << " " << c.saved;

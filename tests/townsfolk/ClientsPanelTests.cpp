@@ -124,7 +124,8 @@ TEST_F(AlbumTest, RecordsWithoutASpriteGetNoCardAndLeaveNoGap) {
 }
 
 TEST_F(AlbumTest, TheDisplayRunsOncePerSceneAndItsHurryUsesShortSteps) {
-    Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 0}}, {{"spriteName", "ClientAtlas_1"}, {"Affection", 120}}});
+    Roster(
+        {{{"spriteName", "ClientAtlas_0"}, {"Affection", 0}}, {{"spriteName", "ClientAtlas_1"}, {"Affection", 120}}});
     Build();
     records->AddClientAffection("ClientAtlas_0", 90, false);
     records->AddClientAffection("ClientAtlas_1", 150, false);

@@ -91,8 +91,9 @@ TEST_F(DialogTest, AnEmptyTextClosesTheBubble) {
 }
 
 TEST_F(DialogTest, AnswersHideTheTapOnButtonUntilOneIsChosen) {
-    const std::string ask = N("Tea or coffee?", "<answers><answer tonode=\"2\"><ans_text>Tea</ans_text></answer>"
-                                                "<answer><ans_text>Coffee</ans_text><end>x</end><ToScene>3</ToScene></answer></answers>");
+    const std::string ask = N("Tea or coffee?",
+                              "<answers><answer tonode=\"2\"><ans_text>Tea</ans_text></answer>"
+                              "<answer><ans_text>Coffee</ans_text><end>x</end><ToScene>3</ToScene></answer></answers>");
     WriteScript("Ann", OneScene(N("hi") + ask + N("tea it is") + N("more")));
     Build();
     AddTalker("Ann");
@@ -119,8 +120,9 @@ TEST_F(DialogTest, AnswersHideTheTapOnButtonUntilOneIsChosen) {
 }
 
 TEST_F(DialogTest, QuestScenesShowMarkersAndTheDescriptionLine) {
-    const std::string ask = N("Will you help?", "<answers><answer tonode=\"2\" taskaccept=\"true\"><ans_text>Yes</ans_text>"
-                                                "</answer><answer tonode=\"2\"><ans_text>No</ans_text></answer></answers>");
+    const std::string ask = N("Will you help?",
+                              "<answers><answer tonode=\"2\" taskaccept=\"true\"><ans_text>Yes</ans_text>"
+                              "</answer><answer tonode=\"2\"><ans_text>No</ans_text></answer></answers>");
     WriteScript("Ann", OneScene(N("hi") + ask + N("ok"), " task=\"true\""));
     Build();
     AddTalker("Ann");
@@ -326,15 +328,18 @@ TEST_F(DialogTest, FaultyScriptsEndTheVisitAsIfTheSceneHadEnded) {
         {"scene past the end", "<dialogue><scene><nodes><node><text>a</text></node></nodes></scene></dialogue>", 3, 0,
          "Broken\" has no scene 3"},
         {"first node without text", "<dialogue><scene><nodes><node/></nodes></scene></dialogue>", 0, 0, "Broken"},
-        {"later node without text", "<dialogue><scene><nodes><node><text>a</text></node><node/></nodes></scene></dialogue>",
-         0, 1, "node 1 has no text"},
-        {"rest after the order without text",
-         "<dialogue><scene><nodes><node><text>a</text><endintro>1</endintro></node><node/></nodes></scene></dialogue>", 0, 1,
+        {"later node without text",
+         "<dialogue><scene><nodes><node><text>a</text></node><node/></nodes></scene></dialogue>", 0, 1,
          "node 1 has no text"},
-        {"jump before the start", "<dialogue><scene><nodes><node><text>a</text><tonode>-4</tonode></node></nodes></scene></dialogue>",
-         0, 1, "jumps to -4"},
+        {"rest after the order without text",
+         "<dialogue><scene><nodes><node><text>a</text><endintro>1</endintro></node><node/></nodes></scene></dialogue>",
+         0, 1, "node 1 has no text"},
+        {"jump before the start",
+         "<dialogue><scene><nodes><node><text>a</text><tonode>-4</tonode></node></nodes></scene></dialogue>", 0, 1,
+         "jumps to -4"},
         {"answer outside the scene",
-         "<dialogue><scene><nodes><node><text>a</text></node><node><text>b</text><answers><answer tonode=\"7\"><ans_text>x"
+         "<dialogue><scene><nodes><node><text>a</text></node><node><text>b</text><answers><answer "
+         "tonode=\"7\"><ans_text>x"
          "</ans_text></answer></answers></node></nodes></scene></dialogue>",
          0, 1, "goes to node 7"},
     };
@@ -386,7 +391,10 @@ TEST_F(DialogTest, MovingToTheSamePlaceTwiceKeepsTheSpeakersSize) {
     Build();
     AddTalker("Ann");
     Start("Ann");
-    struct Pose { float scale; float y; };
+    struct Pose {
+        float scale;
+        float y;
+    };
     const Pose expected[] = {{1.25f, -3}, {1.25f, -3}, {1.f, 0}, {1.f, 0}};
     for (const Pose& e : expected) {
         Tap();

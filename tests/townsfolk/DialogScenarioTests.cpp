@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/platform/Files.h"
 #include "support/CafeBot.h"
 #include "support/GameProcess.h"
 #include "support/TempFolder.h"
-#include "engine/platform/Files.h"
 #include "townsfolk/Dialogue_Settings.h"
 
 namespace {
@@ -40,9 +40,14 @@ json Record(Game& game, const std::string& name) {
 std::string Roster(int firstAffection) {
     json records = json::array();
     for (int i = 0; i < 25; ++i)
-        records.push_back({{"spriteName", "ClientAtlas_" + std::to_string(i)}, {"Affection", i == 0 ? firstAffection : 0},
-                           {"readyToTalk", false}, {"readyToGiveQuest", false}, {"actualDialogNumber", 0},
-                           {"actualTaskNumber", 0}, {"questInProgress", false}, {"affectionMult", 1}});
+        records.push_back({{"spriteName", "ClientAtlas_" + std::to_string(i)},
+                           {"Affection", i == 0 ? firstAffection : 0},
+                           {"readyToTalk", false},
+                           {"readyToGiveQuest", false},
+                           {"actualDialogNumber", 0},
+                           {"actualTaskNumber", 0},
+                           {"questInProgress", false},
+                           {"affectionMult", 1}});
     return json{{"records", records}}.dump();
 }
 
@@ -67,7 +72,8 @@ TEST(DialogScenario, AHeartEarnedAtTheCounterBringsSceneZeroOnTheNextVisit) {
     game.SetInt("TutorMarketComplete", 1);
     game.SetInt("MahjongCompleted", 1);
     game.SetInt("Day", 3);
-    game.Ok({{"cmd", "file.write"}, {"path", "persistent:Resources/Clients/ClientDataWaffle.json"}, {"text", Roster(99)}});
+    game.Ok(
+        {{"cmd", "file.write"}, {"path", "persistent:Resources/Clients/ClientDataWaffle.json"}, {"text", Roster(99)}});
 
     // Serve the day's visitors quickly until Mira (ClientAtlas_0) has been served.
     game.Ok({{"cmd", "load"}, {"scene", 3}});
@@ -93,8 +99,8 @@ TEST(DialogScenario, AHeartEarnedAtTheCounterBringsSceneZeroOnTheNextVisit) {
     game.Tap("Overlay/MorningScreen/StartFrame/StartButton");
     game.Step(3);
 
-    auto script = Dialogue_Settings::Parse(*Files::ReadAll(std::string(TILECAFE_SOURCE_CONTENT) +
-                                                           "/Clients/TextAssets/ClientAtlas_0.xml"));
+    auto script = Dialogue_Settings::Parse(
+        *Files::ReadAll(std::string(TILECAFE_SOURCE_CONTENT) + "/Clients/TextAssets/ClientAtlas_0.xml"));
     ASSERT_TRUE(script.has_value());
     const DialogScene& scene = script->scenes.at(0);
     int endintro = -1;
@@ -160,8 +166,9 @@ TEST(DialogScenario, AHeartEarnedAtTheCounterBringsSceneZeroOnTheNextVisit) {
     mira = Record(game, "ClientAtlas_0");
     EXPECT_EQ(mira.value("actualDialogNumber", -1), 1);
     EXPECT_FALSE(mira.value("readyToTalk", true));
-    json saved = json::parse(game.Ok({{"cmd", "file.read"}, {"path", "persistent:Resources/Clients/ClientDataWaffle.json"}})
-                                 .value("text", "{}"));
+    json saved = json::parse(
+        game.Ok({{"cmd", "file.read"}, {"path", "persistent:Resources/Clients/ClientDataWaffle.json"}})
+            .value("text", "{}"));
     EXPECT_EQ(saved["records"][0]["spriteName"], "ClientAtlas_0");
     EXPECT_EQ(saved["records"][0]["actualDialogNumber"], 1);
     EXPECT_EQ(saved["records"][0]["readyToTalk"], false);

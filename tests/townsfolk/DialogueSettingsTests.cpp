@@ -11,9 +11,22 @@ struct IntCase {
     std::optional<int> value;
 };
 constexpr IntCase kInts[] = {
-    {"0", 0}, {"12", 12}, {"-1", -1}, {"-250", -250}, {"+4", 4}, {" 7\n", 7}, {"2147483647", 2147483647},
-    {"", std::nullopt}, {"-", std::nullopt}, {"1.5", std::nullopt}, {"abc", std::nullopt}, {"3x", std::nullopt},
-    {"+-2", std::nullopt}, {"--2", std::nullopt}, {"2147483648", std::nullopt}, {"0x10", std::nullopt},
+    {"0", 0},
+    {"12", 12},
+    {"-1", -1},
+    {"-250", -250},
+    {"+4", 4},
+    {" 7\n", 7},
+    {"2147483647", 2147483647},
+    {"", std::nullopt},
+    {"-", std::nullopt},
+    {"1.5", std::nullopt},
+    {"abc", std::nullopt},
+    {"3x", std::nullopt},
+    {"+-2", std::nullopt},
+    {"--2", std::nullopt},
+    {"2147483648", std::nullopt},
+    {"0x10", std::nullopt},
 };
 
 struct BoolCase {
@@ -21,8 +34,10 @@ struct BoolCase {
     std::optional<bool> value;
 };
 constexpr BoolCase kBools[] = {
-    {"true", true}, {"false", false}, {"1", true}, {"0", false}, {" true ", true}, {"\t0\n", false},
-    {"True", std::nullopt}, {"FALSE", std::nullopt}, {"yes", std::nullopt}, {"", std::nullopt}, {"2", std::nullopt},
+    {"true", true},         {"false", false},        {"1", true},
+    {"0", false},           {" true ", true},        {"\t0\n", false},
+    {"True", std::nullopt}, {"FALSE", std::nullopt}, {"yes", std::nullopt},
+    {"", std::nullopt},     {"2", std::nullopt},
 };
 
 Dialogue_Settings MustParse(const std::string& xml) {
@@ -133,7 +148,8 @@ TEST(DialogueSettings, FaultyDocumentsDoNotParse) {
 }
 
 TEST(DialogueSettings, ElementNamesAreCaseSensitive) {
-    auto s = MustParse(R"(<dialogue><Scene/><scene><nodes><node><Text>x</Text><TONODE>4</TONODE></node></nodes></scene></dialogue>)");
+    auto s = MustParse(
+        R"(<dialogue><Scene/><scene><nodes><node><Text>x</Text><TONODE>4</TONODE></node></nodes></scene></dialogue>)");
     ASSERT_EQ(s.scenes.size(), 1u);
     EXPECT_FALSE(s.scenes[0].nodes.at(0).text.has_value());
     EXPECT_EQ(s.scenes[0].nodes.at(0).tonode, 0);

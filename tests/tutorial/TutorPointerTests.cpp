@@ -39,7 +39,9 @@ struct PointerRig {
     bool RunUntil(const std::function<bool()>& done, float seconds = 5) {
         return SceneHelpers::StepUntil(done, seconds, kFrame);
     }
-    void Run(float seconds) { RunUntil([] { return false; }, seconds); }
+    void Run(float seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
 };
 
 TutorItem* ButtonTarget(const std::string& name) {
@@ -111,12 +113,13 @@ TEST(TutorPointer, EveryWayAWalkEndsTakesTheBlockerDown) {
     const Case cases[] = {
         {"an empty entry is reached", true, [](PointerRig& rig, TutorItem*) { rig.pointer->targetItems[1] = nullptr; }},
         {"the next target is destroyed", true, [](PointerRig&, TutorItem* n) { GameObject::Destroy(&n->gameObject); }},
-        {"the button waited on goes", false, [](PointerRig& rig, TutorItem*) {
-             GameObject::Destroy(&rig.pointer->targetItems[0]->gameObject);
-         }},
+        {"the button waited on goes", false,
+         [](PointerRig& rig, TutorItem*) { GameObject::Destroy(&rig.pointer->targetItems[0]->gameObject); }},
         {"the walk is stopped", false, [](PointerRig& rig, TutorItem*) { rig.pointer->StopPoint(); }},
-        {"the pointer is switched off", false, [](PointerRig& rig, TutorItem*) { rig.pointer->gameObject.SetActive(false); }},
-        {"the pointer is destroyed", false, [](PointerRig& rig, TutorItem*) { GameObject::Destroy(&rig.pointer->gameObject); }},
+        {"the pointer is switched off", false,
+         [](PointerRig& rig, TutorItem*) { rig.pointer->gameObject.SetActive(false); }},
+        {"the pointer is destroyed", false,
+         [](PointerRig& rig, TutorItem*) { GameObject::Destroy(&rig.pointer->gameObject); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

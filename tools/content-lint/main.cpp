@@ -47,17 +47,22 @@ void CheckScene(const DialogScene& scene, const std::string& where, Speaker spea
         const Node& n = scene.nodes[static_cast<size_t>(i)];
         std::string at = where + " node " + std::to_string(i);
         if (!n.text) Error(at, "no <text>");
-        if (n.text && n.text->size() > kLongLine) Warning(at, "line of " + std::to_string(n.text->size()) + " bytes may not fit the bubble");
-        if (n.tonode < -1 || n.tonode >= count) Error(at, "tonode " + std::to_string(n.tonode) + " is outside the scene");
+        if (n.text && n.text->size() > kLongLine)
+            Warning(at, "line of " + std::to_string(n.text->size()) + " bytes may not fit the bubble");
+        if (n.tonode < -1 || n.tonode >= count)
+            Error(at, "tonode " + std::to_string(n.tonode) + " is outside the scene");
         if (n.endintro && endintro < 0) endintro = i;
         if (n.answers.size() > answerButtons)
-            Error(at, std::to_string(n.answers.size()) + " answers, the panel has " + std::to_string(answerButtons) + " buttons");
+            Error(at, std::to_string(n.answers.size()) + " answers, the panel has " + std::to_string(answerButtons) +
+                          " buttons");
         for (size_t a = 0; a < n.answers.size(); ++a) {
             const Answer& ans = n.answers[a];
             if (ans.tonode < 0 || ans.tonode >= count)
-                Error(at + " answer " + std::to_string(a), "tonode " + std::to_string(ans.tonode) + " is outside the scene");
+                Error(at + " answer " + std::to_string(a),
+                      "tonode " + std::to_string(ans.tonode) + " is outside the scene");
             else if (!scene.nodes[static_cast<size_t>(ans.tonode)].answers.empty())
-                Warning(at + " answer " + std::to_string(a), "goes to a node whose answers will not show (answers only show on tap-on)");
+                Warning(at + " answer " + std::to_string(a),
+                        "goes to a node whose answers will not show (answers only show on tap-on)");
             if (ans.anstext.empty()) Warning(at + " answer " + std::to_string(a), "empty label");
         }
         if (i == 0 && (!n.answers.empty() || !n.switchpos.empty() || !n.special.empty() || n.autoquest))
@@ -68,9 +73,11 @@ void CheckScene(const DialogScene& scene, const std::string& where, Speaker spea
     if (speaker == Speaker::Townsperson) {
         if (endintro < 0) Warning(where, "no endintro: the client orders only after the whole scene");
         else if (endintro + 1 < count && !scene.nodes[static_cast<size_t>(endintro + 1)].answers.empty())
-            Warning(where + " node " + std::to_string(endintro + 1), "the node that resumes after the order is only typed: its answers never show");
+            Warning(where + " node " + std::to_string(endintro + 1),
+                    "the node that resumes after the order is only typed: its answers never show");
     } else if (endintro >= 0) {
-        Warning(where + " node " + std::to_string(endintro), "endintro in a visitor's script has no effect (visitors place no order)");
+        Warning(where + " node " + std::to_string(endintro),
+                "endintro in a visitor's script has no effect (visitors place no order)");
     }
 }
 
@@ -119,7 +126,8 @@ int main(int argc, char** argv) {
     //    its quest scene; a seeded record may start further on.
     ClientData roster;
     const std::string* seed = Content::LoadText("Clients/ClientDataWaffle");
-    if (!seed || !ClientData::Parse(*seed, roster)) Error("Clients/ClientDataWaffle", "the roster is missing or does not parse");
+    if (!seed || !ClientData::Parse(*seed, roster))
+        Error("Clients/ClientDataWaffle", "the roster is missing or does not parse");
     std::map<std::string, bool> spoken;
     for (const Records& r : roster.records) {
         const std::string& name = r.spriteName;
@@ -132,12 +140,13 @@ int main(int argc, char** argv) {
         const int count = static_cast<int>(script->scenes.size());
         std::vector<int> reachable = {0, 1, 2, r.actualDialogNumber};
         for (int s = 0; s < count; ++s) {
-            CheckScene(script->scenes[static_cast<size_t>(s)], name + " scene " + std::to_string(s), Speaker::Townsperson,
-                       answerButtons);
+            CheckScene(script->scenes[static_cast<size_t>(s)], name + " scene " + std::to_string(s),
+                       Speaker::Townsperson, answerButtons);
             if (script->scenes[static_cast<size_t>(s)].task) {
                 reachable.push_back(s + 1);
                 if (!Files::Exists(Files::ContentPath() + "/Quests/" + name + ".json"))
-                    Warning(name + " scene " + std::to_string(s), "quest scene: the quest asset Quests/" + name + " is not there yet");
+                    Warning(name + " scene " + std::to_string(s),
+                            "quest scene: the quest asset Quests/" + name + " is not there yet");
             }
             for (const Node& n : script->scenes[static_cast<size_t>(s)].nodes)
                 if (n.autoquest && !Files::Exists(Files::ContentPath() + "/Quests/" + name + "_auto.json"))
@@ -145,7 +154,8 @@ int main(int argc, char** argv) {
         }
         for (int s : reachable)
             if (s >= count)
-                Error(name, "scene " + std::to_string(s) + " can be reached but the script has " + std::to_string(count));
+                Error(name,
+                      "scene " + std::to_string(s) + " can be reached but the script has " + std::to_string(count));
         bool anyAnswers = false;
         for (const auto& sc : script->scenes)
             for (const auto& n : sc.nodes) anyAnswers = anyAnswers || !n.answers.empty();
@@ -173,8 +183,8 @@ int main(int argc, char** argv) {
                 Error(where, "scene " + std::to_string(ev.sceneId) + " is not in \"" + ev.textAsset + "\"");
                 continue;
             }
-            CheckScene(script->scenes[static_cast<size_t>(ev.sceneId)], ev.textAsset + " scene " + std::to_string(ev.sceneId),
-                       Speaker::Visitor, answerButtons);
+            CheckScene(script->scenes[static_cast<size_t>(ev.sceneId)],
+                       ev.textAsset + " scene " + std::to_string(ev.sceneId), Speaker::Visitor, answerButtons);
         }
     }
     for (const auto& [name, s] : scripts)

@@ -102,7 +102,8 @@ int BalanceReport(const Options& o, const FieldVariant& variant) {
             bool plainWon = true, boostedWon = true;
             FieldSimulator::Stock stock;
             for (int stage = 0; stage < band.stages; ++stage) {
-                const Fields& layout = variant.fields[static_cast<size_t>(rng.Range(0, static_cast<int>(variant.fields.size())))];
+                const Fields& layout =
+                    variant.fields[static_cast<size_t>(rng.Range(0, static_cast<int>(variant.fields.size())))];
                 int redeals = 0;
                 const auto plan = FieldSimulator::PlanClearableDeal(layout, o.faces, day, range, redeals);
                 redealt += redeals;
@@ -119,7 +120,8 @@ int BalanceReport(const Options& o, const FieldVariant& variant) {
         const bool ok = withBoosters >= band.target;
         missed += !ok;
         std::printf("  %-10s %6d %13.1f%% %13.1f%% %7.0f%% %9.2f%s\n", band.name, band.stages, 100.0 * plain / o.levels,
-                    100.0 * withBoosters, 100 * band.target, static_cast<double>(redealt) / stagesDealt, ok ? "" : "  BELOW TARGET");
+                    100.0 * withBoosters, 100 * band.target, static_cast<double>(redealt) / stagesDealt,
+                    ok ? "" : "  BELOW TARGET");
     }
     std::printf("  (redeals: deals thrown away per stage on average)\n");
     return missed;

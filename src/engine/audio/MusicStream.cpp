@@ -39,8 +39,8 @@ float MusicStream::Cursor::Next() {
 void MusicStream::FadeOutCurrent() {
     // What is left of an earlier fade moves to the front, and the current track's fade adds onto it.
     const size_t left = fadeOutEnd - fadeOutPos;
-    std::copy(fadeOut.begin() + static_cast<std::ptrdiff_t>(fadeOutPos), fadeOut.begin() + static_cast<std::ptrdiff_t>(fadeOutEnd),
-              fadeOut.begin());
+    std::copy(fadeOut.begin() + static_cast<std::ptrdiff_t>(fadeOutPos),
+              fadeOut.begin() + static_cast<std::ptrdiff_t>(fadeOutEnd), fadeOut.begin());
     std::fill(fadeOut.begin() + static_cast<std::ptrdiff_t>(left), fadeOut.end(), 0.0f);
     fadeOutPos = 0;
     fadeOutEnd = left;
@@ -98,7 +98,8 @@ void MusicStream::Mix(int16_t* out, size_t frames) {
         }
         if (fadeOutPos < fadeOutEnd) v += fadeOut[fadeOutPos++];
         if (volume != targetVolume)
-            volume = volume < targetVolume ? std::min(targetVolume, volume + volumeStep) : std::max(targetVolume, volume - volumeStep);
+            volume = volume < targetVolume ? std::min(targetVolume, volume + volumeStep)
+                                           : std::max(targetVolume, volume - volumeStep);
         const auto s = static_cast<int16_t>(std::lround(std::clamp(v * volume, -32768.0f, 32767.0f)));
         for (int c = 0; c < deviceChannels; ++c) *out++ = s;
     }

@@ -39,7 +39,7 @@ private:
         uint64_t pos = 0;   // 32.32 fixed-point frame of the track
         uint64_t step = 0;  // track frames per device frame, 32.32
         bool loop = true;
-        float Next();       // the sample at pos, then advances; drops pcm at the end of a track played once
+        float Next();  // the sample at pos, then advances; drops pcm at the end of a track played once
     };
     // Moves what plays now into the fade-out buffer (adding to one still fading). Caller holds mutex.
     void FadeOutCurrent();
@@ -50,8 +50,8 @@ private:
     const float volumeStep;
     mutable std::mutex mutex;
     Cursor current;
-    float fadeIn = 1;              // gain of the current track while it fades in
-    std::vector<float> fadeOut;    // the outgoing track's last moments, already faded, at the device rate
+    float fadeIn = 1;            // gain of the current track while it fades in
+    std::vector<float> fadeOut;  // the outgoing track's last moments, already faded, at the device rate
     size_t fadeOutPos = 0;
     size_t fadeOutEnd = 0;
     float volume = 1, targetVolume = 1;

@@ -40,7 +40,8 @@ void RumbleHapticsBackend::RefreshControllers() {
         SDL_GameController* c = SDL_GameControllerOpen(i);
         if (c && SDL_GameControllerHasRumble(c)) {
             controller = c;
-            Log::Info(std::string("Haptics: rumble on ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "controller"));
+            Log::Info(std::string("Haptics: rumble on ") +
+                      (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "controller"));
         } else if (c) {
             SDL_GameControllerClose(c);
         }

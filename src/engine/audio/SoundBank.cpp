@@ -59,8 +59,7 @@ void SoundBank::RequestEffect(const std::string& name, std::function<void(const 
 }
 
 void SoundBank::PrepareEffects() {
-    for (const auto& name : catalog.EffectNames())
-        Post([this, name] { Effect(name); }, false);
+    for (const auto& name : catalog.EffectNames()) Post([this, name] { Effect(name); }, false);
 }
 
 const PcmBuffer* SoundBank::Music(std::string_view name) const {
@@ -75,7 +74,8 @@ void SoundBank::RequestMusic(const std::string& name, MusicReady ready) {
         [this, name, ready = std::move(ready)] {
             if (!WantsMusic(name)) return;  // replaced before its turn came
             if (!Music(name)) {
-                auto rendered = std::make_unique<PcmBuffer>(synth.Render(*catalog.FindMusic(name), [this, &name] { return WantsMusic(name); }));
+                auto rendered = std::make_unique<PcmBuffer>(
+                    synth.Render(*catalog.FindMusic(name), [this, &name] { return WantsMusic(name); }));
                 std::lock_guard lock(mutex);
                 if (rendered->Empty() || (name != wantedMusic[0] && name != wantedMusic[1])) return;
                 music[name] = std::move(rendered);
@@ -87,7 +87,8 @@ void SoundBank::RequestMusic(const std::string& name, MusicReady ready) {
         true);
 }
 
-void SoundBank::KeepOnlyMusic(std::string_view a, std::string_view b, const std::function<bool(const PcmBuffer&)>& inUse) {
+void SoundBank::KeepOnlyMusic(std::string_view a, std::string_view b,
+                              const std::function<bool(const PcmBuffer&)>& inUse) {
     bool freed = false;
     {
         std::lock_guard lock(mutex);

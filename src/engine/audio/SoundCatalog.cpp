@@ -176,7 +176,7 @@ float ParsePartNotes(const json& part, float transposeRatio, std::vector<NoteEve
                 int count = std::max(1, static_cast<int>(std::lround(t.beats / step)));
                 for (int k = 0; k < count; ++k) {
                     int idx = pattern[k % pattern.size()];
-                    if (idx < 0) continue;  // a rest in the pattern
+                    if (idx < 0) continue;        // a rest in the pattern
                     const int octaves = idx / n;  // whole octaves above the scale
                     float f = t.freqs[idx % n] * std::exp2(static_cast<float>(octaves)) * octave;
                     notes.push_back({at + k * step, step, f * transposeRatio, t.velocity * baseVelocity});
@@ -201,8 +201,8 @@ float ParsePartNotes(const json& part, float transposeRatio, std::vector<NoteEve
     return at;
 }
 
-SoundDefinition ParseDefinition(const std::string& name, const json& j, SoundKind kind, const InstrumentMap& instruments,
-                                float extraTranspose = 0.0f) {
+SoundDefinition ParseDefinition(const std::string& name, const json& j, SoundKind kind,
+                                const InstrumentMap& instruments, float extraTranspose = 0.0f) {
     if (!j.is_object()) throw ContentError{"definition is not an object"};
     SoundDefinition def;
     def.name = name;
@@ -323,7 +323,8 @@ bool SoundCatalog::LoadEffects(std::string_view jsonText) {
         for (const auto& item : it->items()) {
             const std::string& name = item.key();
             const json& j = item.value();
-            Guarded("effect '" + name + "'", [&] { effects[name] = ParseDefinition(name, j, SoundKind::Effect, instruments); });
+            Guarded("effect '" + name + "'",
+                    [&] { effects[name] = ParseDefinition(name, j, SoundKind::Effect, instruments); });
         }
     }
     // A series is one template played at rising transpositions: Name1, Name2, ...
@@ -358,7 +359,8 @@ bool SoundCatalog::LoadMusic(std::string_view jsonText) {
         for (const auto& item : it->items()) {
             const std::string& name = item.key();
             const json& j = item.value();
-            Guarded("music '" + name + "'", [&] { music[name] = ParseDefinition(name, j, SoundKind::Music, instruments); });
+            Guarded("music '" + name + "'",
+                    [&] { music[name] = ParseDefinition(name, j, SoundKind::Music, instruments); });
         }
     }
     if (auto it = root.find("groups"); it != root.end() && it->is_object()) {

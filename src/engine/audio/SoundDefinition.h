@@ -20,27 +20,27 @@ struct Envelope {
 // own decay), warm pads (detuned saws) and tines.
 struct Oscillator {
     Waveform wave = Waveform::Sine;
-    float duty = 0.5f;         // square only, 0..1
-    float ratio = 1.0f;        // frequency multiple of the note
+    float duty = 0.5f;   // square only, 0..1
+    float ratio = 1.0f;  // frequency multiple of the note
     float detuneCents = 0.0f;
     float gain = 1.0f;
-    float decay = 0.0f;        // seconds to fall to 1/e on its own; 0 keeps it at the envelope
+    float decay = 0.0f;  // seconds to fall to 1/e on its own; 0 keeps it at the envelope
 };
 
 struct Instrument {
     std::vector<Oscillator> oscillators;
     Envelope envelope;
     float gain = 1.0f;
-    float pan = 0.0f;           // -1 left .. 1 right
-    float gate = 0.9f;          // share of the note length held before the release starts
-    float slideFrom = 0.0f;     // semitones above (or below) the note where the pitch starts
+    float pan = 0.0f;        // -1 left .. 1 right
+    float gate = 0.9f;       // share of the note length held before the release starts
+    float slideFrom = 0.0f;  // semitones above (or below) the note where the pitch starts
     float slideTime = 0.0f;
     float vibratoRate = 0.0f;   // Hz
     float vibratoDepth = 0.0f;  // semitones
     float vibratoDelay = 0.0f;
-    float cutoff = 0.0f;        // low-pass cutoff in Hz; 0 leaves the voice unfiltered
-    float cutoffEnv = 0.0f;     // Hz added to the cutoff at full envelope
-    float resonance = 0.7f;     // filter Q
+    float cutoff = 0.0f;     // low-pass cutoff in Hz; 0 leaves the voice unfiltered
+    float cutoffEnv = 0.0f;  // Hz added to the cutoff at full envelope
+    float resonance = 0.7f;  // filter Q
 };
 
 struct NoteEvent {
@@ -57,15 +57,15 @@ struct Track {
 };
 
 struct EchoSettings {
-    float delay = 0.0f;     // seconds, left channel; 0 = no echo
-    float spread = 1.25f;   // right delay = delay * spread, for width
+    float delay = 0.0f;    // seconds, left channel; 0 = no echo
+    float spread = 1.25f;  // right delay = delay * spread, for width
     float feedback = 0.3f;
     float mix = 0.25f;
-    float damping = 0.4f;   // 0..1, darkens each repeat
+    float damping = 0.4f;  // 0..1, darkens each repeat
 };
 
 struct RoomSettings {
-    float size = 0.0f;      // 0 = no room; 0..1 scales the decay
+    float size = 0.0f;  // 0 = no room; 0..1 scales the decay
     float mix = 0.2f;
     float damping = 0.5f;
 };
@@ -73,10 +73,10 @@ struct RoomSettings {
 struct SoundDefinition {
     std::string name;
     SoundKind kind = SoundKind::Effect;
-    float tempo = 60.0f;        // beats per minute
-    float loopBeats = 0.0f;     // music: the loop length; effects: 0 (length follows the notes)
+    float tempo = 60.0f;     // beats per minute
+    float loopBeats = 0.0f;  // music: the loop length; effects: 0 (length follows the notes)
     bool loop = false;
-    float level = 0.7f;         // peak after normalising, 0..1 of full scale
+    float level = 0.7f;  // peak after normalising, 0..1 of full scale
     std::vector<Track> tracks;
     EchoSettings echo;
     RoomSettings room;

@@ -156,7 +156,8 @@ public:
                         float p2 = st.phase + 1.0f - o.duty;
                         if (p2 >= 1.0f) p2 -= 1.0f;
                         // Centred: a narrow pulse would otherwise carry a DC offset of 2 * duty - 1.
-                        v = (st.phase < o.duty ? 1.0f : -1.0f) + PolyBlep(st.phase, dt) - PolyBlep(p2, dt) + 1.0f - 2.0f * o.duty;
+                        v = (st.phase < o.duty ? 1.0f : -1.0f) + PolyBlep(st.phase, dt) - PolyBlep(p2, dt) + 1.0f -
+                            2.0f * o.duty;
                         break;
                     }
                     case Waveform::Saw: v = 2.0f * st.phase - 1.0f - PolyBlep(st.phase, dt); break;
@@ -315,10 +316,12 @@ public:
         const float spb = def.SecondsPerBeat();
         while (next < starts.size() && starts[next].frame < to) {
             const Start& s = starts[next++];
-            voices.push_back(std::make_unique<Voice>(s.track->instrument, *s.note, s.track->gain, spb, rate, s.frame, s.seed));
+            voices.push_back(
+                std::make_unique<Voice>(s.track->instrument, *s.note, s.track->gain, spb, rate, s.frame, s.seed));
         }
         for (auto& v : voices) v->Render(out, from, frames);
-        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const auto& v) { return v->Done(); }), voices.end());
+        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const auto& v) { return v->Done(); }),
+                     voices.end());
         const bool echoed = def.echo.delay > 0, roomy = def.room.size > 0;
         if (!echoed && !roomy) return;
         for (size_t f = 0; f < frames; ++f) {

@@ -165,11 +165,15 @@ void Automation::StepHeadless(float realSeconds) {
     Engine::Frame(realSeconds);
 }
 
-void Automation::RegisterCommand(std::string name, Handler handler) { Commands()[std::move(name)] = std::move(handler); }
+void Automation::RegisterCommand(std::string name, Handler handler) {
+    Commands()[std::move(name)] = std::move(handler);
+}
 void Automation::UnregisterCommand(std::string_view name) {
     if (auto it = Commands().find(name); it != Commands().end()) Commands().erase(it);
 }
-void Automation::RegisterCall(std::string classMethod, Handler handler) { Calls()[std::move(classMethod)] = std::move(handler); }
+void Automation::RegisterCall(std::string classMethod, Handler handler) {
+    Calls()[std::move(classMethod)] = std::move(handler);
+}
 void Automation::UnregisterCall(std::string_view classMethod) {
     if (auto it = Calls().find(classMethod); it != Calls().end()) Calls().erase(it);
 }
@@ -300,7 +304,8 @@ CommandResult Automation::Until(const json& a) {
     std::function<bool()> holds;
     std::string what;
     if (a.contains("scene") && !a["scene"].is_null()) {
-        int index = static_cast<int>(IntegerArg(a, "scene", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        int index = static_cast<int>(
+            IntegerArg(a, "scene", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         holds = [index] {
             Scene* s = SceneManager::GetActiveScene();
             return s && s->buildIndex == index && !SceneManager::IsLoading();
@@ -352,8 +357,10 @@ CommandResult Automation::SceneInfo(const json&) {
 }
 
 CommandResult Automation::Load(const json& a) {
-    int index = static_cast<int>(IntegerArg(a, "scene", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    if (!SceneManager::IsRegistered(index)) return CommandResult::Fail("no scene with build index " + std::to_string(index));
+    int index = static_cast<int>(
+        IntegerArg(a, "scene", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (!SceneManager::IsRegistered(index))
+        return CommandResult::Fail("no scene with build index " + std::to_string(index));
     SceneManager::LoadSceneImmediate(index);
     return SceneInfo(a);
 }
@@ -431,7 +438,8 @@ CommandResult Automation::Prefs(std::string_view op, const json& a) {
         int given = a.contains("int") + a.contains("float") + a.contains("string");
         if (given != 1) throw BadArgs{"needs exactly one of \"int\", \"float\", \"string\""};
         if (a.contains("int")) {
-            PrefStore::SetInt(key, static_cast<int>(IntegerArg(a, "int", std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+            PrefStore::SetInt(key, static_cast<int>(IntegerArg(a, "int", std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max())));
         } else if (a.contains("float")) {
             double v = NumberArg(a, "float");
             if (std::fabs(v) > std::numeric_limits<float>::max()) throw BadArgs{"\"float\" is out of range"};
@@ -453,7 +461,8 @@ CommandResult Automation::Prefs(std::string_view op, const json& a) {
     }
     if (op == "dump") {
         json all = json::object();
-        for (const auto& e : PrefStore::Dump()) all[e.key] = {{"kind", PrefStore::KindName(e.kind)}, {"value", EntryValue(e)}};
+        for (const auto& e : PrefStore::Dump())
+            all[e.key] = {{"kind", PrefStore::KindName(e.kind)}, {"value", EntryValue(e)}};
         return json{{"prefs", std::move(all)}};
     }
     return CommandResult::Fail("unknown command: prefs." + std::string(op));
@@ -472,18 +481,21 @@ CommandResult Automation::File(std::string_view op, const json& a) {
     if (ref.root != Files::Root::Persistent) return CommandResult::Fail("content is read-only");
     if (op == "write") {
         std::string text = StringArg(a, "text");
-        if (!Files::WriteAll(ref.root, ref.relative, text)) return CommandResult::Fail("cannot write " + StringArg(a, "path"));
+        if (!Files::WriteAll(ref.root, ref.relative, text))
+            return CommandResult::Fail("cannot write " + StringArg(a, "path"));
         return CommandResult::Ok();
     }
     bool existed = Files::Exists(ref.root, ref.relative);
-    if (existed && !Files::Delete(ref.root, ref.relative)) return CommandResult::Fail("cannot delete " + StringArg(a, "path"));
+    if (existed && !Files::Delete(ref.root, ref.relative))
+        return CommandResult::Fail("cannot delete " + StringArg(a, "path"));
     return json{{"deleted", existed}};
 }
 
 CommandResult Automation::AudioEvents(const json& a) {
     json events = json::array();
     for (const AudioEvent& e : Audio::Events(SinceArg(a)))
-        events.push_back({{"seq", e.seq}, {"kind", AudioEventKindName(e.kind)}, {"name", e.name}, {"volume", e.volume}});
+        events.push_back(
+            {{"seq", e.seq}, {"kind", AudioEventKindName(e.kind)}, {"name", e.name}, {"volume", e.volume}});
     return json{{"events", std::move(events)}};
 }
 

@@ -96,8 +96,8 @@ bool AutomationSocket::Listen(int port, const std::string& tokenFile) {
     Close();
     token_ = RandomToken();
     if (token_.empty() || tokenFile.empty() || !WritePrivate(tokenFile, token_ + "\n")) {
-        Log::Error("automation port: cannot write a token to " + (tokenFile.empty() ? std::string("(no file)") : tokenFile) +
-                   "; the port stays closed");
+        Log::Error("automation port: cannot write a token to " +
+                   (tokenFile.empty() ? std::string("(no file)") : tokenFile) + "; the port stays closed");
         token_.clear();
         return false;
     }

@@ -24,7 +24,9 @@ std::optional<Vector2> ScreenLocator::VisibleCentre(const GameObject& g, std::st
         g.transform.GetWorldCorners(corners);
         return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
     }
-    if (auto* sr = g.GetComponent<SpriteRenderer>(); sr && sr->sprite) return WorldToCanvas(sr->WorldBounds().center(), why);
-    if (auto* tap = g.GetComponent<TapArea>()) return WorldToCanvas(g.transform.TransformPoint(Vector3(tap->offset)).xy(), why);
+    if (auto* sr = g.GetComponent<SpriteRenderer>(); sr && sr->sprite)
+        return WorldToCanvas(sr->WorldBounds().center(), why);
+    if (auto* tap = g.GetComponent<TapArea>())
+        return WorldToCanvas(g.transform.TransformPoint(Vector3(tap->offset)).xy(), why);
     return WorldToCanvas(g.transform.position().xy(), why);
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 // Shipped content by name. Every asset is read once per run; later loads return the same object,
 // so in-memory changes last until exit. A name that would leave its folder is refused.

@@ -82,7 +82,8 @@ void GameObject::PropagateActive(bool nowActive) {
 
 std::string GameObject::Path() const {
     std::string part = name;
-    const auto& siblings = transform.parent() ? transform.parent()->children() : (scene_ ? scene_->roots() : transform.children());
+    const auto& siblings = transform.parent() ? transform.parent()->children()
+                                              : (scene_ ? scene_->roots() : transform.children());
     int same = 0;
     for (auto& s : siblings) {
         if (s.get() == this) break;

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include "engine/core/Coroutine.h"
 
 class Component;
 struct RoutineState;

@@ -75,19 +75,15 @@ void Clock::Set(DateTime local) {
 
 void Clock::AdvanceBy(int hours, int minutes, int seconds) {
     int64_t delta = int64_t{hours} * 3600 + int64_t{minutes} * 60 + seconds;
-    if (simulated)
-        simulatedSeconds += delta;
-    else
-        systemOffset += delta;
+    if (simulated) simulatedSeconds += delta;
+    else systemOffset += delta;
 }
 
 std::string Clock::Format(DateTime moment) {
     std::time_t value = static_cast<std::time_t>(moment.UnixSeconds());
     std::tm t{};
-    if (moment.IsUtc())
-        gmtime_r(&value, &t);
-    else
-        localtime_r(&value, &t);
+    if (moment.IsUtc()) gmtime_r(&value, &t);
+    else localtime_r(&value, &t);
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);

@@ -31,10 +31,8 @@ std::tm MakeTm(int year, int month, int day, int hour, int minute, int second) {
 std::tm Breakdown(int64_t seconds, bool utc) {
     std::time_t value = static_cast<std::time_t>(seconds);
     std::tm t{};
-    if (utc)
-        gmtime_r(&value, &t);
-    else
-        localtime_r(&value, &t);
+    if (utc) gmtime_r(&value, &t);
+    else localtime_r(&value, &t);
     return t;
 }
 

@@ -14,8 +14,7 @@ public:
     // Nothing when a field is out of range (month 13, 31 April, hour 24...).
     static std::optional<DateTime> FromLocal(int year, int month, int day, int hour = 0, int minute = 0,
                                              int second = 0);
-    static std::optional<DateTime> FromUtc(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+    static std::optional<DateTime> FromUtc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
     constexpr int64_t UnixSeconds() const { return seconds; }
     constexpr bool IsUtc() const { return isUtc; }
@@ -23,9 +22,9 @@ public:
     constexpr DateTime ToUtc() const { return DateTime(seconds, true); }
 
     int Year() const;
-    int Month() const;      // 1..12
-    int Day() const;        // 1..31
-    int Hour() const;       // 0..23
+    int Month() const;  // 1..12
+    int Day() const;    // 1..31
+    int Hour() const;   // 0..23
     int Minute() const;
     int Second() const;
     int DayOfWeek() const;  // 0 Sunday .. 6 Saturday

@@ -3,17 +3,17 @@
 
 #include "engine/core/Log.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 std::string persistentPath;
@@ -220,7 +220,9 @@ long TemporaryWriter(std::string_view name) {
     std::string_view rest = name.substr(tmp + 5);
     size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return -1;
-    auto digits = [](std::string_view d) { return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return -1;
     return std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
 }
@@ -260,7 +262,8 @@ int RemoveStaleIn(const std::string& folder, int depth) {
 int Files::RemoveStaleTemporaries(const std::string& folder) {
     int removed = RemoveStaleIn(folder, 8);
     if (removed > 0)
-        Log::Info("Files: removed " + std::to_string(removed) + " temporary file(s) left by an interrupted write in " + folder);
+        Log::Info("Files: removed " + std::to_string(removed) + " temporary file(s) left by an interrupted write in " +
+                  folder);
     return removed;
 }
 

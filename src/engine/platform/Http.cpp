@@ -158,8 +158,8 @@ Transfer* Begin(Request& request) {
         curl.easy_setopt(e, CURLOPT_POSTFIELDS, transfer->body.data());
         curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
         if (!request.contentType.empty())
-            transfer->headerList =
-                curl.slist_append(transfer->headerList, ("Content-Type: " + request.contentType).c_str());
+            transfer->headerList = curl.slist_append(transfer->headerList,
+                                                     ("Content-Type: " + request.contentType).c_str());
     }
     for (const auto& [name, value] : request.headers)
         transfer->headerList = curl.slist_append(transfer->headerList, (name + ": " + value).c_str());
@@ -176,7 +176,7 @@ HttpResult Outcome(Transfer& transfer, CURLcode code) {
     if (code != CURLE_OK) {
         result.status = 0;
         result.body.clear();
-        result.error = transfer.tooLarge ? "response too large"
+        result.error = transfer.tooLarge       ? "response too large"
                        : transfer.errorText[0] ? transfer.errorText
                                                : curl.easy_strerror(code);
     } else if (status < 200 || status > 299) {
@@ -255,7 +255,8 @@ Http::RequestId Enqueue(Request request, Http::Callback callback) {
     else if (!ValidHeaderText(request.url) || !ValidHeaderText(request.contentType))
         problem = "invalid characters in the request";
     for (const auto& [name, value] : request.headers)
-        if (!ValidHeaderName(name) || !ValidHeaderText(value)) problem = "invalid header " + (ValidHeaderText(name) ? name : "");
+        if (!ValidHeaderName(name) || !ValidHeaderText(value))
+            problem = "invalid header " + (ValidHeaderText(name) ? name : "");
     if (shuttingDown) problem = "shutting down";
     if (!problem.empty()) {
         Log::Error("Http: request to " + Describe(request.url) + " refused: " + problem);

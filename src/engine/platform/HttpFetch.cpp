@@ -32,7 +32,8 @@ void Finish(emscripten_fetch_t* fetch, bool completed) {
     auto id = static_cast<Http::RequestId>(reinterpret_cast<uintptr_t>(fetch->userData));
     HttpResult r;
     r.status = fetch->status;
-    if (completed && fetch->data && fetch->numBytes > 0) r.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+    if (completed && fetch->data && fetch->numBytes > 0)
+        r.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
     r.ok = completed && r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = r.status ? "HTTP status " + std::to_string(r.status) : "no answer";
     emscripten_fetch_close(fetch);

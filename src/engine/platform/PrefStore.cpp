@@ -85,32 +85,30 @@ bool LoadRows(Mirror& loaded, std::vector<std::string>& skippedKeys, int& rc) {
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         Value value;
         switch (sqlite3_column_int(select, 1)) {
-        case 0: {
-            sqlite3_int64 stored = sqlite3_column_int64(select, 2);
-            if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) {
-                skippedKeys.push_back(std::move(key));
-                continue;
+            case 0: {
+                sqlite3_int64 stored = sqlite3_column_int64(select, 2);
+                if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) {
+                    skippedKeys.push_back(std::move(key));
+                    continue;
+                }
+                value.kind = PrefStore::Kind::Int;
+                value.i = static_cast<int>(stored);
+                break;
             }
-            value.kind = PrefStore::Kind::Int;
-            value.i = static_cast<int>(stored);
-            break;
-        }
-        case 1:
-            value.kind = PrefStore::Kind::Float;
-            // SQLite keeps a NaN as NULL.
-            value.f = sqlite3_column_type(select, 3) == SQLITE_NULL
-                          ? std::numeric_limits<float>::quiet_NaN()
-                          : static_cast<float>(sqlite3_column_double(select, 3));
-            break;
-        case 2: {
-            value.kind = PrefStore::Kind::String;
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(select, 4));
-            value.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 4)));
-            break;
-        }
-        default:
-            skippedKeys.push_back(std::move(key));
-            continue;
+            case 1:
+                value.kind = PrefStore::Kind::Float;
+                // SQLite keeps a NaN as NULL.
+                value.f = sqlite3_column_type(select, 3) == SQLITE_NULL
+                              ? std::numeric_limits<float>::quiet_NaN()
+                              : static_cast<float>(sqlite3_column_double(select, 3));
+                break;
+            case 2: {
+                value.kind = PrefStore::Kind::String;
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(select, 4));
+                value.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 4)));
+                break;
+            }
+            default: skippedKeys.push_back(std::move(key)); continue;
         }
         loaded.insert_or_assign(std::move(key), std::move(value));
     }
@@ -217,11 +215,11 @@ void Write(std::string_view key, Value value) {
     sqlite3_bind_null(upsertStatement, 4);
     sqlite3_bind_null(upsertStatement, 5);
     switch (stored.kind) {
-    case PrefStore::Kind::Int: sqlite3_bind_int(upsertStatement, 3, stored.i); break;
-    case PrefStore::Kind::Float: sqlite3_bind_double(upsertStatement, 4, stored.f); break;
-    case PrefStore::Kind::String:
-        sqlite3_bind_text(upsertStatement, 5, stored.s.c_str(), static_cast<int>(stored.s.size()), SQLITE_STATIC);
-        break;
+        case PrefStore::Kind::Int: sqlite3_bind_int(upsertStatement, 3, stored.i); break;
+        case PrefStore::Kind::Float: sqlite3_bind_double(upsertStatement, 4, stored.f); break;
+        case PrefStore::Kind::String:
+            sqlite3_bind_text(upsertStatement, 5, stored.s.c_str(), static_cast<int>(stored.s.size()), SQLITE_STATIC);
+            break;
     }
     Commit(upsertStatement);
 }
@@ -341,7 +339,8 @@ void PrefStore::DeleteAll() {
 void PrefStore::DeleteAllExcept(const std::vector<std::string_view>& keep) {
     std::vector<std::string> doomed;
     for (const auto& entry : mirror)
-        if (std::find(keep.begin(), keep.end(), std::string_view(entry.first)) == keep.end()) doomed.push_back(entry.first);
+        if (std::find(keep.begin(), keep.end(), std::string_view(entry.first)) == keep.end())
+            doomed.push_back(entry.first);
     if (doomed.empty()) return;
     bool batched = db && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const std::string& key : doomed) {
@@ -373,9 +372,9 @@ std::vector<PrefStore::Entry> PrefStore::Dump() {
 
 const char* PrefStore::KindName(Kind kind) {
     switch (kind) {
-    case Kind::Int: return "int";
-    case Kind::Float: return "float";
-    case Kind::String: return "string";
+        case Kind::Int: return "int";
+        case Kind::Float: return "float";
+        case Kind::String: return "string";
     }
     return "int";
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 nlohmann::json values = nlohmann::json::object();
@@ -176,7 +176,8 @@ bool Settings::IsSecret(std::string_view key) {
 std::string Settings::EnvironmentName(std::string_view key) {
     std::string name = "TILECAFE_";
     for (char c : key)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                                            : '_';
+        name += std::isalnum(static_cast<unsigned char>(c))
+                    ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                    : '_';
     return name;
 }

@@ -44,5 +44,8 @@ void WebStorage::FlushIfDirty() {
     if (!dirty || flushing) return;
     dirty = false;
     flushing = true;
-    EM_ASM({ FS.syncfs(false, function(err) { Module.ccall('tilecafe_storage_flushed', null, ['number'], [err ? 0 : 1]); }); });
+    EM_ASM({
+        FS.syncfs(
+            false, function(err) { Module.ccall('tilecafe_storage_flushed', null, ['number'], [err ? 0 : 1]); });
+    });
 }

@@ -30,9 +30,7 @@ void Camera::OnDestroy() {
                list.end());
 }
 
-float Camera::PixelsPerUnit() const {
-    return orthographicSize > 0 ? Screen::height / (2 * orthographicSize) : 0;
-}
+float Camera::PixelsPerUnit() const { return orthographicSize > 0 ? Screen::height / (2 * orthographicSize) : 0; }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 c = transform.position();
@@ -44,7 +42,8 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     Vector3 c = transform.position();
     float ppu = PixelsPerUnit();
     if (ppu <= 0) return c;
-    return {(screen.x - Screen::width / 2.f) / ppu + c.x, (screen.y - Screen::height / 2.f) / ppu + c.y, screen.z + c.z};
+    return {(screen.x - Screen::width / 2.f) / ppu + c.x, (screen.y - Screen::height / 2.f) / ppu + c.y,
+            screen.z + c.z};
 }
 
 void Camera::Inspect(nlohmann::json& out) const {

@@ -230,8 +230,7 @@ void FramePainter::PaintCanvas(GameObject& g, const Affine2D& parent, float pare
         if (!c->enabled()) continue;
         if (auto* group = dynamic_cast<CanvasGroup*>(c.get()))
             alpha = (group->ignoreParentGroups ? 1 : parentAlpha) * group->alpha;
-        else if (auto* mk = dynamic_cast<Mask*>(c.get()))
-            mask = mk;
+        else if (auto* mk = dynamic_cast<Mask*>(c.get())) mask = mk;
     }
     Clip childClip = clip;
     if (mask) {
@@ -311,7 +310,8 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
                 if (src.w == 0 || src.h == 0) continue;
                 int flip = SDL_FLIP_NONE;
                 if ((ox[i + 1] < ox[i]) != (sx1 < sx0)) flip |= SDL_FLIP_HORIZONTAL;
-                // Local y runs up and texels run down: the usual case maps a falling screen edge to a falling texel edge.
+                // Local y runs up and texels run down: the usual case maps a falling screen edge to a falling texel
+                // edge.
                 if ((oy[j + 1] < oy[j]) != (sy1 < sy0)) flip |= SDL_FLIP_VERTICAL;
                 SdlCopy(tex, &src, dst, flip);
             }
@@ -437,7 +437,8 @@ void FramePainter::DrawImage(const Image& image, const Affine2D& m, float alpha)
         region = atlas_->Find(sprite);
         if (!region) return;
     }
-    if (sprite && image.preserveAspect && image.type != Image::Type::Sliced && sprite->width > 0 && sprite->height > 0) {
+    if (sprite && image.preserveAspect && image.type != Image::Type::Sliced && sprite->width > 0 &&
+        sprite->height > 0) {
         float aspect = static_cast<float>(sprite->width) / sprite->height;
         float w = rect.width, h = rect.height;
         if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
@@ -467,8 +468,7 @@ void FramePainter::DrawImage(const Image& image, const Affine2D& m, float alpha)
             }
             return;
         }
-        case Image::Type::Filled:
-            break;
+        case Image::Type::Filled: break;
     }
     float amount = Mathf::Clamp01(image.fillAmount);
     if (amount <= 0) return;
@@ -554,8 +554,8 @@ void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
         // Unscaled: texel for pixel, so the glyphs stay sharp.
         SDL_Color c = ToSdl(color);
         SdlTextureMod(d->texture, c);
-        SDL_Rect dst{static_cast<int>(std::lround(m.a * bx + m.tx)), static_cast<int>(std::lround(m.d * (by + bh) + m.ty)),
-                     d->width, d->height};
+        SDL_Rect dst{static_cast<int>(std::lround(m.a * bx + m.tx)),
+                     static_cast<int>(std::lround(m.d * (by + bh) + m.ty)), d->width, d->height};
         ++stats_.drawCalls;
         SdlCopy(d->texture, nullptr, dst, SDL_FLIP_NONE);
         return;

@@ -62,7 +62,9 @@ private:
     // the state it draws with, and the output rectangle it touches) instead.
     void Mix(const void* data, size_t size);
     template <class T>
-    void MixValue(const T& value) { Mix(&value, sizeof value); }
+    void MixValue(const T& value) {
+        Mix(&value, sizeof value);
+    }
     void MixTexture(SDL_Texture* texture);
     void Record(const SDL_Rect& box);
     static void Grow(SDL_Rect& area, const SDL_Rect& more);
@@ -120,7 +122,7 @@ private:
     SDL_Rect dryClipRect_{0, 0, 0, 0};
     SDL_Color dryColor_{0, 0, 0, 255};
     SDL_BlendMode dryBlend_ = SDL_BLENDMODE_NONE;
-    bool partial_ = false;      // this real walk draws only inside damage_
+    bool partial_ = false;  // this real walk draws only inside damage_
     SDL_Rect damage_{0, 0, 0, 0};
-    bool clippedOut_ = false;   // the current clip misses damage_: draws are skipped
+    bool clippedOut_ = false;  // the current clip misses damage_: draws are skipped
 };

@@ -58,12 +58,15 @@ void ParticleSystem::Update() {
         p.rotation += p.spin * dt;
         p.age += dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
-Color ParticleSystem::ColorOf(const Particle& p) const { return Color::Lerp(startColor, endColor, Mathf::Clamp01(p.age / p.lifetime)); }
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    return Color::Lerp(startColor, endColor, Mathf::Clamp01(p.age / p.lifetime));
+}
 
 float ParticleSystem::ScaleOf(const Particle& p) const {
     return Mathf::LerpUnclamped(startScale, endScale, Mathf::Clamp01(p.age / p.lifetime));

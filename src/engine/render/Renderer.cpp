@@ -3,12 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -26,7 +26,7 @@ struct State {
     std::unique_ptr<FramePainter> windowPainter;
     int generation = 0;
     double firstPresent = -1;
-    bool invalidated = true;     // the window needs a whole new frame (first frame, resize, expose)
+    bool invalidated = true;  // the window needs a whole new frame (first frame, resize, expose)
     bool lastFrameDrawn = false;
 
     SDL_Surface* surface = nullptr;
@@ -98,7 +98,7 @@ void Renderer::RenderWindowFrame() {
     s.window->OutputSize(w, h);
     if (w <= 0 || h <= 0) return;
     if (!s.windowPainter) {
-        #ifdef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
         constexpr bool kRasterWorker = false;  // no threads in the page
 #else
         constexpr bool kRasterWorker = true;
@@ -108,7 +108,8 @@ void Renderer::RenderWindowFrame() {
         s.windowPainter->SetPartialRedraw(s.window->isSoftware());
     } else {
         SDL_Rect vp = FramePainter::Letterbox(w, h);
-        if (!SDL_RectEquals(&vp, &static_cast<const SDL_Rect&>(s.windowPainter->viewport()))) s.windowPainter->Resize(w, h);
+        if (!SDL_RectEquals(&vp, &static_cast<const SDL_Rect&>(s.windowPainter->viewport())))
+            s.windowPainter->Resize(w, h);
     }
     // A frame that would repeat the one on screen is neither drawn nor presented.
     bool full = s.invalidated;

@@ -25,7 +25,8 @@ public:
     static bool lastFrameDrawn();
 
     // Renders the current frame offscreen and writes a PNG. False (logged) when it cannot.
-    [[nodiscard]] static bool Screenshot(const std::string& path, int width = Screen::width, int height = Screen::height);
+    [[nodiscard]] static bool Screenshot(const std::string& path, int width = Screen::width,
+                                         int height = Screen::height);
     // Renders offscreen; the ARGB8888 surface belongs to the renderer and lives until the next call.
     static SDL_Surface* RenderOffscreen(int width = Screen::width, int height = Screen::height);
 

@@ -126,7 +126,8 @@ void SpriteAtlas::Place(const Sprite* sprite, SDL_Surface* surface) {
     // Only pictures with a texture of their own: in a shared page, filtering could reach the clear padding.
     bool opaque = p.dedicated;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                            y * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 opaque = false;

@@ -23,7 +23,8 @@ SDL_Surface* NewSurface(int w, int h) {
 // RGBA byte order (what the SVG rasteriser gives) to ARGB8888 in the same pixels: a full-screen
 // picture is megabytes, and a converted copy would hold it twice for a moment.
 SDL_Surface* SwizzleInPlace(SDL_Surface* s) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     for (int y = 0; y < s->h; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
@@ -206,7 +207,8 @@ SDL_Surface* SpriteRasteriser::FromEmoji(const Job& job) {
     }
     // Fit the glyph cell inside the sprite box, keeping its aspect, centred.
     float k = std::min(static_cast<float>(job.width) / g->w, static_cast<float>(job.height) / g->h);
-    int w = std::max(1, static_cast<int>(std::lround(g->w * k))), h = std::max(1, static_cast<int>(std::lround(g->h * k)));
+    int w = std::max(1, static_cast<int>(std::lround(g->w * k))),
+        h = std::max(1, static_cast<int>(std::lround(g->h * k)));
     SDL_Surface* fitted = Resample(g, w, h);
     SDL_FreeSurface(g);
     if (!fitted) return nullptr;

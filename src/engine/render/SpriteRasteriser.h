@@ -13,7 +13,7 @@ public:
         std::string name;
         std::string svg;
         std::string emoji;
-        int width = 0;   // target pixels
+        int width = 0;  // target pixels
         int height = 0;
     };
     static Job JobFor(const Sprite& sprite, float scale);

@@ -49,12 +49,13 @@ bool ParseEntry(const std::string& name, const nlohmann::json& j, const std::str
         Log::Error("sprite " + name + " in " + origin + ": bad size");
         return false;
     }
-    if (auto p = j.find("pivot"); p != j.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
-                                  (*p)[1].is_number())
+    if (auto p = j.find("pivot");
+        p != j.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number())
         s.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
     if (auto b = j.find("slice"); b != j.end() && b->is_array() && b->size() == 4) {
         for (int i = 0; i < 4; ++i)
-            if ((*b)[static_cast<size_t>(i)].is_number()) s.border[i] = std::max(0.f, (*b)[static_cast<size_t>(i)].get<float>());
+            if ((*b)[static_cast<size_t>(i)].is_number())
+                s.border[i] = std::max(0.f, (*b)[static_cast<size_t>(i)].get<float>());
     }
     if (auto e = j.find("emoji"); e != j.end() && e->is_string()) {
         s.emoji = e->get<std::string>();

@@ -21,7 +21,8 @@ size_t NextCodePoint(const std::string& s, size_t i) {
 }
 
 // Splits a word that is wider than the line between characters.
-void SplitLongWord(TTF_Font* font, const std::string& word, int wrap, std::vector<std::string>& out, std::string& rest) {
+void SplitLongWord(TTF_Font* font, const std::string& word, int wrap, std::vector<std::string>& out,
+                   std::string& rest) {
     std::string remaining = word;
     while (Width(font, remaining) > wrap) {
         size_t cut = NextCodePoint(remaining, 0), next = cut;

@@ -25,7 +25,8 @@ public:
                            float lineSpacing = 1);
     // Breaks `text` into lines no wider than `wrapWidth` (0: only at newlines). A word wider than
     // the line is split between characters.
-    static TextLayout Layout(TTF_Font* font, const std::string& text, int wrapWidth, float lineSpacing, int outline = 0);
+    static TextLayout Layout(TTF_Font* font, const std::string& text, int wrapWidth, float lineSpacing,
+                             int outline = 0);
     // The largest size from maxSize down to minSize at which the text fits `box` (reference pixels).
     static int BestFitSize(const std::string& font, int maxSize, int minSize, const std::string& text, Vector2 box,
                            bool wrap, float lineSpacing);

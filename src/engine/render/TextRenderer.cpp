@@ -76,10 +76,12 @@ const TextRenderer::Drawn* TextRenderer::Get(const Text& text, Vector2 box) {
     key.reserve(text.text.size() + 64);
     key += text.font;
     key += '|' + std::to_string(pixelSize) + '|' + std::to_string(wrapPx) + '|' + std::to_string(outlinePx) + '|' +
-           std::to_string(static_cast<int>(text.alignment)) + '|' + std::to_string(std::lround(text.lineSpacing * 1000));
+           std::to_string(static_cast<int>(text.alignment)) + '|' +
+           std::to_string(std::lround(text.lineSpacing * 1000));
     if (outlinePx > 0) {
         SDL_Color f = ToSdl(text.color), o = ToSdl(text.outlineColor);
-        key += '|' + std::to_string((f.r << 16) | (f.g << 8) | f.b) + '|' + std::to_string((o.r << 16) | (o.g << 8) | o.b);
+        key += '|' + std::to_string((f.r << 16) | (f.g << 8) | f.b) + '|' +
+               std::to_string((o.r << 16) | (o.g << 8) | o.b);
     }
     key += '|';
     key += text.text;

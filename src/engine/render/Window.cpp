@@ -83,15 +83,11 @@ void Window::PumpEvents() {
     };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                quitRequested = true;
-                break;
+            case SDL_QUIT: quitRequested = true; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        hidden = true;
-                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED: hidden = true; break;
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -99,11 +95,8 @@ void Window::PumpEvents() {
                         Renderer::Invalidate();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        Renderer::Invalidate();
-                        break;
-                    default:
-                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: Renderer::Invalidate(); break;
+                    default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -141,8 +134,7 @@ void Window::PumpEvents() {
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }

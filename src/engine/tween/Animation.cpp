@@ -124,9 +124,7 @@ void Animation::Update() {
             onClipEnd.Invoke(c.name());
             return;
         }
-        case WrapMode::Loop:
-            time_ = length > 0 ? Mathf::Repeat(time_, length) : 0;
-            break;
+        case WrapMode::Loop: time_ = length > 0 ? Mathf::Repeat(time_, length) : 0; break;
         case WrapMode::PingPong:
             if (length <= 0) {
                 time_ = 0;

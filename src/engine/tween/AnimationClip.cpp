@@ -110,12 +110,9 @@ void AnimationClip::SampleTrack(int index, GameObject& object, float time) const
         case Property::RotationZ: tr.localEulerAngles.z = Evaluate(track, time).x; break;
         case Property::Alpha: {
             float a = Evaluate(track, time).x;
-            if (auto* group = object.GetComponent<CanvasGroup>())
-                group->alpha = a;
-            else if (auto* graphic = object.GetComponent<Graphic>())
-                graphic->color.a = a;
-            else if (auto* sprite = object.GetComponent<SpriteRenderer>())
-                sprite->color.a = a;
+            if (auto* group = object.GetComponent<CanvasGroup>()) group->alpha = a;
+            else if (auto* graphic = object.GetComponent<Graphic>()) graphic->color.a = a;
+            else if (auto* sprite = object.GetComponent<SpriteRenderer>()) sprite->color.a = a;
             break;
         }
         case Property::Sprite: {
@@ -123,10 +120,8 @@ void AnimationClip::SampleTrack(int index, GameObject& object, float time) const
             auto next = std::upper_bound(track.sprites.begin(), track.sprites.end(), time,
                                          [](float t, const auto& k) { return t < k.time; });
             const Sprite* s = next == track.sprites.begin() ? track.sprites.front().value : (next - 1)->value;
-            if (auto* image = object.GetComponent<Image>())
-                image->sprite = s;
-            else if (auto* renderer = object.GetComponent<SpriteRenderer>())
-                renderer->sprite = s;
+            if (auto* image = object.GetComponent<Image>()) image->sprite = s;
+            else if (auto* renderer = object.GetComponent<SpriteRenderer>()) renderer->sprite = s;
             break;
         }
         case Property::Active: {

@@ -63,7 +63,8 @@ public:
     // The swing shape is its own; the ease is not applied to it.
     static Tween PunchScale(Transform& target, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
     // `jumps` arcs of height `height` on the way to `to` (the way eases, the arcs run evenly in time).
-    static Tween Jump(Transform& target, Vector3 to, float height, int jumps, float duration, Space space = Space::World);
+    static Tween Jump(Transform& target, Vector3 to, float height, int jumps, float duration,
+                      Space space = Space::World);
     // Shakes the local Euler angles about where they are: `vibrato` shakes of up to `strength`
     // degrees per axis, the direction of each next shake turned up to `randomness` degrees from
     // straight back, weaker and weaker with `fadeOut`; ends where it began. No ease applies.

@@ -11,9 +11,22 @@
 
 // What a tween drives. The target pointer's type follows from the kind.
 enum class TweenKind : uint8_t {
-    Move, LocalMove, Scale, Rotate, PunchScale, Jump, ShakeRotation, Path,
-    GraphicAlpha, SpriteAlpha, GroupAlpha, Fill, GraphicColor, SpriteColor,
-    FloatValue, VectorValue,
+    Move,
+    LocalMove,
+    Scale,
+    Rotate,
+    PunchScale,
+    Jump,
+    ShakeRotation,
+    Path,
+    GraphicAlpha,
+    SpriteAlpha,
+    GroupAlpha,
+    Fill,
+    GraphicColor,
+    SpriteColor,
+    FloatValue,
+    VectorValue,
 };
 
 // One slot of the tween pool. Slots are reused; `generation` tells a handle whether it still
@@ -28,8 +41,8 @@ struct TweenData {
     TweenKind kind = TweenKind::Move;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
-    uint64_t birth = 0;       // creation order: an update or a kill only sees tweens older than itself
-    int loops = 1;            // -1: for ever
+    uint64_t birth = 0;  // creation order: an update or a kill only sees tweens older than itself
+    int loops = 1;       // -1: for ever
     float duration = 0;
     float delay = 0;
     double elapsed = 0;  // seconds since creation, delay included
@@ -42,8 +55,8 @@ struct TweenData {
     Vector3 to;     // end value, or the amount for punches and additive rotations
     Vector3 delta;  // rotations: the turn to make
     Color fromColor, toColor;
-    float power = 0;       // jump height; punch elasticity; shake randomness
-    int count = 1;         // jumps; vibrato; path resolution
+    float power = 0;  // jump height; punch elasticity; shake randomness
+    int count = 1;    // jumps; vibrato; path resolution
     RotateMode rotateMode = RotateMode::Shortest;
     Space space = Space::World;
     PathType pathType = PathType::Linear;

@@ -26,13 +26,15 @@ Vector3 TweenPath::SegmentPoint(int segment, float u) const {
     // The ends are mirrored so that the curve leaves the first point and reaches the last one
     // heading along its end segments.
     Vector3 p0 = segment > 0 ? points_[static_cast<size_t>(segment) - 1] : p1 * 2 - p2;
-    Vector3 p3 = segment + 2 < static_cast<int>(points_.size()) ? points_[static_cast<size_t>(segment) + 2] : p2 * 2 - p1;
+    Vector3 p3 = segment + 2 < static_cast<int>(points_.size()) ? points_[static_cast<size_t>(segment) + 2]
+                                                                : p2 * 2 - p1;
     float u2 = u * u, u3 = u2 * u;
     return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 + (p1 * 3 - p0 - p2 * 3 + p3) * u3) * 0.5f;
 }
 
 Vector3 TweenPath::PointAt(float share) const {
-    if (lengths_.size() < 2 || length() <= 0) return points_.empty() ? Vector3{} : (share >= 1 ? points_.back() : points_.front());
+    if (lengths_.size() < 2 || length() <= 0)
+        return points_.empty() ? Vector3{} : (share >= 1 ? points_.back() : points_.front());
     if (share <= 0) return points_.front();
     if (share >= 1) return points_.back();
     float wanted = share * length();

@@ -15,10 +15,8 @@ namespace {
 Transform& TransformOf(TweenData& t) { return *static_cast<Transform*>(t.target); }
 
 void SetPosition(Transform& tr, Space space, Vector3 p) {
-    if (space == Space::World)
-        tr.SetPosition(p);
-    else
-        tr.localPosition = p;
+    if (space == Space::World) tr.SetPosition(p);
+    else tr.localPosition = p;
 }
 
 Vector3 PositionOf(const Transform& tr, Space space) {
@@ -242,8 +240,9 @@ bool Tweens::Apply(uint32_t index, bool backwards, float share) {
         case TweenKind::Scale: TransformOf(t).localScale = Vector3::Lerp(t.from, t.to, e); break;
         case TweenKind::Rotate:
             // The short way ends on the very angles asked for, not on an equal turn beyond 360.
-            TransformOf(t).localEulerAngles =
-                (share >= 1 && t.rotateMode == RotateMode::Shortest) ? t.to : t.from + t.delta * e;
+            TransformOf(t).localEulerAngles = (share >= 1 && t.rotateMode == RotateMode::Shortest)
+                                                  ? t.to
+                                                  : t.from + t.delta * e;
             break;
         case TweenKind::PunchScale:
             TransformOf(t).localScale = t.from + t.to * PunchShape(share, t.count, t.power);
@@ -257,9 +256,7 @@ bool Tweens::Apply(uint32_t index, bool backwards, float share) {
             SetPosition(TransformOf(t), t.space, p);
             break;
         }
-        case TweenKind::ShakeRotation:
-            TransformOf(t).localEulerAngles = t.from + ShakeOffset(t.points, share);
-            break;
+        case TweenKind::ShakeRotation: TransformOf(t).localEulerAngles = t.from + ShakeOffset(t.points, share); break;
         case TweenKind::Path: {
             Vector3 p = t.path.PointAt(e);
             if (t.pathMode == PathMode::TopDown2D) p.z = t.from.z;

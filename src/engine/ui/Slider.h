@@ -17,7 +17,7 @@ public:
     Transform* handleRect = nullptr;  // moved along the track
 
     float value() const { return value_; }
-    void SetValue(float v);                      // raises onValueChanged when it changes
+    void SetValue(float v);  // raises onValueChanged when it changes
     void SetValueWithoutNotify(float v);
     float normalizedValue() const;
 

@@ -112,10 +112,8 @@ Text* Outline(Text* text, Color color, float width) {
 SpriteRenderer* WorldSprite(const char* name, Transform* parent, const std::string& sprite, Vector3 at, int order,
                             float scale) {
     GameObject* g = GameObject::Create(name, parent);
-    if (parent)
-        g->transform.localPosition = at;
-    else
-        g->transform.SetPosition(at);
+    if (parent) g->transform.localPosition = at;
+    else g->transform.SetPosition(at);
     g->transform.localScale = {scale, scale, 1};
     auto* sr = g->AddComponent<SpriteRenderer>();
     sr->sprite = SpriteOrNull(sprite);
@@ -203,8 +201,8 @@ Image* ProgressBar(const char* name, Transform& parent, Vector2 position, Vector
                    Taps taps) {
     GameObject* track = UiNode(name, parent, position, size);
     Picture(track, "ProgressBg", Palette::kSand, taps);
-    return FillPicture(UiNode("Fill", track->transform, {0, 0}, size), "ProgressFill", fill, Image::FillMethod::Horizontal,
-                       amount);
+    return FillPicture(UiNode("Fill", track->transform, {0, 0}, size), "ProgressFill", fill,
+                       Image::FillMethod::Horizontal, amount);
 }
 
 Slider* VolumeSlider(const char* name, Transform& parent, Vector2 position, Vector2 size) {

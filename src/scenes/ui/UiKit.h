@@ -23,9 +23,9 @@ struct Sprite;
 namespace UiKit {
 // The game's fonts by their role.
 namespace Font {
-inline constexpr const char* Title = "Comfortaa-Bold";    // titles, numbers, buttons
-inline constexpr const char* Body = "Quicksand-Bold";     // sentences
-inline constexpr const char* Fine = "Quicksand-Medium";   // hints and tips
+inline constexpr const char* Title = "Comfortaa-Bold";   // titles, numbers, buttons
+inline constexpr const char* Body = "Quicksand-Bold";    // sentences
+inline constexpr const char* Fine = "Quicksand-Medium";  // hints and tips
 }  // namespace Font
 
 enum class Taps { Pass, Catch };
@@ -55,7 +55,8 @@ GameObject* UiNode(const char* name, Transform& parent, Vector2 position, Vector
 // A picture on `g`, nine-sliced when its sprite is; a flat `fallback` rectangle when the sprite is missing.
 Image* Picture(GameObject* g, const std::string& sprite, Color fallback = Palette::kCaramel, Taps taps = Taps::Pass);
 // A picture that shows a share of itself (Image::fillAmount) along `method`.
-Image* FillPicture(GameObject* g, const std::string& sprite, Color fallback, Image::FillMethod method, float amount = 1);
+Image* FillPicture(GameObject* g, const std::string& sprite, Color fallback, Image::FillMethod method,
+                   float amount = 1);
 // Text on `g`, shrunk to fit its rectangle when it would not.
 Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = Font::Title);
 // Outlines `text` (white text on art reads with an outline of the colour beneath it).
