@@ -56,7 +56,7 @@ std::optional<DateTime> StoredDate(const char* key) {
     return parsed->Date();
 }
 
-std::string TodayText() { return Clock::Format(Clock::Now().Date()); }
+std::string TodayText() { return Clock::FormatSaved(Clock::Now().Date()); }
 
 // A booster's stock as the player holds it: a new player holds two of each until the first level
 // writes the stock.

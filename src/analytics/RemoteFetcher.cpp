@@ -29,7 +29,7 @@ Routine RemoteFetcher::SetNotificationRoutine(int h, int m) {
         }
     }
     startStamp = now.AddHours(h).AddMinutes(m);
-    PrefStore::SetString(timerKey, Clock::Format(startStamp));
+    PrefStore::SetString(timerKey, Clock::FormatSaved(startStamp));
 }
 
 void RemoteFetcher::Inspect(nlohmann::json& out) const {

@@ -1,7 +1,6 @@
 #include "goals/DailyRewardsPanel.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -32,15 +31,7 @@ long DaysFromCivil(int y, int m, int d) {
 int DailyRewardsPanel::loginDayCouter() const { return PrefStore::GetInt(PrefKeys::loginDayCouter, 0); }
 void DailyRewardsPanel::SetLoginDayCouter(int value) { PrefStore::SetInt(PrefKeys::loginDayCouter, value); }
 
-std::string DailyRewardsPanel::DateKeyText(DateTime moment) {
-    const DateTime midnight = moment.ToLocal().Date();
-    const auto asUtc = DateTime::FromUtc(midnight.Year(), midnight.Month(), midnight.Day());
-    const long offset = asUtc ? static_cast<long>(asUtc->SecondsSince(midnight) / 60) : 0;
-    char zone[48];
-    std::snprintf(zone, sizeof zone, " %c%02ld:%02ld", offset < 0 ? '-' : '+', std::labs(offset) / 60,
-                  std::labs(offset) % 60);
-    return Clock::Format(midnight) + zone;
-}
+std::string DailyRewardsPanel::DateKeyText(DateTime moment) { return Clock::FormatSaved(moment.ToLocal().Date()); }
 
 long DailyRewardsPanel::CalendarDay(DateTime moment) {
     const DateTime local = moment.ToLocal();
@@ -51,13 +42,8 @@ std::optional<long> DailyRewardsPanel::CalendarDay(std::string_view text) {
     // "YYYY-MM-DD HH:MM:SS", then an optional " +hh:mm". The calendar day is the one written: the
     // player's own day at the time of the claim.
     constexpr size_t kBase = 19;
-    if (text.size() > kBase) {
-        std::string_view zone = text.substr(kBase);
-        if (zone.size() != 7 || zone[0] != ' ' || (zone[1] != '+' && zone[1] != '-') || zone[4] != ':')
-            return std::nullopt;
-        text = text.substr(0, kBase);
-    }
-    const auto parsed = Clock::Parse(text);
+    if (!Clock::Parse(text)) return std::nullopt;
+    const auto parsed = Clock::Parse(text.substr(0, std::min(text.size(), kBase)));
     if (!parsed) return std::nullopt;
     return CalendarDay(*parsed);
 }

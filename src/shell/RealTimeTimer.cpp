@@ -18,7 +18,7 @@ bool RealTimeTimer::InitStartStamp() {
         Log::Warning("timer \"" + timerKey + "\": saved end moment does not parse; starting it anew");
     }
     startStamp = Clock::Now().AddHours(hours);
-    PrefStore::SetString(timerKey, Clock::Format(startStamp));
+    PrefStore::SetString(timerKey, Clock::FormatSaved(startStamp));
     return false;
 }
 

@@ -85,6 +85,85 @@ TEST(Clock, ParseRejectsAnythingButTheExactForm) {
     for (const std::string& text : kRejected) EXPECT_FALSE(Clock::Parse(text).has_value()) << text;
 }
 
+TEST(Clock, SavedTextNamesTheSameMomentInAnyZone) {
+    // Written in one zone, read in another: the offset fixes the moment whatever the reader's zone.
+    const int64_t kMoments[] = {
+        DateTime::FromUtc(2026, 12, 23, 8, 0, 0)->UnixSeconds(),
+        DateTime::FromUtc(2026, 10, 25, 0, 30, 0)->UnixSeconds(),  // 02:30 summer time in Berlin
+        DateTime::FromUtc(2026, 10, 25, 1, 30, 0)->UnixSeconds(),  // 02:30 again, winter time
+        DateTime::FromUtc(2026, 3, 29, 1, 0, 0)->UnixSeconds(),    // just after the spring change
+        DateTime::FromUtc(2024, 2, 29, 23, 59, 59)->UnixSeconds(),
+    };
+    for (const char* writer : kZones) {
+        for (int64_t seconds : kMoments) {
+            std::string text;
+            {
+                ZoneGuard guard(writer);
+                text = Clock::FormatSaved(DateTime(seconds));
+                EXPECT_EQ(text.substr(0, 19), Clock::Format(DateTime(seconds)));
+            }
+            for (const char* reader : kZones) {
+                ZoneGuard guard(reader);
+                auto parsed = Clock::Parse(text);
+                ASSERT_TRUE(parsed.has_value()) << writer << " -> " << reader << ": " << text;
+                EXPECT_EQ(parsed->UnixSeconds(), seconds) << writer << " -> " << reader << ": " << text;
+                EXPECT_FALSE(parsed->IsUtc());
+            }
+        }
+    }
+    ZoneGuard guard("Australia/Lord_Howe");  // half-hour offsets
+    EXPECT_EQ(Clock::FormatSaved(*DateTime::FromUtc(2026, 7, 1, 0, 0, 0)), "2026-07-01 10:30:00 +10:30");
+    EXPECT_EQ(Clock::FormatSaved(*DateTime::FromUtc(2026, 1, 1, 0, 0, 0)), "2026-01-01 11:00:00 +11:00");
+    ZoneGuard west("America/New_York");
+    // A UTC reading is saved in local time all the same.
+    EXPECT_EQ(Clock::FormatSaved(*DateTime::FromUtc(2026, 12, 23, 14, 0, 0)), "2026-12-23 09:00:00 -05:00");
+}
+
+TEST(Clock, TextWithoutOffsetReadsAsLocalTime) {
+    // What earlier versions wrote: the device's wall clock.
+    for (const char* zone : kZones) {
+        ZoneGuard guard(zone);
+        EXPECT_EQ(Clock::Parse("2026-12-23 09:00:00"), DateTime::FromLocal(2026, 12, 23, 9, 0, 0)) << zone;
+        EXPECT_EQ(Clock::Parse("2026-07-01 12:34:56"), DateTime::FromLocal(2026, 7, 1, 12, 34, 56)) << zone;
+    }
+}
+
+TEST(Clock, TheRepeatedHourWhenClocksGoBackOrdersByItsOffset) {
+    ZoneGuard guard("Europe/Berlin");
+    // 02:40 summer time comes before 02:10 winter time, half an hour later.
+    DateTime first = *DateTime::FromUtc(2026, 10, 25, 0, 40, 0);
+    DateTime second = *DateTime::FromUtc(2026, 10, 25, 1, 10, 0);
+    const std::string a = Clock::FormatSaved(first);
+    const std::string b = Clock::FormatSaved(second);
+    EXPECT_EQ(a, "2026-10-25 02:40:00 +02:00");
+    EXPECT_EQ(b, "2026-10-25 02:10:00 +01:00");
+    ASSERT_TRUE(Clock::Parse(a) && Clock::Parse(b));
+    EXPECT_LT(*Clock::Parse(a), *Clock::Parse(b));
+    EXPECT_EQ(Clock::Parse(b)->SecondsSince(*Clock::Parse(a)), 30 * 60);
+    // Each hour of that night, written and read back, keeps its place.
+    std::optional<DateTime> previous;
+    for (int64_t s = -2 * 3600; s <= 3 * 3600; s += 600) {
+        auto read = Clock::Parse(Clock::FormatSaved(first.AddSeconds(s)));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, first.AddSeconds(s));
+        if (previous) {
+            EXPECT_LT(*previous, *read);
+        }
+        previous = read;
+    }
+}
+
+TEST(Clock, SavedTextRejectsABadOffset) {
+    const std::string kRejected[] = {
+        "2026-12-23 09:00:00 +1:00",   "2026-12-23 09:00:00 +01:0",  "2026-12-23 09:00:00 01:00",
+        "2026-12-23 09:00:00 *01:00",  "2026-12-23 09:00:00 +01-00", "2026-12-23 09:00:00 +24:00",
+        "2026-12-23 09:00:00 +01:60",  "2026-12-23 09:00:00 +0a:00", "2026-12-23 09:00:00  +01:00",
+        "2026-12-23 09:00:00 +01:00 ", "2026-02-30 09:00:00 +01:00", "2026-12-23T09:00:00 +01:00",
+    };
+    for (const std::string& text : kRejected) EXPECT_FALSE(Clock::Parse(text).has_value()) << text;
+    EXPECT_EQ(Clock::Parse("2026-12-23 09:00:00 -00:00"), DateTime::FromUtc(2026, 12, 23, 9, 0, 0));
+}
+
 TEST(Clock, IsoTextIsLocalUnlessMarkedUtc) {
     ZoneGuard guard("Europe/Berlin");
     auto local = Clock::ParseIso("2026-12-23T09:00:00");

@@ -1,3 +1,8 @@
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "ShellScene.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Text.h"
@@ -57,4 +62,45 @@ TEST_F(TimerScene, FirstRunStoresItsEndAndATamperedEndStartsAnew) {
     EXPECT_EQ(stored->SecondsSince(Clock::Now()), 2 * 3600);
     EXPECT_EQ(t->showedTimer->text, "2 : 00 : 00");
     EXPECT_GE(Log::CountContaining("OfferTimer"), 1);
+}
+
+TEST_F(TimerScene, AnEndInTheRepeatedHourIsReachedOnTime) {
+    struct Berlin {
+        std::optional<std::string> previous;
+        Berlin() {
+            if (const char* old = std::getenv("TZ")) previous = old;
+            setenv("TZ", "Europe/Berlin", 1);
+            tzset();
+        }
+        ~Berlin() {
+            if (previous) setenv("TZ", previous->c_str(), 1);
+            else unsetenv("TZ");
+            tzset();
+        }
+    } zone;
+    // The offer ends at 02:40 summer time; the clocks go back at 03:00, so 02:00 winter time is 20
+    // minutes after the end and 02:30 summer time 10 minutes before it.
+    Clock::SetSimulated(*DateTime::FromUtc(2026, 10, 25, 0, 20, 0));
+    PrefStore::SetString("OfferTimer", Clock::FormatSaved(Clock::Now().AddMinutes(20)));
+    Clock::SetSimulated(*DateTime::FromUtc(2026, 10, 25, 1, 0, 0));
+    EXPECT_TRUE(Make(48)->timedOut());
+    Clock::SetSimulated(*DateTime::FromUtc(2026, 10, 25, 0, 30, 0));
+    RealTimeTimer* t = Make(48);
+    EXPECT_FALSE(t->timedOut());
+    EXPECT_EQ(t->showedTimer->text, "0 : 10 : 00");
+}
+
+TEST_F(TimerScene, AnEndSavedWithoutOffsetReadsAsLocalTime) {
+    PrefStore::SetString("OfferTimer", Clock::Format(Clock::Now().AddSeconds(90)));
+    RealTimeTimer* t = Make(48);
+    EXPECT_EQ(t->showedTimer->text, "0 : 01 : 30");
+    const std::string stored = PrefStore::GetString("OfferTimer");
+    EXPECT_EQ(stored.size(), 19u);  // an old text is left as it was
+}
+
+TEST_F(TimerScene, ANewEndIsSavedWithItsOffset) {
+    Make(2);
+    const std::string stored = PrefStore::GetString("OfferTimer");
+    ASSERT_EQ(stored.size(), 26u) << stored;
+    EXPECT_EQ(stored, Clock::FormatSaved(Clock::Now().AddHours(2)));
 }

@@ -90,7 +90,35 @@ std::string Clock::Format(DateTime moment) {
     return text;
 }
 
-std::optional<DateTime> Clock::Parse(std::string_view text) { return ParseFields(text, ' ', false); }
+std::string Clock::FormatSaved(DateTime moment) {
+    std::time_t value = static_cast<std::time_t>(moment.UnixSeconds());
+    std::tm t{};
+    localtime_r(&value, &t);
+    // The offset as the difference of the two readings, which every C library gives alike.
+    const auto asUtc = DateTime::FromUtc(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    const long offset = asUtc ? static_cast<long>(asUtc->SecondsSince(moment) / 60) : 0;
+    const long size = offset < 0 ? -offset : offset;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, " %c%02ld:%02ld", offset < 0 ? '-' : '+', size / 60, size % 60);
+    return Format(moment.ToLocal()) + zone;
+}
+
+std::optional<DateTime> Clock::Parse(std::string_view text) {
+    constexpr size_t kBase = 19;
+    if (text.size() == kBase) return ParseFields(text, ' ', false);
+    // " +hh:mm" after the fields: they are the wall clock of that offset.
+    if (text.size() != kBase + 7 || text[kBase] != ' ' || (text[kBase + 1] != '+' && text[kBase + 1] != '-') ||
+        text[kBase + 4] != ':')
+        return std::nullopt;
+    int hours, minutes;
+    if (!ReadNumber(text, kBase + 2, 2, hours) || !ReadNumber(text, kBase + 5, 2, minutes) || hours > 23 ||
+        minutes > 59)
+        return std::nullopt;
+    auto fields = ParseFields(text.substr(0, kBase), ' ', true);
+    if (!fields) return std::nullopt;
+    const int64_t offset = (int64_t{hours} * 60 + minutes) * 60 * (text[kBase + 1] == '-' ? -1 : 1);
+    return DateTime(fields->UnixSeconds() - offset, false);
+}
 
 std::optional<DateTime> Clock::ParseIso(std::string_view text) {
     if (text.size() == 20 && text.back() == 'Z') {

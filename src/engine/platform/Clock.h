@@ -24,10 +24,14 @@ public:
     static void Set(DateTime local);
     static void AdvanceBy(int hours, int minutes, int seconds);
 
-    // "YYYY-MM-DD HH:MM:SS" in the moment's own reading (local unless it is a UTC reading): the text
-    // form of date keys in PrefStore.
+    // "YYYY-MM-DD HH:MM:SS" in the moment's own reading (local unless it is a UTC reading), for
+    // showing a moment.
     static std::string Format(DateTime moment);
-    // Strict inverse of Format for local text; nothing for any other text or out-of-range fields.
+    // "YYYY-MM-DD HH:MM:SS +hh:mm": the local reading and the offset from UTC in force then, the text
+    // form of date keys in PrefStore. The offset tells apart the hour a clock change shows twice.
+    static std::string FormatSaved(DateTime moment);
+    // The inverse of Format (local text) and of FormatSaved (text with an offset, the moment it
+    // names in any zone); nothing for any other text or out-of-range fields.
     [[nodiscard]] static std::optional<DateTime> Parse(std::string_view text);
     // "YYYY-MM-DDTHH:MM:SS" local, or with a trailing "Z" for UTC (the --clock argument).
     [[nodiscard]] static std::optional<DateTime> ParseIso(std::string_view text);
