@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "analytics/AnalyticsManager.h"
+#include "engine/content/JsonNumber.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
 #include "shell/PrefKeys.h"
@@ -67,10 +68,10 @@ void Achievement::Claim() {
 void from_json(const nlohmann::json& j, Achievement& a) {
     a.achievementName = j.value("achievementName", a.achievementName);
     a.achievementDescription = j.value("achievementDescription", a.achievementDescription);
-    a.reward = j.value("reward", a.reward);
-    a.goal = j.value("goal", a.goal);
+    a.reward = JsonNumber::Int(j, "reward", a.reward);
+    a.goal = JsonNumber::Int(j, "goal", a.goal);
     if (a.goal < 1) throw std::runtime_error("goal below 1");
-    a.currencyType = j.value("currencyType", a.currencyType) != 0 ? 1 : 0;
+    a.currencyType = JsonNumber::Int(j, "currencyType", a.currencyType) != 0 ? 1 : 0;
     a.targetStringParam = j.value("targetStringParam", a.targetStringParam);
     std::string image = j.value("image", std::string());
     a.image = Sprites::Has(image) ? Sprites::Get(image) : nullptr;

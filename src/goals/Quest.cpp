@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
+#include "engine/content/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
@@ -26,7 +27,7 @@ const char* const kInitNames[] = {"None", "ItemUnlock", "ItemGroupUnlock"};
 template <class E, size_t N>
 E EnumOf(const nlohmann::json& j, const char* const (&names)[N], E fallback) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
+        const int v = JsonNumber::ToInt(j, -1);
         return v >= 0 && v < static_cast<int>(N) ? static_cast<E>(v) : fallback;
     }
     if (j.is_string())
@@ -86,8 +87,8 @@ void from_json(const nlohmann::json& j, Quest& q) {
     q.image = SpriteOf(j, "image");
     q.imageReward = SpriteOf(j, "imageReward");
     q.questDescription = j.value("questDescription", q.questDescription);
-    q.goal = j.value("goal", 0);
-    q.progress = j.value("progress", 0);
+    q.goal = JsonNumber::Int(j, "goal", 0);
+    q.progress = JsonNumber::Int(j, "progress", 0);
     if (j.contains("questInitAction"))
         q.questInitAction = EnumOf(j["questInitAction"], kInitNames, QuestInitAction::None);
     q.initParam = j.value("initParam", "");

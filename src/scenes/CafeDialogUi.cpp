@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/content/JsonNumber.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
@@ -53,10 +54,10 @@ std::vector<SpecialEvents> LoadSpecialEvents() {
     for (const auto& e : *list) {
         if (!e.is_object()) continue;
         SpecialEvents ev;
-        ev.dayInvoke = e.value("dayInvoke", 0);
+        ev.dayInvoke = JsonNumber::Int(e, "dayInvoke", 0);
         ev.visitor = e.value("visitor", "");
         ev.textAsset = e.value("textAsset", "");
-        ev.sceneId = e.value("sceneId", 0);
+        ev.sceneId = JsonNumber::Int(e, "sceneId", 0);
         out.push_back(ev);
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonNumber.h"
 #include "engine/render/Sprites.h"
 
 void from_json(const nlohmann::json& j, Bonus& bonus) {
@@ -16,7 +17,7 @@ void from_json(const nlohmann::json& j, Bonus& bonus) {
         const auto& type = j["bonusType"];
         int value = 0;
         if (type.is_number_integer()) {
-            value = type.get<int>();
+            value = JsonNumber::ToInt(type, -1);
         } else if (type.is_string()) {
             static const char* names[] = {"CurrencyCoins",  "CurrencyGems",  "BoosterBoomerang",
                                           "BoosterShuffle", "BoosterEraser", "BoosterEach"};

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/content/Content.h"
+#include "engine/content/JsonNumber.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
 #include "shell/PrefKeys.h"
@@ -42,7 +43,7 @@ void from_json(const nlohmann::json& j, InAppShopItem& item) {
             if (type == names[i]) value = i;
         if (value < 0) throw std::runtime_error("unknown inAppType " + type);
         entry.inAppType = static_cast<InAppType::InAppTypes>(value);
-        entry.count = c.value("count", 0);
+        entry.count = JsonNumber::Int(c, "count", 0);
         entry.param = c.value("param", std::string());
         item.inAppContent.push_back(entry);
     }

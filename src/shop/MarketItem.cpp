@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
+#include "engine/content/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
@@ -19,7 +20,7 @@ const Sprite* SpriteOf(const nlohmann::json& j) {
 template <class E, int Count>
 E EnumOf(const nlohmann::json& j, E fallback) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
+        const int v = JsonNumber::ToInt(j, -1);
         return v >= 0 && v < Count ? static_cast<E>(v) : fallback;
     }
     if (j.is_string())
@@ -71,11 +72,11 @@ void from_json(const nlohmann::json& j, MarketItem& item) {
     if (j.contains("additionalImages") && j["additionalImages"].is_array())
         for (const auto& s : j["additionalImages"]) item.additionalImages.push_back(SpriteOf(s));
     item.itemDescription = j.value("itemDescription", std::string("This item is awesome"));
-    item.costList = j.value("costList", std::vector<int>{});
-    item.upgradeBonusList = j.value("upgradeBonusList", std::vector<int>{});
+    item.costList = JsonNumber::IntList(j, "costList");
+    item.upgradeBonusList = JsonNumber::IntList(j, "upgradeBonusList");
     item.upgradeable = j.value("upgradeable", false);
     item.hidden = j.value("hidden", false);
-    item.listId = j.value("listId", 0);
+    item.listId = JsonNumber::Int(j, "listId", 0);
     if (j.contains("currencyType"))
         item.currencyType = EnumOf<MIT::Currency, 2>(j["currencyType"], MIT::Currency::Coins);
     if (j.contains("type")) item.type = EnumOf<MIT::MarketItemTypes, 3>(j["type"], MIT::MarketItemTypes::Ingredients);
@@ -84,7 +85,7 @@ void from_json(const nlohmann::json& j, MarketItem& item) {
     item.isAddBonus = j.value("isAddBonus", false);
     if (j.contains("bonusType"))
         item.bonusType = EnumOf<MIT::ItemBonus, MIT::kItemBonusCount>(j["bonusType"], MIT::ItemBonus::CoffeeCostBonus);
-    item.bonusMultiplier = j.value("bonusMultiplier", 0);
+    item.bonusMultiplier = JsonNumber::Int(j, "bonusMultiplier", 0);
     item.isPurchased = j.value("isPurchased", false);
-    item.levelRequired = j.value("levelRequired", 1);
+    item.levelRequired = JsonNumber::Int(j, "levelRequired", 1);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "support/TempFolder.h"
@@ -67,4 +69,18 @@ TEST_F(ContentFolder, MalformedAssetReadsAsNoneAndTextFindsItsExtension) {
     const std::string* text = Content::LoadText("Scripts/", "Hello");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(*text, "<root/>");
+}
+
+TEST(JsonNumberTest, WholeNumbersClampInsteadOfOverflowing) {
+    const auto doc = nlohmann::json::parse(
+        R"({"a":7,"b":2.77e44,"c":-1e300,"d":9223372036854775807,"e":18446744073709551615,"f":"7","g":3.9,
+            "list":[1,2.77e44,"x",-5]})");
+    const struct {
+        const char* key;
+        int expected;
+    } cases[] = {{"a", 7}, {"b", INT_MAX}, {"c", INT_MIN}, {"d", INT_MAX}, {"e", INT_MAX}, {"f", -1}, {"g", 3},
+                 {"missing", -1}};
+    for (const auto& c : cases) EXPECT_EQ(JsonNumber::Int(doc, c.key, -1), c.expected) << c.key;
+    EXPECT_EQ(JsonNumber::IntList(doc, "list"), (std::vector<int>{1, INT_MAX, -5}));
+    EXPECT_EQ(JsonNumber::Int(nlohmann::json::array(), "a", 4), 4);
 }

@@ -1,5 +1,7 @@
 // Buying and using market items: what lands in the saved state (ownership, levels, the item in use
 // per slot, bonus totals, the cafe's extra time) and the queue of pack-granted items.
+#include <climits>
+
 #include "shell/PlayerLevel.h"
 #include "shop/CookwareManager.h"
 #include "shop/IAPPopup.h"
@@ -154,3 +156,14 @@ TEST_F(Market, ANewLevelWithItemsOnSaleShowsTheMarker) {
     EXPECT_TRUE(marker->activeSelf());
 }
 }  // namespace
+
+// Found by fuzzing: a price far past the int range was cast straight from the float.
+TEST(MarketItemJson, NumbersPastTheIntRangeAreClamped) {
+    MarketItem item;
+    from_json(json::parse(R"({"costList":[10,2.77e44],"listId":1e300,"levelRequired":-1e300,"type":4294967297})"),
+              item);
+    EXPECT_EQ(item.costList, (std::vector<int>{10, INT_MAX}));
+    EXPECT_EQ(item.listId, INT_MAX);
+    EXPECT_EQ(item.levelRequired, INT_MIN);
+    EXPECT_EQ(item.type, MarketItemType::MarketItemTypes::Ingredients);
+}

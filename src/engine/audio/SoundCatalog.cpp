@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonNumber.h"
 #include "engine/core/Log.h"
 
 using nlohmann::json;
@@ -332,7 +333,7 @@ bool SoundCatalog::LoadEffects(std::string_view jsonText) {
         for (const auto& s : *it) {
             Guarded("series", [&] {
                 std::string prefix = s.at("prefix").get<std::string>();
-                int first = s.value("first", 1);
+                int first = JsonNumber::Int(s, "first", 1);
                 auto steps = s.at("transpose").get<std::vector<float>>();
                 for (size_t k = 0; k < steps.size(); ++k) {
                     std::string name = prefix + std::to_string(first + static_cast<int>(k));
