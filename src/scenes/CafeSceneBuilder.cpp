@@ -98,21 +98,8 @@ void Idle(GameObject* g, Vector3 base) {
 }
 
 ParticleSystem* Sparkle(Transform& parent, const char* name, Vector3 at, bool ui, int burst, float speed, float size) {
-    GameObject* g = GameObject::Create(name, &parent);
-    g->transform.localPosition = at;
-    auto* p = g->AddComponent<ParticleSystem>();
-    p->sprite = SpriteOrNull("Sparkle");
-    p->burstCount = burst;
-    p->startSpeed = speed;
-    p->speedJitter = 0.4f;
-    p->lifetime = 0.6f;
-    p->lifetimeJitter = 0.3f;
-    p->size = size;
-    p->startScale = 1;
-    p->endScale = 0.2f;
-    p->sortingLayerName = ui ? "UI" : "Default";
-    p->sortingOrder = kFlying;
-    return p;
+    return Particles(name, &parent, SparkleSettings("Sparkle", burst, speed, size, 0.6f), at, ui ? "UI" : "Default",
+                     kFlying);
 }
 
 struct Cafe {

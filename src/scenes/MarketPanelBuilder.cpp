@@ -239,21 +239,14 @@ PurchaseDemo* MarketPanelBuilder::BuildPurchaseDemo(Transform& canvas) {
     auto* demo = root->AddComponent<PurchaseDemo>();
     demo->toNextButton = next;
     demo->particles = [] {
-        GameObject* g = GameObject::Create("UnlockBurst");
-        auto* p = g->AddComponent<ParticleSystem>();
-        p->sprite = SpriteOrNull("Sparkle");
-        p->burstCount = 26;
-        p->startSpeed = 2.6f;
-        p->speedJitter = 0.5f;
-        p->lifetime = 0.9f;
-        p->lifetimeJitter = 0.3f;
-        p->size = 0.28f;
-        p->startScale = 1.2f;
-        p->endScale = 0.1f;
-        p->spinSpeed = 180;
-        p->sortingOrder = 80;
+        ParticleSettings s = SparkleSettings("Sparkle", 26, 2.6f, 0.28f, 0.9f);
+        s.speedJitter = 0.5f;
+        s.startScale = 1.2f;
+        s.endScale = 0.1f;
+        s.spinSpeed = 180;
+        ParticleSystem* p = Particles("UnlockBurst", nullptr, s, {}, "Default", 80);
         p->Play();
-        return g;
+        return &p->gameObject;
     };
     root->SetActive(false);
     return demo;

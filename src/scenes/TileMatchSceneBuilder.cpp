@@ -90,14 +90,7 @@ SpriteRenderer* Effect(const char* name, Transform* parent, const char* sprite, 
 
 ParticleSystem* Burst(GameObject* g, const char* sprite, int count, float speed, float size, int order) {
     auto* ps = g->AddComponent<ParticleSystem>();
-    ps->sprite = SpriteOrNull(sprite);
-    ps->burstCount = count;
-    ps->lifetime = 0.8f;
-    ps->lifetimeJitter = 0.3f;
-    ps->startSpeed = speed;
-    ps->speedJitter = 0.4f;
-    ps->size = size;
-    ps->endScale = 0.2f;
+    ps->SetSettings(SparkleSettings(sprite, count, speed, size, 0.8f));
     ps->sortingOrder = order;
     return ps;
 }
@@ -126,16 +119,9 @@ void TileMatchSceneBuilder::Build() {
 
     // Templates the level copies from.
     GameObject* templates = GameObject::Create("Templates");
-    GameObject* clearFx = GameObject::Create("TileClearFX", &templates->transform);
-    auto* sparkle = clearFx->AddComponent<ParticleSystem>();
-    sparkle->sprite = SpriteOrNull("TileMatchSparkle");
-    sparkle->burstCount = 8;
-    sparkle->lifetime = 0.55f;
-    sparkle->startSpeed = 2.2f;
-    sparkle->speedJitter = 0.4f;
-    sparkle->size = 0.28f;
-    sparkle->endScale = 0.2f;
-    sparkle->sortingOrder = 20;
+    ParticleSettings clear = SparkleSettings("TileMatchSparkle", 8, 2.2f, 0.28f, 0.55f);
+    clear.lifetimeJitter = 0;
+    ParticleSystem* sparkle = Particles("TileClearFX", &templates->transform, clear, {}, "Default", 20);
     GameObject* walletFx = GameObject::Create("WalletFX", &templates->transform);
     auto* coinsFx = walletFx->AddComponent<ParticleSystem>();
     coinsFx->sprite = SpriteOrNull("Sparkle");

@@ -25,22 +25,11 @@ namespace {
 constexpr Vector2 kCardSize{176, 228};
 
 ParticleSystem* Sparkles(Transform& parent, const char* name, int burst, float size, bool loop) {
-    GameObject* g = GameObject::Create(name, &parent);
-    auto* p = g->AddComponent<ParticleSystem>();
-    p->sprite = SpriteOrNull(loop ? "Heart" : "Sparkle");
-    p->burstCount = burst;
-    p->loop = loop;
-    p->emissionRate = loop ? 10.f : 0.f;
-    p->startSpeed = 160;
-    p->speedJitter = 0.5f;
-    p->lifetime = 0.7f;
-    p->lifetimeJitter = 0.3f;
-    p->size = size;
-    p->startScale = 1;
-    p->endScale = 0.2f;
-    p->sortingLayerName = "UI";
-    p->sortingOrder = 40;
-    return p;
+    ParticleSettings s = SparkleSettings(loop ? "Heart" : "Sparkle", burst, 160, size, 0.7f);
+    s.loop = loop;
+    s.emissionRate = loop ? 10.f : 0.f;
+    s.speedJitter = 0.5f;
+    return Particles(name, &parent, s, {}, "UI", 40);
 }
 
 // One album card: the framed portrait (the card's first child), the hearts row, the talk marker.

@@ -205,6 +205,31 @@ Image* ProgressBar(const char* name, Transform& parent, Vector2 position, Vector
                        Image::FillMethod::Horizontal, amount);
 }
 
+ParticleSettings SparkleSettings(const char* sprite, int burst, float speed, float size, float lifetime) {
+    ParticleSettings s;
+    s.sprite = SpriteOrNull(sprite);
+    s.burstCount = burst;
+    s.startSpeed = speed;
+    s.speedJitter = 0.4f;
+    s.lifetime = lifetime;
+    s.lifetimeJitter = 0.3f;
+    s.size = size;
+    s.startScale = 1;
+    s.endScale = 0.2f;
+    return s;
+}
+
+ParticleSystem* Particles(const char* name, Transform* parent, const ParticleSettings& settings, Vector3 at,
+                          const char* layer, int order) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* p = g->AddComponent<ParticleSystem>();
+    p->SetSettings(settings);
+    p->sortingLayerName = layer;
+    p->sortingOrder = order;
+    return p;
+}
+
 Slider* VolumeSlider(const char* name, Transform& parent, Vector2 position, Vector2 size) {
     Image* fill = ProgressBar(name, parent, position, size, Palette::kLeafDark, 1, Taps::Catch);
     Transform& track = *fill->transform.parent();

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -98,4 +99,10 @@ Image* ProgressBar(const char* name, Transform& parent, Vector2 position, Vector
                    Taps taps = Taps::Pass);
 // A volume slider on a progress bar, with a round handle.
 Slider* VolumeSlider(const char* name, Transform& parent, Vector2 position, Vector2 size);
+
+// The burst every builder starts from: jittered speed and lifetime, shrinking to a fifth as it fades.
+ParticleSettings SparkleSettings(const char* sprite, int burst, float speed, float size, float lifetime);
+// A particle system on a new object under `parent` (a root when null), drawn at `order` in `layer`.
+ParticleSystem* Particles(const char* name, Transform* parent, const ParticleSettings& settings, Vector3 at = {},
+                          const char* layer = "Default", int order = 0);
 }  // namespace UiKit
