@@ -7,7 +7,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TILECAFE_FUZZ_BUILD:-$here/build-fuzz}"
-targets=(fuzz_field_layout fuzz_dialog_script fuzz_client_data fuzz_json_assets fuzz_settings_file fuzz_automation_line)
+targets=(fuzz_field_layout fuzz_dialog_script fuzz_client_data fuzz_json_assets fuzz_settings_file fuzz_automation_line
+         fuzz_saved_files)
 
 packages=(clang-14 libclang-rt-14-dev)
 missing=()
@@ -52,16 +53,30 @@ PY
       ;;
     fuzz_json_assets)
       # The first byte picks the reader: 0 meals/prices, 1 market item, 2 bonus, 3 remote config,
-      # 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement.
+      # 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement, 8 premium pack.
       local i=0
       for f in "$here"/content/ProductInfo.json; do { printf '\x00'; cat "$f"; } >"$dir/product$((i++))"; done
       for f in "$here"/content/MarketItems/*.json; do { printf '\x01'; cat "$f"; } >"$dir/item$((i++))"; done
-      for f in "$here"/content/Bonuses/*.json; do { printf '\x02'; cat "$f"; } >"$dir/bonus$((i++))"; done
+      for f in "$here"/content/Bonuses/*.json "$here"/content/DailyRewards/*.json; do
+        { printf '\x02'; cat "$f"; } >"$dir/bonus$((i++))"
+      done
       { printf '\x03'; cat "$here/content/Settings/RemoteConfigDefaults.json"; } >"$dir/remote"
       { printf '\x04'; python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); r=d.get("records",[d]) if isinstance(d,dict) else d; print(json.dumps(r[0] if r else {}))' "$here/content/Clients/ClientDataWaffle.json"; } >"$dir/record"
       { printf '\x05'; cat "$here/content/Settings/MediationSettings.json"; } >"$dir/mediation"
       for f in "$here"/content/Quests/*.json; do [ -e "$f" ] && { printf '\x06'; cat "$f"; } >"$dir/quest$((i++))"; done
       for f in "$here"/content/Achievements/*.json; do [ -e "$f" ] && { printf '\x07'; cat "$f"; } >"$dir/achievement$((i++))"; done
+      for f in "$here"/content/InAppShopItems/*.json; do [ -e "$f" ] && { printf '\x08'; cat "$f"; } >"$dir/pack$((i++))"; done
+      printf '\x08{"itemName":"Loop","costUSD":1,"includedItems":["Fuzz"]}' >"$dir/pack-loop"
+      ;;
+    fuzz_saved_files)
+      # The first byte picks the file: 0 price file, 1 character pack file, 2 townsfolk records.
+      { printf '\x00'; cat "$here/content/ProductInfo.json"; } >"$dir/prices"
+      printf '\x01{"clientPacks":[]}' >"$dir/packs-empty"
+      local p
+      for p in "$here"/content/InAppShopItems/*.json; do
+        [ -e "$p" ] && printf '\x01{"clientPacks":["%s","%s"]}' "$(basename "$p" .json)" "$(basename "$p" .json)" >"$dir/packs-$(basename "$p" .json | tr -c 'A-Za-z0-9\n' _)"
+      done
+      { printf '\x02'; cat "$here/content/Clients/ClientDataWaffle.json"; } >"$dir/records"
       ;;
     fuzz_settings_file)
       printf '{"analytics_api_key":"k","analytics_outbox_cap":50,"web_automation":true}' >"$dir/settings" ;;

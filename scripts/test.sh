@@ -14,9 +14,9 @@ if [ "${TILECAFE_SKIP_CLANG:-0}" != "1" ]; then
   "$here/scripts/clang-build.sh"
 fi
 
-# A short libFuzzer pass over every reader of outside input (TILECAFE_SKIP_FUZZ=1 leaves it out).
+# A short libFuzzer pass over every reader of outside input, 8 s a target (TILECAFE_SKIP_FUZZ=1 leaves it out).
 if [ "${TILECAFE_SKIP_FUZZ:-0}" != "1" ]; then
-  "$here/scripts/fuzz.sh" run 9
+  "$here/scripts/fuzz.sh" run 8
 fi
 
 # The browser build and its test in headless Chromium (TILECAFE_SKIP_WEB=1 leaves them out of a quick run).

@@ -41,6 +41,7 @@ void DeckContainer::StartGame() {
     tilesErase.assign(static_cast<size_t>(slots), {});
     tiles.assign(static_cast<size_t>(slots), nullptr);
     waitTransitionEnd = 0;
+    cleared = 0;
     Subscribe();
 }
 
@@ -173,6 +174,7 @@ void DeckContainer::RemoveCleared(Tile& tile) {
     Tweening::Move(t, t.position() + Vector3{0, 0.8f, 0}, 2 * moveDuration);
     if (destroyFX) PlayParticleCopy(*destroyFX, "TileClearFX", nullptr, t.position());
     GameObject::Destroy(&tile.gameObject, moveDuration + Time::deltaTime);
+    ++cleared;
 }
 
 void DeckContainer::RemoveFromRow() {
@@ -262,6 +264,7 @@ void DeckContainer::Inspect(nlohmann::json& out) const {
     }
     out["tilesErase"] = stacks;
     out["waitTransitionEnd"] = waitTransitionEnd;
+    out["cleared"] = cleared;
     out["paused"] = paused;
 }
 

@@ -22,6 +22,7 @@ public:
     std::vector<Ref<Tile>> tiles;
     std::vector<std::vector<Ref<Tile>>> tilesErase;  // entry 0 of a stack is its top
     float waitTransitionEnd = 0;
+    int cleared = 0;  // tiles gone in triples this stage
     static inline bool paused = false;
 
     static inline Event<int> OnCombo;

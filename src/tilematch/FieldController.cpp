@@ -147,7 +147,10 @@ Tile* FieldController::SpawnTile(int i, int j, int sourceLayer) {
     tile->offsetMod = tileTemplate.offsetMod;
     g->transform.localPosition = {tileSizeHalf.x * static_cast<float>(j + 1),
                                   -tileSizeHalf.y * static_cast<float>(i + 1) + kDropHeight, 0};
-    if (mahjongController) mahjongController->AddTile(tile, i, j, sourceLayer);
+    if (mahjongController) {
+        mahjongController->AddTile(tile, i, j, sourceLayer);
+        ++mahjongController->dealt;
+    }
     Tweening::LocalMove(g->transform, g->transform.localPosition - Vector3{0, kDropHeight, 0}, 0.6f);
     return tile;
 }

@@ -42,6 +42,7 @@ void MahjongController::OnDestroy() {
 
 void MahjongController::InitField(int sizeRow) {
     _sizeRow = sizeRow;
+    dealt = 0;
     tiles.assign(kRows, std::vector<Ref<Tile>>(static_cast<size_t>(sizeRow)));
 }
 
@@ -239,4 +240,19 @@ void MahjongController::Inspect(nlohmann::json& out) const {
     out["helpTimer"] = helpTimer;
     out["maxHelpTimer"] = maxHelpTimer;
     out["gameActive"] = gameActive;
+    // Where this stage's tiles are: in the cells' stacks, in the tray, erased, cleared.
+    int onField = 0, inTray = 0, erased = 0;
+    for (auto& row : tiles)
+        for (auto& top : row)
+            for (Tile* t = top.get(); t && onField <= dealt; t = t->GetHiddenTile()) ++onField;
+    if (deckContainer) {
+        for (auto& t : deckContainer->tiles) inTray += t ? 1 : 0;
+        for (auto& stack : deckContainer->tilesErase)
+            for (auto& t : stack) erased += t ? 1 : 0;
+    }
+    out["dealt"] = dealt;
+    out["onField"] = onField;
+    out["inTray"] = inTray;
+    out["erased"] = erased;
+    out["cleared"] = deckContainer ? deckContainer->cleared : 0;
 }

@@ -26,6 +26,8 @@ public:
     int _sizeRow = 9;
     int helpTimer = 0;
     int maxHelpTimer = 10;
+    // Tiles dealt onto the field this stage (the tray's `cleared` counts those gone in triples).
+    int dealt = 0;
     static inline Event<bool> OnGameEnded;
     static inline bool gameActive = false;
 

@@ -109,3 +109,20 @@ TEST_F(DriverTest, WorldPointsNeedACamera) {
     EXPECT_EQ(a["ok"], false);
     EXPECT_NE(a["error"].get<std::string>().find("camera"), std::string::npos);
 }
+
+TEST_F(DriverTest, KeyPressesReachTheInputPhaseByTheirKeyName) {
+    std::vector<std::string> pressed;
+    Input::onKey.Add([&pressed](const std::string& k) { pressed.push_back(k); });
+    EXPECT_EQ(Ok(json{{"cmd", "key"}, {"key", "escape"}})["key"], "Escape");
+    EXPECT_EQ(Ok(json{{"cmd", "key"}, {"key", "AC Back"}})["key"], "AC Back");
+    EXPECT_EQ(Ok(json{{"cmd", "key"}, {"key", "Return"}})["key"], "Return");
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Escape", "AC Back", "Return"}));
+
+    for (json bad : {json{{"cmd", "key"}}, json{{"cmd", "key"}, {"key", "NoSuchKey"}},
+                     json{{"cmd", "key"}, {"key", 27}}, json{{"cmd", "key"}, {"key", std::string("Escape\0x", 8)}}}) {
+        json a = Send(bad);
+        EXPECT_EQ(a["ok"], false) << bad;
+        EXPECT_NE(a["error"].get<std::string>().find("bad args"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(pressed.size(), 3u);
+}

@@ -3,6 +3,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/content/Content.h"
 #include "engine/content/JsonNumber.h"
@@ -18,6 +20,15 @@ struct Item {
 void from_json(const nlohmann::json& j, Item& item) {
     item.title = j.at("title").get<std::string>();
     item.price = j.value("price", 0);
+}
+
+// An asset naming others of its kind, as a premium pack names the packs it includes.
+struct Bundle {
+    std::vector<Bundle*> included;
+};
+void from_json(const nlohmann::json& j, Bundle& bundle) {
+    for (const auto& name : j.at("includes"))
+        if (Bundle* b = Content::Load<Bundle>("Bundles/", name.get<std::string>())) bundle.included.push_back(b);
 }
 
 class ContentFolder : public ::testing::Test {
@@ -83,4 +94,26 @@ TEST(JsonNumberTest, WholeNumbersClampInsteadOfOverflowing) {
     for (const auto& c : cases) EXPECT_EQ(JsonNumber::Int(doc, c.key, -1), c.expected) << c.key;
     EXPECT_EQ(JsonNumber::IntList(doc, "list"), (std::vector<int>{1, INT_MAX, -5}));
     EXPECT_EQ(JsonNumber::Int(nlohmann::json::array(), "a", 4), 4);
+}
+
+TEST_F(ContentFolder, AnAssetThatIncludesItselfIsReadOnceWithoutTheLoop) {
+    Write("Bundles/Self.json", R"({"includes":["Self"]})");
+    Write("Bundles/A.json", R"({"includes":["B"]})");
+    Write("Bundles/B.json", R"({"includes":["A","Leaf"]})");
+    Write("Bundles/Leaf.json", R"({"includes":[]})");
+
+    Bundle* self = Content::Load<Bundle>("Bundles/", "Self");
+    ASSERT_NE(self, nullptr);
+    EXPECT_TRUE(self->included.empty());
+    EXPECT_GE(Log::CountContaining("includes itself"), 1);
+
+    // Round a loop: B, read inside A, leaves A out; what was read stays the one cached copy.
+    Bundle* a = Content::Load<Bundle>("Bundles/", "A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->included.size(), 1u);
+    Bundle* b = a->included[0];
+    EXPECT_EQ(b, Content::Load<Bundle>("Bundles/", "B"));
+    ASSERT_EQ(b->included.size(), 1u);
+    EXPECT_EQ(b->included[0], Content::Load<Bundle>("Bundles/", "Leaf"));
+    EXPECT_EQ(a, Content::Load<Bundle>("Bundles/", "A"));
 }

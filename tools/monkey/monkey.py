@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Drives the real game headless through the automation driver with seeded random taps, drags, scene
-changes, waits and ad / store answers, and checks invariants after every step. Prints the seed and step
-of the first broken invariant so the run can be replayed exactly.
+"""Drives the real game headless through the automation driver with seeded random taps, drags, key
+presses, scene changes, waits and ad / store answers, and checks invariants after every step. Prints the
+seed and step of the first broken invariant so the run can be replayed exactly.
+
+Even seeds play as a new player (from the tutorial), odd seeds as a player past the tutorials on a later
+day, so the tile-match levels and the cafe days are played, not only their first-run halves.
 
 Usage: monkey.py --binary build/tilecafe [--steps N] [--seed S] [--runs R] [--keep]
 """
@@ -16,11 +19,20 @@ import tempfile
 
 SCENES = [1, 2, 3, 4]  # Start, TileMatch, Cafe, Tutorial (0 is the loading scene, 90 the demo)
 WIDTH, HEIGHT = 1080, 1920
+KEYS = ["Escape", "AC Back", "Return", "Space", "Backspace"]
+# A player past every tutorial, on a later day with something to spend.
+RETURNING = {"TutorComplete": 1, "TutorBoosterComplete": 1, "TutorMarketComplete": 1, "TutorMahjongLevel": 3,
+             "Day": 4, "Coins": 500, "Gems": 30, "Level": 3, "Exp": 0}
 BAD_LOG = ("[error]", "AddressSanitizer", "runtime error:", "LeakSanitizer", "UndefinedBehaviorSanitizer")
 
 
 class Broken(Exception):
     pass
+
+
+# What the runs went through, for the summary: steps per scene, most tiles seen cleared in a stage,
+# key presses, store answers taken.
+STATS = {"scenes": {}, "cleared": 0, "keys": 0, "store": 0}
 
 
 class Game:
@@ -78,31 +90,52 @@ def point(rng):
 def action(rng, game):
     """One random step; returns a short description for the failure report."""
     roll = rng.random()
-    if roll < 0.45:
+    if roll < 0.40:
         cmd = {"cmd": "tap", "screen": point(rng)}
-    elif roll < 0.55:
+    elif roll < 0.48:
         start, end = point(rng), point(rng)
         game.send({"cmd": "press", "screen": start})
         game.send({"cmd": "frames", "n": rng.randrange(1, 10)})
         cmd = {"cmd": "release", "screen": end}
-    elif roll < 0.62:
+    elif roll < 0.52:
+        cmd = {"cmd": "key", "key": rng.choice(KEYS)}
+        STATS["keys"] += 1
+    elif roll < 0.55:
         cmd = {"cmd": "load", "scene": rng.choice(SCENES)}
-    elif roll < 0.75:
+    elif roll < 0.67:
         cmd = {"cmd": "frames", "n": rng.randrange(1, 90)}
-    elif roll < 0.83:
+    elif roll < 0.74:
         cmd = {"cmd": "ads", "online": rng.random() < 0.8, "available": rng.random() < 0.8,
                "next": rng.choice(["complete", "close", "fail"])}
-    elif roll < 0.88:
+    elif roll < 0.78:
         cmd = {"cmd": "ads.finish", "result": rng.choice(["complete", "close"])}
-    elif roll < 0.92:
+    elif roll < 0.82:
         cmd = {"cmd": "store", "next": rng.choice(["confirm", "cancel"])}
-    elif roll < 0.96:
+        answer = game.send(cmd)
+        # The store answers "not available" in a build without the sandbox store: nothing to mix in.
+        if not answer.get("ok") and "not available" not in answer.get("error", ""):
+            raise Broken("store refused %s: %s" % (cmd, answer))
+        STATS["store"] += 1 if answer.get("ok") else 0
+        return json.dumps(cmd), answer
+    elif roll < 0.84:
         cmd = {"cmd": "clock.advance", "minutes": rng.randrange(1, 600)}
+    elif roll < 0.96:
+        # A tile-match player: an open tile of a face already in the tray, else any open tile.
+        tiles = [t for t in game.send({"cmd": "find", "component": "Tile"}).get("objects", [])
+                 if t.get("fields", {}).get("opened")]
+        if not tiles:
+            return "no open tile", {"ok": True}
+        decks = game.send({"cmd": "find", "component": "DeckContainer"}).get("objects", [])
+        held = {p[0] for d in decks for p in d.get("fields", {}).get("tilePositions", []) if p[0] > 0}
+        wanted = [t for t in tiles if t["fields"].get("value") in held]
+        cmd = {"cmd": "tap", "path": rng.choice(wanted or tiles)["path"]}
     else:
-        # The pause and settings panels are reached by their buttons; tap whatever button is on screen.
-        found = game.send({"cmd": "find", "component": "Button"}).get("objects", [])
+        # The pause and settings panels are reached by their buttons, tiles and stations by their tap
+        # areas; tap one of whatever is on screen.
+        kind = rng.choice(["Button", "TapArea", "TapArea"])
+        found = game.send({"cmd": "find", "component": kind}).get("objects", [])
         if not found:
-            return "no buttons", {"ok": True}
+            return "no " + kind, {"ok": True}
         cmd = {"cmd": "tap", "path": rng.choice(found)["path"]}
     answer = game.send(cmd)
     if "ok" not in answer:
@@ -123,6 +156,35 @@ def wallet_mismatch(game):
     return None
 
 
+def tiles_lost(game):
+    """Every tile dealt this stage is on the field, in the tray, erased or cleared; none twice."""
+    for c in game.send({"cmd": "find", "component": "MahjongController"}).get("objects", []):
+        f = c.get("fields", {})
+        if not f.get("gameActive") or "dealt" not in f:
+            continue
+        STATS["cleared"] = max(STATS["cleared"], f["cleared"])
+        held = f["onField"] + f["inTray"] + f["erased"] + f["cleared"]
+        if held != f["dealt"]:
+            return "tiles: field %d + tray %d + erased %d + cleared %d != dealt %d at %s" % (
+                f["onField"], f["inTray"], f["erased"], f["cleared"], f["dealt"], c.get("path"))
+    return None
+
+
+def blocker_left_on(game):
+    """The tutorial pointer's input blocker is up only while its walk waits for a target."""
+    pointers = game.send({"cmd": "find", "component": "TutorPointer"}).get("objects", [])
+    if not pointers:
+        return None
+    tutorials = game.send({"cmd": "find", "component": "Tutorial"}).get("objects", [])
+    running = any(not t.get("fields", {}).get("finished") for t in tutorials)
+    for p in pointers:
+        f = p.get("fields", {})
+        if f.get("blocker") and (not f.get("walking") or not running):
+            return "input blocker on at %s (walking %s, tutorial running %s)" % (p.get("path"), f.get("walking"),
+                                                                                running)
+    return None
+
+
 def check(game):
     log = game.new_log()
     for line in log.splitlines():
@@ -137,6 +199,16 @@ def check(game):
         mismatch = wallet_mismatch(game)
         if mismatch:
             raise Broken(mismatch)
+    lost = tiles_lost(game)
+    if lost:
+        raise Broken(lost)
+    blocked = blocker_left_on(game)
+    if blocked:
+        # A walk that has just ended takes the blocker down in the same frame; one frame settles it.
+        game.send({"cmd": "frames", "n": 1})
+        blocked = blocker_left_on(game)
+        if blocked:
+            raise Broken(blocked)
     # Time runs at its normal speed unless an ad or a pause panel holds it.
     showing = game.send({"cmd": "ads"}).get("showing")
     paused = game.send({"cmd": "find", "component": "PausePanel"}).get("objects", [])
@@ -164,10 +236,17 @@ def run(binary, seed, steps, keep):
     last = "start"
     try:
         game.send({"cmd": "until", "scene": 1, "timeout": 60})
+        if seed % 2:
+            for key, value in RETURNING.items():
+                game.send({"cmd": "prefs.set", "key": key, "int": value})
+            game.send({"cmd": "load", "scene": 1})
+            game.send({"cmd": "until", "scene": 1, "timeout": 20})
         check(game)
         for done in range(1, steps + 1):
             last, _ = action(rng, game)
             check(game)
+            name = game.send({"cmd": "scene"}).get("name", "?")
+            STATS["scenes"][name] = STATS["scenes"].get(name, 0) + 1
             if done % 500 == 0:
                 reach_every_scene(game)
                 check(game)
@@ -199,7 +278,9 @@ def main():
             return 1
         total += args.steps
         print("monkey: seed %d: %d steps, every invariant held" % (seed, args.steps))
-    print("monkey: %d steps in all" % total)
+    print("monkey: %d steps in all; steps per scene %s; most tiles cleared in a stage %d; %d key presses; "
+          "%d store answers" % (total, json.dumps(STATS["scenes"], sort_keys=True), STATS["cleared"], STATS["keys"],
+                                STATS["store"]))
     return 0
 
 

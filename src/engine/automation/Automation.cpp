@@ -1,5 +1,7 @@
 #include "engine/automation/Automation.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -251,6 +253,7 @@ CommandResult Automation::Dispatch(const std::string& name, const json& a, Chann
     if (name == "locate") return Pointer(a, Touch::Locate);
     if (name == "press") return Pointer(a, Touch::Press);
     if (name == "release") return Pointer(a, Touch::Release);
+    if (name == "key") return Key(a);
     if (name.starts_with("prefs.")) return Prefs(std::string_view(name).substr(6), a);
     if (name.starts_with("file.")) return File(std::string_view(name).substr(5), a);
     if (name == "audio") return AudioEvents(a);
@@ -424,6 +427,18 @@ CommandResult Automation::Pointer(const json& a, Touch touch) {
         StepFrames(1);
     }
     return json{{"hit", PathOrNull(Input::lastPressTarget.get())}, {"screen", {at.x, Screen::height - at.y}}};
+}
+
+CommandResult Automation::Key(const json& a) {
+    const std::string given = StringArg(a, "key");
+    // The window's key names: the press reaches the game as the same key pressed on a keyboard would.
+    const SDL_Keycode code = SDL_GetKeyFromName(given.c_str());
+    if (code == SDLK_UNKNOWN || given.find('\0') != std::string::npos)
+        throw BadArgs{"\"key\" is not a key name: " + given};
+    const std::string name = SDL_GetKeyName(code);
+    Input::PushKey(name);
+    StepFrames(1);
+    return json{{"key", name}};
 }
 
 CommandResult Automation::Prefs(std::string_view op, const json& a) {

@@ -72,6 +72,7 @@ private:
     CommandResult Find(const nlohmann::json& a);
     enum class Touch { Tap, Press, Release, Locate };
     CommandResult Pointer(const nlohmann::json& a, Touch touch);
+    CommandResult Key(const nlohmann::json& a);
     CommandResult Prefs(std::string_view op, const nlohmann::json& a);
     CommandResult File(std::string_view op, const nlohmann::json& a);
     CommandResult AudioEvents(const nlohmann::json& a);

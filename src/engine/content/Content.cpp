@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -137,6 +138,26 @@ void* Content::Find(std::type_index type, std::string_view path) {
     auto& assets = TheCache().assets;
     auto it = assets.find({type, std::string(path)});
     return it == assets.end() ? nullptr : it->second->asset;
+}
+
+namespace {
+std::vector<std::pair<std::type_index, std::string>>& BeingRead() {
+    static std::vector<std::pair<std::type_index, std::string>> reading;
+    return reading;
+}
+}  // namespace
+
+Content::Reading::Reading(std::type_index t, std::string_view p) : type(t), path(p) {
+    auto& list = BeingRead();
+    first = std::find(list.begin(), list.end(), std::make_pair(type, path)) == list.end();
+    if (first) list.emplace_back(type, path);
+}
+
+Content::Reading::~Reading() {
+    if (!first) return;
+    auto& list = BeingRead();
+    auto it = std::find(list.begin(), list.end(), std::make_pair(type, path));
+    if (it != list.end()) list.erase(it);
 }
 
 void Content::Store(std::type_index type, std::string_view path, void* asset, void (*deleter)(void*)) {

@@ -29,6 +29,12 @@ public:
         if (cached) return static_cast<T*>(cached);
         const nlohmann::json* json = LoadJson(path);
         if (!json) return nullptr;
+        // An asset that names assets of its kind may name itself, directly or round a loop.
+        Reading reading(typeid(T), path);
+        if (!reading.first) {
+            Fail(path, "it is being read already (it includes itself)");
+            return nullptr;
+        }
         auto asset = std::make_unique<T>();
         try {
             from_json(*json, *asset);
@@ -57,6 +63,16 @@ public:
     static std::optional<std::string> Join(std::string_view folder, std::string_view name);
 
 private:
+    // Marks an asset as being read for as long as it lives; `first` is false when it already was.
+    struct Reading {
+        Reading(std::type_index type, std::string_view path);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        std::type_index type;
+        std::string path;
+        bool first;
+    };
     static void* Find(std::type_index type, std::string_view path);
     static void Store(std::type_index type, std::string_view path, void* asset, void (*deleter)(void*));
     static void Fail(std::string_view path, std::string_view why);

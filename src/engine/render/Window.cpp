@@ -114,6 +114,9 @@ void Window::PumpEvents() {
                 pressed_ = false;
                 emit(PointerKind::Up, WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) Input::PushKey(SDL_GetKeyName(e.key.keysym.sym));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

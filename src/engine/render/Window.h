@@ -33,7 +33,7 @@ public:
     bool isOpen() const { return window_ != nullptr; }
 
     // Handles pending SDL events: pointer events go to onPointer (by default Input::PushPointer),
-    // a close request sets quitRequested.
+    // key presses (not their repeats) to Input::PushKey, a close request sets quitRequested.
     void PumpEvents();
     std::function<void(PointerKind, Vector2)> onPointer = [](PointerKind k, Vector2 p) { Input::PushPointer(k, p); };
     bool quitRequested = false;

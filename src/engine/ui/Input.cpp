@@ -22,6 +22,7 @@ struct Queued {
     Vector2 position;
 };
 std::vector<Queued> queue;
+std::vector<std::string> keys;
 int generation = 0;
 
 // The touch in progress.
@@ -85,7 +86,14 @@ void Input::Install() {
 
 void Input::PushPointer(PointerKind kind, Vector2 screen) { queue.push_back({kind, screen}); }
 
+void Input::PushKey(std::string name) { keys.push_back(std::move(name)); }
+
 void Input::Process() {
+    while (!keys.empty()) {
+        std::vector<std::string> batch;
+        batch.swap(keys);
+        for (const std::string& k : batch) onKey.Invoke(k);
+    }
     // Handlers may push more events; they are routed in this pass as well.
     while (!queue.empty()) {
         std::vector<Queued> batch;
@@ -102,6 +110,8 @@ void Input::Process() {
 
 void Input::Reset() {
     queue.clear();
+    keys.clear();
+    onKey.Clear();
     down_ = false;
     position_ = {0, 0};
     event = {};

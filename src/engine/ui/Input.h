@@ -23,9 +23,11 @@ public:
     static void Install();
     // `screen` is in canvas pixels of the 1080x1920 reference screen, origin lower left.
     static void PushPointer(PointerKind kind, Vector2 screen);
+    // A key press by its SDL key name ("Escape", "Return", "AC Back"), from the window or the driver.
+    static void PushKey(std::string name);
     // Routes every queued event now (the input phase calls this).
     static void Process();
-    // Forgets the queue, the touch in progress, the counters and the onAnyPress handlers.
+    // Forgets the queues, the touch in progress, the counters and the onAnyPress and onKey handlers.
     static void Reset();
 
     static bool IsPointerDown() { return down_; }
@@ -42,6 +44,8 @@ public:
     static inline int pressCountThisFrame = 0;
     // Raised for every press, whatever it hits.
     static inline Event<> onAnyPress;
+    // Raised in the input phase for every key press, with its key name.
+    static inline Event<const std::string&> onKey;
 
     // The topmost UI element that takes touches at `screen`, or null.
     static GameObject* RaycastUI(Vector2 screen);
