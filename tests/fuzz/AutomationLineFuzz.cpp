@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzFolder.h"
 #include "engine/automation/Automation.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
@@ -16,8 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Automation* driver = [] {
-        char pattern[] = "/tmp/tilecafe-fuzz-automation-XXXXXX";
-        Files::SetPersistentPath(mkdtemp(pattern));
+        Files::SetPersistentPath(FuzzFolder("tilecafe-fuzz-automation"));
         if (!PrefStore::Open()) std::abort();
         Input::Install();
         Tweens::Install();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzFolder.h"
 #include "cafe/MealCostManeger.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
@@ -81,8 +82,7 @@ void TownsfolkRecords(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        char pattern[] = "/tmp/tilecafe-fuzz-saves-XXXXXX";
-        Files::SetPersistentPath(mkdtemp(pattern));
+        Files::SetPersistentPath(FuzzFolder("tilecafe-fuzz-saves"));
         Files::SetContentPath(TILECAFE_FUZZ_CONTENT);
         Log::SetQuiet(true);
         return PrefStore::Open();
@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: TownsfolkRecords(text); break;
     }
     Engine::Reset();
+    Log::ClearHistory();
     // The damaged copies of one input are no part of the next.
     for (const std::string& name : Files::ListFolder(ClientsAffection::FolderPath()))
         if (name.find(".bad") != std::string::npos) Files::Delete(ClientsAffection::FolderPath() + name);

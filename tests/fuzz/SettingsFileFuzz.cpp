@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/tilecafe-fuzz-settings-XXXXXX";
-        std::string made = mkdtemp(pattern);
+        std::string made = FuzzFolder("tilecafe-fuzz-settings");
         Files::SetPersistentPath(made);
         return made;
     }();
