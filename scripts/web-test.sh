@@ -10,6 +10,19 @@ if [ ! -x "$desktop" ]; then
   echo "web-test: no desktop build at $desktop (scripts/setup.sh builds one)" >&2
   exit 1
 fi
+# The browser and its WebDriver come from Debian's packages; install them when missing.
+missing=()
+for p in chromium chromium-driver; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web-test: installing ${missing[*]}" >&2
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 # Debian's python, whatever python3 comes first on PATH: the test needs nothing beyond its standard library.
 exec /usr/bin/python3 "$here/tests/web/page_test.py" "$web/site" "$desktop" "$@"

@@ -14,7 +14,7 @@ export NODE_PATH=/usr/share/nodejs
 as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
 
 install_tools() {
-  local packages=(emscripten nodejs cmake ninja-build dpkg-dev xz-utils bzip2 fonttools chromium python3 tcl build-essential)
+  local packages=(emscripten nodejs cmake ninja-build dpkg-dev xz-utils bzip2 fonttools chromium chromium-driver python3 tcl build-essential)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
