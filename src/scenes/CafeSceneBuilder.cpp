@@ -830,8 +830,10 @@ void CafeSceneBuilder::Build() {
 
     Transform& overlay = MakeCanvas("Overlay", 20);
     BuildMorning(overlay, day);
-    if (Transform* morning = overlay.Find("MorningScreen"))
+    if (Transform* morning = overlay.Find("MorningScreen")) {
         GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
+        GoalsUiBuilder::CafeMap(overlay, *morning, {0, -730});
+    }
     BuildAccounts(overlay, day);
     ClientsPanel* album = TownsfolkUiBuilder::Album(overlay);
     day->clientsPanel = album;

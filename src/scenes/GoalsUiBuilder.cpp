@@ -14,9 +14,12 @@
 #include "goals/AchievementButton.h"
 #include "goals/AchievementHolder.h"
 #include "goals/AchievementSystem.h"
+#include "goals/CafeMapLock.h"
 #include "goals/DailyRewardContainer.h"
 #include "goals/DailyRewardsPanel.h"
 #include "goals/GoalsAutomation.h"
+#include "goals/MapController.h"
+#include "goals/MapPanel.h"
 #include "goals/OpenCloseAchievement.h"
 #include "goals/QuestHolder.h"
 #include "goals/QuestSystem.h"
@@ -230,4 +233,105 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
     daily->animator = anim;
     modal.root->SetActive(false);
     return daily;
+}
+
+namespace {
+// Where the cafes stand on the map's road, first at the bottom (canvas points of the backdrop).
+constexpr Vector2 kCafeSpots[] = {{540, 1580}, {280, 1290}, {760, 1010}, {320, 730}, {720, 450}};
+
+// One cafe on the map: its marker (child 0, the look of its state), its picture and its name plate.
+Button* MapCafe(Transform& map, const CafeMapLock& cafe, Vector2 at) {
+    GameObject* g = UiNode(cafe.cafeName.c_str(), map, at, {220, 240});
+    Picture(UiNode("Icon", g->transform, {0, 0}, {220, 240}), "MapPinLocked", kSand, Taps::Catch);
+    GameObject* badge = UiNode("Picture", g->transform, {-84, 84}, {96, 96});
+    Picture(badge, "ButtonRound", kCaramel);
+    Image* picture = Picture(UiNode("Image", badge->transform, {0, 4}, {64, 64}), "");
+    picture->sprite = cafe.image;
+    picture->preserveAspect = true;
+    if (!cafe.image) badge->SetActive(false);
+    GameObject* plate = UiNode("Name", g->transform, {0, -146}, {300, 64});
+    Picture(plate, "HudPill", kCocoa);
+    Outline(Label(UiNode("Text", plate->transform, {0, 3}, {270, 48}), cafe.cafeName, 32, Color::white()), kCocoa, 3);
+    return g->AddComponent<Button>();
+}
+}  // namespace
+
+MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, Vector2 buttonAt) {
+    LoadArt();
+    GameObject* host = UiNode("CafeMap", overlay, {0, 0}, {1080, 1920});
+    auto* panel = host->AddComponent<MapPanel>();
+
+    GameObject* root = UiNode("MapPanel", host->transform, {0, 0}, {1080, 1920});
+    auto* group = root->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    Picture(root, "MapBackdrop", kMint, Taps::Catch);
+    auto* map = root->AddComponent<MapController>();
+    map->buttonSprites = {SpriteOrNull("MapPinLocked"), SpriteOrNull("MapPinNext"), SpriteOrNull("MapPinOpen")};
+
+    GameObject* cafes = UiNode("Cafes", root->transform, {0, 0}, {1080, 1920});
+    size_t index = 0;
+    for (const std::string& name : Content::List("CafeMap/")) {
+        CafeMapLock* cafe = Content::Load<CafeMapLock>("CafeMap/", name);
+        if (!cafe) continue;
+        const Vector2 spot = index < std::size(kCafeSpots) ? kCafeSpots[index] : kCafeSpots[std::size(kCafeSpots) - 1];
+        Button* button = MapCafe(cafes->transform, *cafe, CanvasPoint(spot.x, spot.y));
+        map->cafes.push_back({cafe, button});
+        if (index >= std::size(kCafeSpots)) button->gameObject.SetActive(false);  // past the road's end
+        ++index;
+    }
+
+    Ribbon(root->transform, {0, 820}, "Cafe map");
+    GameObject* hint = UiNode("Hint", root->transform, {0, 712}, {720, 70});
+    Picture(hint, "HudPill", kCocoa);
+    Outline(Label(UiNode("Text", hint->transform, {0, 3}, {660, 50}), "Your cafe chain grows along the road", 34,
+                  Color::white(), Font::Body),
+            kCocoa, 2);
+    Button* close = CloseButton(root->transform, {460, 830});
+    close->onClick.AddListener([panel] { panel->SetPanel(false); }, nullptr, panel);
+
+    // The unlock menu of the next cafe: its picture, name and cost, and the unlock button.
+    Modal unlock = MakeModal("UnlockPanel", root->transform, {0, 40}, {820, 980}, "Next cafe", 0.5f);
+    GameObject* frame = UiNode("Frame", unlock.card->transform, {0, 250}, {240, 240});
+    Picture(UiNode("Glow", frame->transform, {0, 0}, {360, 360}), "Glow");
+    Picture(frame, "ButtonRound", kCaramel);
+    Image* icon = Picture(UiNode("Icon", frame->transform, {0, 8}, {150, 150}), "MapCafeHome");
+    icon->preserveAspect = true;
+    Text* cafeName = Label(UiNode("CafeName", unlock.card->transform, {0, 70}, {720, 80}), "", 58, kCocoa);
+    GameObject* costBox = UiNode("Cost", unlock.card->transform, {0, -110}, {640, 230});
+    Picture(costBox, "Panel", kCream)->color = Color(0.96f, 0.9f, 0.8f, 1);
+    Text* cost = Label(UiNode("Text", costBox->transform, {0, 0}, {580, 200}), "", 40, kCocoa, Font::Body);
+    Button* unlockButton = PillButton("UnlockButton", unlock.card->transform, {0, -350}, {420, 150}, Pill::Green,
+                                      "Unlock", 56);
+    GameObject* unlockRoot = unlock.root;
+    Button* unlockClose = CloseButton(unlock.card->transform, {370, 460});
+    unlockClose->onClick.AddListener([unlockRoot] { unlockRoot->SetActive(false); }, nullptr, unlockRoot);
+    unlockRoot->SetActive(false);
+
+    // Where an affordable unlock leads for now.
+    Modal soon = MakeModal("ComingSoonPanel", root->transform, {0, 40}, {820, 820}, "Coming soon!", 0.5f);
+    Picture(UiNode("Glow", soon.card->transform, {0, 150}, {420, 420}), "Glow");
+    Picture(UiNode("Picture", soon.card->transform, {0, 150}, {220, 220}), "MapComingSoon")->preserveAspect = true;
+    Label(UiNode("Text", soon.card->transform, {0, -60}, {700, 150}),
+          "This cafe is still being built.\nYour coins and gems stay with you!", 40, kCocoa, Font::Body);
+    GameObject* soonRoot = soon.root;
+    Button* ok = PillButton("OkButton", soon.card->transform, {0, -270}, {360, 140}, Pill::Orange, "OK", 56);
+    ok->onClick.AddListener([soonRoot] { soonRoot->SetActive(false); }, nullptr, soonRoot);
+    soonRoot->SetActive(false);
+
+    map->unlockPanel = unlockRoot;
+    map->unlockButton = unlockButton;
+    map->unlockCafeName = cafeName;
+    map->unlockCafeIcon = icon;
+    map->unlockText = cost;
+    map->comingSoonPanel = soonRoot;
+
+    Button* open = PillButton("MapButton", buttonParent, buttonAt, {380, 130}, Pill::Blue, "Cafe map", 48,
+                              "MapButtonIcon");
+    open->onClick.AddListener([panel] { panel->SetPanel(true); }, nullptr, panel);
+
+    panel->canvasGroup = group;
+    panel->buttonOpen = open;
+    panel->buttonClose = close;
+    panel->mapController = map;
+    return panel;
 }

@@ -16,6 +16,7 @@
 #include "townsfolk/ClientsAffection.h"
 #include "townsfolk/ClientsPanel.h"
 #include "townsfolk/DialogXml.h"
+#include "townsfolk/MapView.h"
 #include "townsfolk/QuestView.h"
 
 namespace {
@@ -175,12 +176,23 @@ void DialogPlayer::NextPhrase(bool ignoreAnimating) {
         return;
     }
     dialog->Transformate(node.switchpos);
-    // The map is not part of this build yet: its node values do nothing.
     if (node.special == "clientPanOpen") {
         if (clientsPanel) clientsPanel->ShowProgress();
         Fade(choisePanelTop.get(), true);
     } else if (node.special == "clientPanClose") {
         if (clientsPanel) clientsPanel->DeactivateAchievementsPanel();
+        Fade(choisePanelTop.get(), false);
+    } else if (node.special == "mapPanOpen") {
+        if (MapView* map = MapView::Current()) {
+            map->SetPanel(true);
+            map->SetCloseButton(false);
+        }
+        Fade(choisePanelTop.get(), true);
+    } else if (node.special == "mapPanClose") {
+        if (MapView* map = MapView::Current()) {
+            map->SetPanel(false);
+            map->SetCloseButton(true);
+        }
         Fade(choisePanelTop.get(), false);
     }
     if (node.autoquest) {

@@ -94,3 +94,51 @@ TEST(GoalsScenario, AReachedAchievementIsClaimedFromItsPanel) {
     EXPECT_FALSE(
         game.Fields("Overlay/MorningScreen/AchievementsButton", "AchievementButton").value("badgeShown", true));
 }
+
+TEST(GoalsScenario, TheMapOpensFromTheMorningScreenFromDaySevenAndSpendsNothing) {
+    TempFolder folder;
+    GameProcess game(folder.path, {"--clock", "2026-12-01T09:00:00"});
+    ASSERT_TRUE(game.ok());
+    game.Ok({{"cmd", "ads"}, {"online", false}});
+    game.SetInt("TutorComplete", 1);
+    game.SetInt("TutorMarketComplete", 1);
+    game.SetInt("MahjongCompleted", 1);
+    game.Ok({{"cmd", "prefs.set"}, {"key", "loginDay"}, {"string", "2026-12-01 00:00:00 +00:00"}});
+    const std::string button = "Overlay/MorningScreen/MapButton";
+    const std::string map = "Overlay/CafeMap/MapPanel";
+    game.SetInt("Day", 6);
+    Morning(game, "2026-12-01T09:00:00");
+    EXPECT_FALSE(game.Active(button)) << "not before day 7";
+
+    game.SetInt("Day", 7);
+    game.SetInt("Coins", 6000);
+    game.SetInt("Gems", 30);
+    Morning(game, "2026-12-01T09:00:00");
+    ASSERT_TRUE(game.Active(button));
+    EXPECT_FALSE(game.Active(map));
+    EXPECT_EQ(game.Tap(button).value("hit", ""), button);
+    game.Step(0.6f);
+    ASSERT_TRUE(game.Active(map));
+    game.Shot("cafe-map");
+    EXPECT_EQ(Pref(game, "MapUnlocked"), 1);
+    EXPECT_EQ(Pref(game, "Tile Cafe_unlocked"), 1);
+    // The next cafe's menu, confirmed with enough of both: coming soon, nothing spent or unlocked.
+    game.Tap(map + "/Cafes/Seaside Bistro");
+    game.Step(0.2f);
+    ASSERT_TRUE(game.Active(map + "/UnlockPanel"));
+    game.Tap(map + "/UnlockPanel/Card/UnlockButton");
+    game.Step(0.2f);
+    EXPECT_TRUE(game.Active(map + "/ComingSoonPanel"));
+    EXPECT_EQ(Pref(game, "Coins"), 6000);
+    EXPECT_EQ(Pref(game, "Gems"), 30);
+    EXPECT_EQ(Pref(game, "Seaside Bistro_unlocked"), 0);
+    game.Tap(map + "/ComingSoonPanel/Card/OkButton");
+    game.Tap(map + "/CloseButton");
+    game.Step(0.6f);
+    EXPECT_FALSE(game.Active(map));
+
+    // Opened once, the button stays even on an earlier day's save.
+    game.SetInt("Day", 3);
+    Morning(game, "2026-12-01T09:00:00");
+    EXPECT_TRUE(game.Active(button));
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class Button;
+class CafeMapLock;
+class GameObject;
+class Image;
+class Text;
+struct Sprite;
+
+// The cafe map: the chain of cafes, each with its button, the unlock menu of the next locked cafe
+// and the coming-soon panel it leads to. Nothing is ever spent here and no cafe after the first is
+// unlocked.
+class MapController : public Component {
+    TC_COMPONENT(MapController)
+public:
+    struct Cafes {
+        CafeMapLock* cafeMapLock = nullptr;
+        Ref<Button> button;
+    };
+
+    std::vector<Cafes> cafes;  // in chain order
+    // By index: 0 locked, 1 next to unlock, 2 unlocked.
+    std::vector<const Sprite*> buttonSprites;
+    Ref<GameObject> comingSoonPanel;
+    Ref<GameObject> unlockPanel;
+    Ref<Button> unlockButton;
+    Ref<Text> unlockCafeName;
+    Ref<Image> unlockCafeIcon;
+    Ref<Text> unlockText;
+    bool init = false;
+
+    // Sets the map up unless it is.
+    void OpenMap();
+    void Init();
+    void OpenUnlockMenu(Cafes& cafe);
+    void UnlockCafe(Cafes& cafe);
+    void OpenComingSoonPanel();
+
+    void Inspect(nlohmann::json& out) const override;
+};
