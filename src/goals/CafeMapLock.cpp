@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/content/JsonNumber.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
 #include "shell/PrefKeys.h"
@@ -25,11 +26,11 @@ void from_json(const nlohmann::json& j, CafeMapLock& cafe) {
             if (name != "Coins" && name != "Gems") throw std::runtime_error("unknown currency " + name);
             cost.currency = name == "Gems" ? MarketItemType::Currency::Gems : MarketItemType::Currency::Coins;
         } else {
-            const int value = currency.get<int>();
+            const int value = JsonNumber::ToInt(currency, -1);
             if (value != 0 && value != 1) throw std::runtime_error("unknown currency");
             cost.currency = static_cast<MarketItemType::Currency>(value);
         }
-        cost.value = entry.at("value").get<int>();
+        cost.value = JsonNumber::Int(entry, "value", -1);
         if (cost.value < 0) throw std::runtime_error("negative cost");
         cafe.resoucesNeeded.push_back(cost);
     }
