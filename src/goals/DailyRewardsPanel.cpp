@@ -48,7 +48,10 @@ std::optional<long> DailyRewardsPanel::CalendarDay(std::string_view text) {
     return CalendarDay(*parsed);
 }
 
-void DailyRewardsPanel::Start() { CheckLogin(); }
+void DailyRewardsPanel::Start() {
+    if (Image* bg = background.get()) shownAlpha_ = bg->color.a;
+    CheckLogin();
+}
 
 void DailyRewardsPanel::CheckLogin() {
     const DateTime now = Clock::Now();
@@ -92,7 +95,8 @@ void DailyRewardsPanel::ShowPanel() {
         p->SetActive(true);
         if (p->transform.childCount() > 0) p->transform.GetChild(0)->gameObject.SetActive(true);
     }
-    if (Image* bg = background.get()) bg->color.a = 1;
+    // Back to the veil as built: at full alpha it would hide the cafe the panel opens over.
+    if (Image* bg = background.get()) bg->color.a = shownAlpha_;
 }
 
 void DailyRewardsPanel::ClaimReward() {

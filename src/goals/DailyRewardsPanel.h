@@ -54,4 +54,5 @@ protected:
 private:
     Routine Hide(float waitTime);
     bool claiming_ = false;
+    float shownAlpha_ = 1;  // the veil's alpha as built; the hide fades it to 0
 };
