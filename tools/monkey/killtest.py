@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Kills the headless game with SIGKILL at random moments of random play, restarts it on the same data
-folder and checks: it starts, the saves parse, no error is logged, and the wallet on screen equals the
-saved balances. Prints the seed of a failure.
+"""Kills the headless game with SIGKILL at random moments of play - in a cafe day, in a tile-match
+level, in a market purchase, in a reward being paid - restarts it on the same data folder and checks:
+it starts, no acknowledged save is lost, the saved files parse, the wallet equals the saved balances and
+what is in use is owned. Prints the seed of a failure.
+
+"Acknowledged" is what the game had saved when a command was answered before the kill: a marker key
+set then must read back, owned items stay owned, levels, days and claimed rewards never go back.
 
 Usage: killtest.py --binary build/tilecafe [--kills N] [--seed S]
 """
 import argparse
+import json
 import os
 import random
 import shutil
@@ -14,7 +19,125 @@ import sys
 import tempfile
 import time
 
-from monkey import Broken, Game, action, check
+from monkey import RETURNING, Broken, Game, action, check
+
+MOMENTS = ["cafe", "tilematch", "purchase", "reward"]
+MARKER = "KillTestAcknowledged"
+# Market slots that name the item in use; the four base items are owned from the start.
+SLOTS = ["Cups", "TeaCups", "Plate", "Bowl", "Tables", "Lights", "Jukebox", "WaffleMaker", "WaffleMakerChoco",
+         "CoffeeMachine", "CatBed", "PlantPot", "SweetsBox", "OnWallDecor", "Cat", "PizzaMiniOven", "SodaCups",
+         "SodaMachine", "RamenPot", "RamenBowl", "TeaPot"]
+# Saved files as the game writes them (relative to the data folder); each must parse once it exists.
+FILES = ["Resources/Products/ProductInfo.json", "Resources/Clients/ClientDataWaffle.json", "Resources/Clients/Potato"]
+# What a restart says when a save was damaged or is gone.
+LOSS = ("damaged", "does not parse", "not a price list", "the file is missing", "the price file is missing",
+        "kept as", "cannot be read")
+
+
+def values(dump):
+    return {k: v.get("value") for k, v in dump.get("prefs", {}).items()}
+
+
+def lost(before, after):
+    """Saved facts of `before` (acknowledged) that `after` (the restart) no longer has."""
+    for key, value in before.items():
+        now = after.get(key)
+        if key.endswith(("_purchased", "_claimed", "_reached", "_unhidden")) and value == 1 and now != 1:
+            return "%s was 1 and is %r after the restart" % (key, now)
+        if (key.endswith("_level") or key in ("Day", "Level")) and isinstance(value, int) and \
+                (not isinstance(now, int) or now < value):
+            return "%s was %r and is %r after the restart" % (key, value, now)
+    return None
+
+
+def unowned_in_use(prefs):
+    for slot in SLOTS:
+        item = prefs.get(slot)
+        if isinstance(item, str) and item and not item.startswith("Base") and prefs.get(item + "_purchased") != 1:
+            return "slot %s uses %r, which is not owned" % (slot, item)
+    return None
+
+
+def files_broken(data):
+    for rel in FILES:
+        path = os.path.join(data, rel)
+        if not os.path.exists(path):
+            continue
+        try:
+            with open(path, "rb") as f:
+                json.loads(f.read().decode("utf-8"))
+        except (ValueError, UnicodeDecodeError) as e:
+            return "%s does not parse after the kill: %s" % (rel, e)
+    return None
+
+
+def tap_if_there(game, path):
+    return game.send({"cmd": "tap", "path": path}).get("ok")
+
+
+def open_day(game):
+    game.send({"cmd": "load", "scene": 3})
+    if not game.send({"cmd": "until", "scene": 3, "timeout": 30}).get("ok"):
+        raise Broken("the cafe scene never came")
+    game.send({"cmd": "frames", "n": 30})
+    tap_if_there(game, "Overlay/DailyRewards/Panel/Card/ClaimButton")
+    game.send({"cmd": "frames", "n": 30})
+
+
+def write(game, cmd):
+    """Sends without waiting for the answer: the kill lands while it runs."""
+    game.proc.stdin.write(json.dumps(cmd) + "\n")
+    game.proc.stdin.flush()
+
+
+def moment(rng, game, kind):
+    """Plays up to the moment; returns the lines to send unanswered just before the kill."""
+    if kind == "cafe":
+        open_day(game)
+        tap_if_there(game, "Overlay/MorningScreen/StartFrame/StartButton")
+        for _ in range(rng.randrange(1, 15)):
+            action(rng, game)
+        return [{"cmd": "frames", "n": rng.randrange(1, 600)}]
+    if kind == "tilematch":
+        game.send({"cmd": "load", "scene": 2})
+        if not game.send({"cmd": "until", "scene": 2, "timeout": 30}).get("ok"):
+            raise Broken("the tile-match scene never came")
+        game.send({"cmd": "frames", "n": rng.randrange(100, 300)})
+        tiles = [t["path"] for t in game.send({"cmd": "find", "component": "Tile"}).get("objects", [])
+                 if t.get("fields", {}).get("opened")]
+        rng.shuffle(tiles)
+        return [{"cmd": "tap", "path": p} for p in tiles[:rng.randrange(1, 8)]] + [{"cmd": "frames", "n": 120}]
+    if kind == "purchase":
+        open_day(game)
+        game.send({"cmd": "call", "component": "CheatPanel", "method": "AddCoins", "args": rng.randrange(100, 3000)})
+        game.send({"cmd": "call", "component": "CheatPanel", "method": "AddGems", "args": rng.randrange(0, 60)})
+        tap_if_there(game, "Overlay/MorningScreen/MarketButton")
+        game.send({"cmd": "frames", "n": 40})
+        rows = game.send({"cmd": "find", "component": "MarketItemHolder"}).get("objects", [])
+        buttons = [r["fields"]["button"] for r in rows if r.get("fields", {}).get("button")]
+        if not buttons:
+            return [{"cmd": "frames", "n": 60}]
+        return [{"cmd": "tap", "path": rng.choice(buttons)}, {"cmd": "frames", "n": rng.randrange(1, 90)}]
+    # A reward being paid: the daily reward, an achievement's claim, or a quest reaching its goal.
+    open_day(game)
+    roll = rng.random()
+    if roll < 0.4:
+        game.send({"cmd": "prefs.delete", "key": "loginDay"})
+        game.send({"cmd": "load", "scene": 3})
+        game.send({"cmd": "until", "scene": 3, "timeout": 30})
+        game.send({"cmd": "frames", "n": 30})
+        return [{"cmd": "tap", "path": "Overlay/DailyRewards/Panel/Card/ClaimButton"}, {"cmd": "frames", "n": 60}]
+    if roll < 0.7:
+        game.send({"cmd": "call", "component": "CheatPanel", "method": "AddCoins", "args": 5000})
+        claims = [b["path"] for b in game.send({"cmd": "find", "component": "Button", "all": True}).get("objects", [])
+                  if b["path"].endswith("/ClaimButton") and "Achievement" in b["path"]]
+        tap_if_there(game, "Overlay/MorningScreen/AchievementsButton")
+        game.send({"cmd": "frames", "n": 30})
+        return [{"cmd": "tap", "path": p} for p in claims] + [{"cmd": "frames", "n": 60}]
+    giver = rng.choice(["ClientAtlas_6", "ClientAtlas_15", "ClientAtlas_22"])
+    game.send({"cmd": "call", "component": "QuestSystem", "method": "StartQuest", "args": giver})
+    return [{"cmd": "call", "component": "CheatPanel", "method": "AddCoins", "args": 900},
+            {"cmd": "frames", "n": rng.randrange(1, 120)}]
 
 
 def main():
@@ -25,28 +148,62 @@ def main():
     args = p.parse_args()
     rng = random.Random(args.seed)
     data = tempfile.mkdtemp(prefix="tilecafe-kill-")
+    acknowledged = None
+    counts = {m: 0 for m in MOMENTS}
     for kill in range(1, args.kills + 1):
         game = Game(args.binary, args.seed + kill, data)
+        kind = rng.choice(MOMENTS)
         try:
             if not game.send({"cmd": "until", "scene": 1, "timeout": 60}).get("ok"):
                 raise Broken("the start scene never came after a kill")
-            if not game.send({"cmd": "prefs.dump"}).get("ok"):
+            dump = game.send({"cmd": "prefs.dump"})
+            if not dump.get("ok"):
                 raise Broken("the saves do not read back")
+            prefs = values(dump)
+            restart_log = game.new_log()
+            game.read_to = 0  # check() reads the log again for error lines
+            if acknowledged is not None:
+                if prefs.get(MARKER) != kill - 1:
+                    raise Broken("the acknowledged marker %d reads back as %r" % (kill - 1, prefs.get(MARKER)))
+                why = lost(acknowledged, prefs)
+                if why:
+                    raise Broken("an acknowledged save is lost: " + why)
+                for line in restart_log.splitlines():
+                    if any(word in line for word in LOSS):
+                        raise Broken("the restart reports a damaged save: " + line)
+            why = files_broken(data) or unowned_in_use(prefs)
+            if why:
+                raise Broken(why)
             check(game)
-            for _ in range(rng.randrange(1, 40)):
-                action(rng, game)
+            game.send({"cmd": "ads", "online": False})
+            if kill == 1:
+                for key, value in RETURNING.items():
+                    game.send({"cmd": "prefs.set", "key": key, "int": value})
+            lines = moment(rng, game, kind)
+            check(game)
+            why = unowned_in_use(values(game.send({"cmd": "prefs.dump"})))
+            if why:
+                raise Broken(why)
+            game.send({"cmd": "prefs.set", "key": MARKER, "int": kill})
+            acknowledged = values(game.send({"cmd": "prefs.dump"}))
         except Broken as e:
-            print("killtest: seed %d broke after kill %d: %s (data folder %s)" % (args.seed, kill - 1, e, data))
+            print("killtest: seed %d broke in round %d (%s): %s (data folder %s)" % (args.seed, kill, kind, e, data))
+            game.proc.kill()
             return 1
-        # Kill in the middle of frames being played, not between two answered commands.
-        game.proc.stdin.write('{"cmd":"frames","n":%d}\n' % rng.randrange(1, 600))
-        game.proc.stdin.flush()
-        time.sleep(rng.random() * 0.5)
+        for line in lines:
+            write(game, line)
+        time.sleep(rng.random() * 0.3)
         os.kill(game.proc.pid, signal.SIGKILL)
         game.proc.wait()
         game.log.close()
+        counts[kind] += 1
     shutil.rmtree(data, ignore_errors=True)
-    print("killtest: %d kills, the game restarted with sound saves every time" % args.kills)
+    owned = sorted(k[:-len("_purchased")] for k, v in (acknowledged or {}).items() if k.endswith("_purchased") and v)
+    reached = sorted(k for k, v in (acknowledged or {}).items() if k.endswith(("_reached", "_claimed")) and v)
+    print("killtest: %d kills (%s), the game restarted with every acknowledged save every time; at the end %d "
+          "items owned, day %s, quests and rewards %s" % (
+              args.kills, ", ".join("%s %d" % (m, counts[m]) for m in MOMENTS), len(owned),
+              (acknowledged or {}).get("Day"), reached))
     return 0
 
 
