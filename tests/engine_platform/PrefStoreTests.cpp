@@ -246,6 +246,18 @@ TEST_F(PrefStoreTest, AnUnreadableRowReadsAsMissingOnlyForItsKey) {
     EXPECT_FALSE(PrefStore::HasKey("Day"));
 }
 
+TEST_F(PrefStoreTest, AValueOfAnotherKindIsLoggedOnceAndReadsAsTheDefault) {
+    ASSERT_TRUE(PrefStore::Open(DatabasePath()));
+    PrefStore::SetString("Coins", "lots");  // as a tampered save has it
+    Log::SetQuiet(true);
+    Log::ClearHistory();
+    EXPECT_EQ(PrefStore::GetInt("Coins", 0), 0);
+    EXPECT_EQ(PrefStore::GetInt("Coins", 0), 0);
+    EXPECT_EQ(Log::CountContaining("\"Coins\" is string, read as int"), 1);
+    EXPECT_TRUE(PrefStore::HasKey("Coins")) << "the value stays for a look";
+    Log::SetQuiet(false);
+}
+
 TEST_F(PrefStoreTest, SavedIntsOutsideTheirRangeReadAsTheNearestBound) {
     PrefStore::SetIntRange("Level", 1, 65);
     struct Case {

@@ -95,8 +95,9 @@ def moment(rng, game, kind):
     if kind == "cafe":
         open_day(game)
         tap_if_there(game, "Overlay/MorningScreen/StartFrame/StartButton")
+        # The tutorial scene is for new players (it ends on day 2); a returning player never sees it.
         for _ in range(rng.randrange(1, 15)):
-            action(rng, game)
+            action(rng, game, scenes=[1, 2, 3])
         return [{"cmd": "frames", "n": rng.randrange(1, 600)}]
     if kind == "tilematch":
         game.send({"cmd": "load", "scene": 2})

@@ -87,7 +87,7 @@ def point(rng):
     return [rng.randrange(WIDTH), rng.randrange(HEIGHT)]
 
 
-def action(rng, game):
+def action(rng, game, scenes=SCENES):
     """One random step; returns a short description for the failure report."""
     roll = rng.random()
     if roll < 0.40:
@@ -101,7 +101,7 @@ def action(rng, game):
         cmd = {"cmd": "key", "key": rng.choice(KEYS)}
         STATS["keys"] += 1
     elif roll < 0.55:
-        cmd = {"cmd": "load", "scene": rng.choice(SCENES)}
+        cmd = {"cmd": "load", "scene": rng.choice(scenes)}
     elif roll < 0.67:
         cmd = {"cmd": "frames", "n": rng.randrange(1, 90)}
     elif roll < 0.74:

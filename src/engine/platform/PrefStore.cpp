@@ -226,7 +226,14 @@ void Write(std::string_view key, Value value) {
 
 const Value* Lookup(std::string_view key, PrefStore::Kind kind) {
     auto found = mirror.find(key);
-    return found != mirror.end() && found->second.kind == kind ? &found->second : nullptr;
+    if (found == mirror.end()) return nullptr;
+    if (found->second.kind != kind) {
+        // A value of another kind (a tampered or outdated save) reads as the default, as a missing one.
+        Log::WarningOnce("PrefStore: saved \"" + std::string(key) + "\" is " + PrefStore::KindName(found->second.kind) +
+                         ", read as " + PrefStore::KindName(kind) + "; it reads as its default");
+        return nullptr;
+    }
+    return &found->second;
 }
 }  // namespace
 
