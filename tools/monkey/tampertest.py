@@ -61,6 +61,8 @@ def run_game(binary, data, script, trace=None):
         cmd = ["strace", "-f", "-qq", "-e", "trace=" + CALLS, "-e", "signal=none", "-s", "512", "-o", trace] + cmd
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
+    if trace:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"  # the leak checker cannot run under ptrace
     lines = "".join(json.dumps(c) + "\n" for c in script) + '{"cmd":"quit"}\n'
     p = subprocess.run(cmd, input=lines, capture_output=True, text=True, env=env, timeout=600)
     answers = [json.loads(a) for a in p.stdout.splitlines() if a.strip().startswith("{")]
