@@ -44,6 +44,7 @@
 #include "scenes/CafeDialogUi.h"
 #include "scenes/GoalsUiBuilder.h"
 #include "scenes/MarketPanelBuilder.h"
+#include "scenes/RouletteUiBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/TownsfolkUiBuilder.h"
@@ -821,6 +822,7 @@ void CafeSceneBuilder::Build() {
     day->clientsButtonMainScreen = folk;
     BuildHearts(canvas, folk);
     GoalsUiBuilder::QuestCard(canvas);
+    RewardCasket* casket = RouletteUiBuilder::Casket(canvas, CanvasPoint(975, 640));
     DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform);
     if (dialogs) {
         client->dialogPlayer = dialogs;
@@ -841,6 +843,10 @@ void CafeSceneBuilder::Build() {
     folk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
     if (Button* morningFolk = day->clientsButton.get())
         morningFolk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
+    if (Transform* morning = overlay.Find("MorningScreen"))
+        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, {0, -730}, *album);
+    RouletteUiBuilder::AffectionRoulette(*album, overlay);
+    RouletteUiBuilder::GiftWheel(overlay, *casket);
     AdsUiBuilder::Announcer(overlay);
     GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.

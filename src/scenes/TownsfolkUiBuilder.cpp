@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdRewardAnnouncer.h"
+#include "ads/RewardButton.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "scenes/AdsUiBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/ScrollRectEnsureVisible.h"
 #include "townsfolk/ClientHolder.h"
@@ -23,6 +26,8 @@ using namespace Palette;
 
 namespace {
 constexpr Vector2 kCardSize{176, 228};
+// The factor of a watched affection booster video on today's serves.
+constexpr float kAffectionBoost = 2;
 
 ParticleSystem* Sparkles(Transform& parent, const char* name, int burst, float size, bool loop) {
     ParticleSettings s = SparkleSettings(loop ? "Heart" : "Sparkle", burst, 160, size, 0.7f);
@@ -101,10 +106,11 @@ ClientsPanel* TownsfolkUiBuilder::Album(Transform& canvas) {
     GameObject* card = Card("Card", panel->transform, {0, -20}, {1010, 1560});
     Ribbon(card->transform, {0, 770}, "Townsfolk");
 
-    GameObject* viewport = UiNode("Viewport", card->transform, {0, -40}, {960, 1380});
+    // The grid over most of the card; the bottom row holds the wheel's button.
+    GameObject* viewport = UiNode("Viewport", card->transform, {0, 45}, {960, 1260});
     viewport->AddComponent<Mask>();
     auto* scrollRect = viewport->AddComponent<ScrollRect>();
-    GameObject* grid = UiNode("Grid", viewport->transform, {0, 0}, {960, 1380});
+    GameObject* grid = UiNode("Grid", viewport->transform, {0, 0}, {960, 1260});
     auto* layout = grid->AddComponent<GridLayoutGroup>();
     layout->cellSize = kCardSize;
     layout->cellSpacing = {18, 20};
@@ -162,4 +168,19 @@ ClientsPanel* TownsfolkUiBuilder::Album(Transform& canvas) {
     album->panelControls = controls;
     album->scroll = ensure;
     return album;
+}
+
+Button* TownsfolkUiBuilder::AffectionBoost(Transform& parent, Vector2 at, ClientsPanel& album) {
+    RewardButton* boost = AdsUiBuilder::RewardButtonView("HeartsGainButton", parent, at, {500, 140},
+                                                         RewardedVideoAdType::AffectionMult,
+                                                         {"Double hearts", "Loading\xE2\x80\xA6", "Hearts doubled!"},
+                                                         46);
+    Picture(UiNode("Heart", boost->transform, {228, 52}, {64, 64}), "Heart");
+    boost->adAction.AddListener(
+        [&album] {
+            album.SetAffectionBooster(kAffectionBoost);
+            AdRewardAnnouncer::OnAdReward.Invoke("Double hearts all day!");
+        },
+        &album, &album);
+    return boost->gameObject.GetComponent<Button>();
 }

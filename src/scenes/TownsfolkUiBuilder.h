@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/core/Math.h"
+
+class Button;
 class ClientsPanel;
 class Transform;
 
@@ -9,5 +12,9 @@ namespace TownsfolkUiBuilder {
 
 // The album over `canvas`, slid out to the left until opened.
 ClientsPanel* Album(Transform& canvas);
+
+// The morning's affection booster at `at` in `parent`: a rewarded video that doubles the affection
+// of today's serves through the album's SetAffectionBooster.
+Button* AffectionBoost(Transform& parent, Vector2 at, ClientsPanel& album);
 
 }  // namespace TownsfolkUiBuilder

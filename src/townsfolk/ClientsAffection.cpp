@@ -131,7 +131,11 @@ int ClientsAffection::GetClientAffection(const std::string& clientName) {
 }
 
 int ClientsAffection::ClientAffectionUntilHeart(int clientNumber) {
-    const Records* r = FindOrWarn(ClientName(clientNumber), "points to the next heart");
+    return ClientAffectionUntilHeart(ClientName(clientNumber));
+}
+
+int ClientsAffection::ClientAffectionUntilHeart(const std::string& clientName) {
+    const Records* r = FindOrWarn(clientName, "points to the next heart");
     return Records::pointsPerHeart - (r ? *r : kNewRecord).Affection % Records::pointsPerHeart;
 }
 

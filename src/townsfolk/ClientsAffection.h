@@ -27,6 +27,7 @@ public:
     void AddClientAffection(int clientNumber, int value, bool useMod);
     int GetClientAffection(const std::string& clientName);
     int ClientAffectionUntilHeart(int clientNumber);
+    int ClientAffectionUntilHeart(const std::string& clientName);
     std::vector<std::string> GetKnownClients() const;
     int GetClientCount() const;
     bool IsClientExists(const std::string& clientName) const;

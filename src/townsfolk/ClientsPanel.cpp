@@ -159,10 +159,9 @@ bool ClientsPanel::ShowProgress() {
     return true;
 }
 
-void ClientsPanel::ShowProgressForce() {
-    shown = true;
-    StartRoutine(Progress());
-}
+// A forced display (the roulette's win) leaves the day's own display to come: the day's end still
+// shows what the day brought.
+void ClientsPanel::ShowProgressForce() { StartRoutine(Progress()); }
 
 void ClientsPanel::Skip() {
     if (!displaying_) return;
@@ -172,6 +171,8 @@ void ClientsPanel::Skip() {
 }
 
 Routine ClientsPanel::Progress() {
+    // One display at a time: a second one waits for the first to end.
+    while (displaying_) co_await Wait::Frame();
     displaying_ = true;
     // The album may still be building when the day ends at once.
     while (!built_) co_await Wait::Frame();

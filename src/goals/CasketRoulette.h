@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "goals/WheelSpin.h"
+
+class Bonus;
+class GameObject;
+class Image;
+class ParticleSystem;
+class Text;
+
+// The casket's gift wheel: eight slots of coin, gem and booster prizes; once the reward casket is
+// full it spins on a tap, empties the casket and pays the slot it stops on.
+class CasketRoulette : public Component {
+    TC_COMPONENT(CasketRoulette)
+public:
+    Ref<GameObject> rotatingPoint;
+    Ref<GameObject> upDownPointer;
+    Ref<GameObject> portraitParent;
+    std::vector<Ref<Image>> portraits;
+    // Each slot's amount: the first text in its holder.
+    std::vector<Ref<Text>> portraitTexts;
+    WheelSpin::Curve animationCurve;
+    float speedMod = 0.1f;
+    int spinNum = 56;
+    float maxSpinDuration = 9;
+    int winner = 0;
+    Ref<GameObject> buttonBack;
+
+    std::vector<const Bonus*> bonuses;
+    Ref<GameObject> buttonSpin;
+    Ref<GameObject> animator;
+    Ref<Image> animateWinnerHolder;
+    Ref<Text> animateText;
+    Ref<ParticleSystem> particles;
+    const Bonus* winnerId = nullptr;
+    // The fade group of the wheel's panel (the object that opens and closes).
+    Ref<GameObject> panel;
+
+    // Raised once the casket's counter went back to zero at a spin.
+    Event<> OnCasketEmptied;
+
+    void OpenRoulette();
+    void CloseRoulette();
+    void CloseRouletteButton();
+    void StartSpin();
+    bool FillPortraits();
+
+    bool spinning() const { return spinning_; }
+    // A bonus's value as the slot and the prize text show it: "50", "2.5".
+    static std::string ValueText(float value);
+    // What the prize display says: "<value> <bonusName> gained!".
+    static std::string PrizeText(const Bonus& bonus);
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    Routine Spin();
+    Routine Prize();
+    Routine CloseRouletteCo(bool deactivate);
+    bool spinning_ = false;
+};

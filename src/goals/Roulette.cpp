@@ -1,0 +1,233 @@
+#include "goals/Roulette.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "ads/RewardButton.h"
+#include "cafe/SpriteManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Random.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiInspect.h"
+#include "shell/AudioManager.h"
+#include "shell/Tweening.h"
+#include "townsfolk/ClientsAffection.h"
+#include "townsfolk/ClientsPanel.h"
+
+namespace {
+constexpr float kFade = 0.7f;
+
+void Sfx(const char* name) {
+    if (AudioManager* audio = AudioManager::audioManager.get()) audio->PlayEffect(name);
+}
+// Canvas pixels of the winner's flight down off the wheel (five UI units).
+constexpr float kWinnerDrop = 500;
+
+void SetGroup(CanvasGroup* g, float alpha, bool interactable) {
+    if (!g) return;
+    g->alpha = alpha;
+    g->interactable = interactable;
+    g->blocksRaycasts = interactable;
+}
+
+// The number after the last "_" of a townsperson's name, or −1.
+int NumberOf(const std::string& name) {
+    const size_t cut = name.rfind('_');
+    if (cut == std::string::npos || cut + 1 >= name.size()) return -1;
+    const std::string digits = name.substr(cut + 1);
+    for (char c : digits)
+        if (c < '0' || c > '9') return -1;
+    return digits.size() > 6 ? -1 : std::atoi(digits.c_str());
+}
+}  // namespace
+
+GameObject* Roulette::panel() const {
+    Transform* parent = transform.parent();
+    return parent ? &parent->gameObject : nullptr;
+}
+
+void Roulette::Awake() {
+    // Each slot holder's second child's first child is its picture.
+    portraits.clear();
+    if (!portraitParent) return;
+    for (int i = 0; i < portraitParent->transform.childCount(); ++i) {
+        Transform* holder = portraitParent->transform.GetChild(i);
+        Transform* frame = holder->childCount() > 1 ? holder->GetChild(1) : nullptr;
+        Transform* picture = frame && frame->childCount() > 0 ? frame->GetChild(0) : nullptr;
+        Image* image = picture ? picture->gameObject.GetComponent<Image>() : nullptr;
+        portraits.push_back(image);
+    }
+}
+
+void Roulette::Start() {
+    if (rewardButton) rewardButton->adAction.AddListener(this, &Roulette::StartSpin);
+    if (clientsPanel) clientsPanel->OnOpened.Add(this, &Roulette::TryInit);
+    if (GameObject* p = panel()) {
+        if (auto* g = p->GetComponent<CanvasGroup>()) g->alpha = 1;
+        p->SetActive(false);
+    }
+    if (winnerCopy) winnerCopy->SetActive(false);
+}
+
+bool Roulette::FillPortraits() {
+    ClientsAffection* records = ClientsAffection::Instance;
+    const std::vector<std::string> names = records ? records->GetKnownClients() : std::vector<std::string>{};
+    if (names.empty()) return false;
+    SpriteManager* sprites = SpriteManager::Instance;
+    for (size_t k = 0; k < portraits.size(); ++k) {
+        Image* slot = portraits[k].get();
+        if (!slot) continue;
+        const std::string& name = names[k % names.size()];
+        if (const Sprite* s = sprites ? sprites->GetClientSprite(name) : nullptr) slot->sprite = s;
+        else Log::WarningOnce("Roulette: no sprite for \"" + name + "\"");
+    }
+    return true;
+}
+
+void Roulette::SetControl(bool canSpin) {
+    SetGroup(rouletteActivator.get(), canSpin ? 1.f : 0.f, canSpin);
+    SetGroup(rouletteBlockedPan.get(), canSpin ? 0.f : 1.f, !canSpin);
+}
+
+void Roulette::TryInit() {
+    if (spinning_) return;
+    if (FillPortraits() && SpriteManager::Instance) {
+        if (rewardButton && gameObject.activeInHierarchy()) rewardButton->Init();
+        SetControl(true);
+    } else {
+        SetControl(false);
+    }
+}
+
+void Roulette::OpenRoulette() {
+    GameObject* p = panel();
+    if (!p) return;
+    // Each spin turns from the rest: the wheel opens at zero.
+    if (rotatingPoint) rotatingPoint->transform.localEulerAngles.z = 0;
+    p->SetActive(true);
+    if (buttonBack) buttonBack->SetActive(true);
+    if (rewardButton) rewardButton->gameObject.SetActive(true);
+    TryInit();
+    if (auto* g = p->GetComponent<CanvasGroup>()) {
+        g->alpha = 0;
+        Tweening::TweenAlphaTo(*g, 1, kFade, true);
+    }
+}
+
+Routine Roulette::CloseRouletteCo(bool deactivate) {
+    GameObject* p = panel();
+    if (!p) co_return;
+    if (auto* g = p->GetComponent<CanvasGroup>()) Tweening::TweenAlphaTo(*g, 0, kFade, true);
+    co_await Wait::Realtime(kFade);
+    if (deactivate)
+        if (GameObject* still = panel()) still->SetActive(false);
+}
+
+void Roulette::CloseRoulette() {
+    if (spinning_) return;
+    StartRoutine(CloseRouletteCo(false));
+}
+
+void Roulette::CloseRouletteButton() {
+    if (spinning_) return;
+    StartRoutine(CloseRouletteCo(true));
+}
+
+void Roulette::StartSpin() {
+    if (spinning_) return;
+    if (clientsPanel) clientsPanel->MarkUseRoulette();
+    winner = Random::Range(0, WheelSpin::kSlots);
+    StartRoutine(Spin());
+}
+
+void Roulette::Tick() { Sfx("RouletteTick"); }
+
+Routine Roulette::Spin() {
+    spinning_ = true;
+    if (buttonBack) buttonBack->SetActive(false);
+    if (rewardButton) rewardButton->gameObject.SetActive(false);
+    const int extra = Random::Range(-2, 3);
+    WheelSpin spin(WheelSpin::TargetAngle(spinNum, extra, winner), &animationCurve, speedMod, Time::fixedDeltaTime,
+                   maxSpinDuration);
+    co_await WheelSpin::Turn(spin, rotatingPoint, upDownPointer, WheelSpin::Clock::Real, false, [this] { Tick(); });
+    co_await Prize();
+    spinning_ = false;
+}
+
+Routine Roulette::Prize() {
+    const size_t slot = static_cast<size_t>(winner);
+    Image* picture = slot < portraits.size() ? portraits[slot].get() : nullptr;
+    const Sprite* face = picture ? picture->sprite : nullptr;
+    winnerName = face ? face->name : "";
+    winnerId = NumberOf(winnerName);
+    ClientsAffection* records = ClientsAffection::Instance;
+    if (records && records->IsClientExists(winnerName)) {
+        // One point past the next hundred; the record takes at most a heart at a time.
+        records->AddClientAffection(winnerName, records->ClientAffectionUntilHeart(winnerName) + 1, false);
+        records->SaveData();
+    } else {
+        Log::Warning("Roulette: the winning slot shows no townsperson with a record");
+    }
+    Sfx("RouletteWin");
+
+    // The winner lifts off the wheel and drops toward the album while the wheel fades away.
+    Ref<GameObject> copy = winnerCopy;
+    if (copy && picture) {
+        copy->SetActive(true);
+        copy->transform.SetPosition(picture->transform.position());
+        copy->transform.localScale = {1, 1, 1};
+        if (Transform* shown = copy->transform.childCount() > 0 ? copy->transform.GetChild(0) : nullptr)
+            if (auto* image = shown->gameObject.GetComponent<Image>()) image->sprite = face;
+        Vector3 down = copy->transform.localPosition;
+        down.y -= kWinnerDrop;
+        Tweening::Scale(copy->transform, {2, 2, 1}, 1, true);
+        Tweening::LocalMove(copy->transform, down, 1, true);
+    }
+    StartRoutine(CloseRouletteCo(false));
+    co_await Wait::Realtime(1);
+    co_await Wait::Realtime(0.5f);
+    if (copy) {
+        if (heartOverflow) {
+            Transform* at = copy->transform.childCount() > 0 ? copy->transform.GetChild(0) : &copy->transform;
+            heartOverflow->transform.SetPosition(at->position());
+            heartOverflow->Emit(heartOverflow->burstCount);
+        }
+        Tweening::Scale(copy->transform, {0, 0, 1}, 0.5f, true);
+    }
+    if (clientsPanel) clientsPanel->ShowProgressForce();
+    co_await Wait::Realtime(1);
+    if (copy) copy->SetActive(false);
+    spinning_ = false;
+    TryInit();
+    if (GameObject* p = panel()) p->SetActive(false);
+}
+
+void Roulette::Inspect(nlohmann::json& out) const {
+    out["rotatingPoint"] = UiInspect::PathOf(rotatingPoint.get());
+    out["upDownPointer"] = UiInspect::PathOf(upDownPointer.get());
+    out["portraitParent"] = UiInspect::PathOf(portraitParent.get());
+    nlohmann::json faces = nlohmann::json::array();
+    for (const auto& p : portraits) faces.push_back(p && p->sprite ? nlohmann::json(p->sprite->name) : nullptr);
+    out["portraits"] = faces;
+    nlohmann::json curve = nlohmann::json::array();
+    for (const auto& k : animationCurve) curve.push_back({k.time, k.value});
+    out["animationCurve"] = curve;
+    out["speedMod"] = speedMod;
+    out["spinNum"] = spinNum;
+    out["winner"] = winner;
+    out["buttonBack"] = UiInspect::PathOf(buttonBack.get());
+    out["rouletteActivator"] = UiInspect::PathOf(rouletteActivator.get());
+    out["rouletteBlockedPan"] = UiInspect::PathOf(rouletteBlockedPan.get());
+    out["clientsPanel"] = UiInspect::PathOf(clientsPanel.get());
+    out["heartOverflow"] = UiInspect::PathOf(heartOverflow.get());
+    out["rewardButton"] = UiInspect::PathOf(rewardButton.get());
+    out["winnerId"] = winnerId;
+    out["winnerName"] = winnerName;
+    out["spinning"] = spinning_;
+    out["angle"] = rotatingPoint ? rotatingPoint->transform.localEulerAngles.z : 0.f;
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "goals/WheelSpin.h"
+
+class Button;
+class CanvasGroup;
+class ClientsPanel;
+class GameObject;
+class Image;
+class ParticleSystem;
+class RewardButton;
+struct Sprite;
+
+// The affection wheel of the townsfolk album: eight slots of townsfolk who can still grow fonder;
+// after a watched rewarded video it spins, and the townsperson it stops on gets just enough affection
+// for their next heart. Lives on an object whose parent is the wheel's panel (with a fade group).
+class Roulette : public Component {
+    TC_COMPONENT(Roulette)
+public:
+    Ref<GameObject> rotatingPoint;
+    Ref<GameObject> upDownPointer;
+    Ref<GameObject> portraitParent;
+    std::vector<Ref<Image>> portraits;
+    WheelSpin::Curve animationCurve;
+    float speedMod = 0.1f;
+    int spinNum = 56;
+    float maxSpinDuration = 9;
+    int winner = 0;
+    Ref<GameObject> buttonBack;
+
+    Ref<CanvasGroup> rouletteActivator;
+    Ref<CanvasGroup> rouletteBlockedPan;
+    Ref<ClientsPanel> clientsPanel;
+    Ref<ParticleSystem> heartOverflow;
+    Ref<RewardButton> rewardButton;
+    // The winner's number after the last "_" of their name, or −1 for a name without one.
+    int winnerId = -1;
+    // The winner by name: what the prize goes to, so townsfolk of any name win.
+    std::string winnerName;
+    // The copy of the winning slot that flies off the wheel: a hidden holder whose first child shows
+    // the winner's portrait, over the wheel's panel.
+    Ref<GameObject> winnerCopy;
+
+    void TryInit();
+    void OpenRoulette();
+    void CloseRoulette();
+    void CloseRouletteButton();
+    void StartSpin();
+    bool FillPortraits();
+
+    bool spinning() const { return spinning_; }
+    GameObject* panel() const;
+
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    Routine Spin();
+    Routine Prize();
+    Routine CloseRouletteCo(bool deactivate);
+    void SetControl(bool canSpin);
+    void Tick();
+    bool spinning_ = false;
+};
