@@ -35,20 +35,9 @@ const WheelSpin::Curve kSpinCurve = {{0, 3.6f}, {0.55f, 2.4f}, {0.8f, 1.3f}, {0.
 const char* const kCasketPrizes[] = {"Coins120", "Gems5", "Boomerang2", "Shuffle2", "Eraser2"};
 
 ParticleSystem* Burst(Transform& parent, const char* name, const char* sprite, int count, float size) {
-    GameObject* g = GameObject::Create(name, &parent);
-    auto* p = g->AddComponent<ParticleSystem>();
-    p->sprite = SpriteOrNull(sprite);
-    p->burstCount = count;
-    p->startSpeed = 420;
-    p->speedJitter = 0.5f;
-    p->lifetime = 0.9f;
-    p->lifetimeJitter = 0.3f;
-    p->size = size;
-    p->startScale = 1;
-    p->endScale = 0.2f;
-    p->sortingLayerName = "UI";
-    p->sortingOrder = 60;
-    return p;
+    ParticleSettings settings = SparkleSettings(sprite, count, 420, size, 0.9f);
+    settings.speedJitter = 0.5f;
+    return Particles(name, &parent, settings, {}, "UI", 60);
 }
 
 // The wheel: the disc (`rotatingPoint`) with its eight slot holders in `Slots` (`portraitParent`), slot k
