@@ -844,7 +844,7 @@ void CafeSceneBuilder::Build() {
     if (Button* morningFolk = day->clientsButton.get())
         morningFolk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
     if (Transform* morning = overlay.Find("MorningScreen"))
-        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, {0, -730}, *album);
+        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, {0, -866}, *album);
     RouletteUiBuilder::AffectionRoulette(*album, overlay);
     RouletteUiBuilder::GiftWheel(overlay, *casket);
     AdsUiBuilder::Announcer(overlay);

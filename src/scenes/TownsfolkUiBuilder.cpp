@@ -171,11 +171,11 @@ ClientsPanel* TownsfolkUiBuilder::Album(Transform& canvas) {
 }
 
 Button* TownsfolkUiBuilder::AffectionBoost(Transform& parent, Vector2 at, ClientsPanel& album) {
-    RewardButton* boost = AdsUiBuilder::RewardButtonView("HeartsGainButton", parent, at, {500, 140},
+    RewardButton* boost = AdsUiBuilder::RewardButtonView("HeartsGainButton", parent, at, {480, 124},
                                                          RewardedVideoAdType::AffectionMult,
                                                          {"Double hearts", "Loading\xE2\x80\xA6", "Hearts doubled!"},
                                                          46);
-    Picture(UiNode("Heart", boost->transform, {228, 52}, {64, 64}), "Heart");
+    Picture(UiNode("Heart", boost->transform, {220, 44}, {60, 60}), "Heart");
     boost->adAction.AddListener(
         [&album] {
             album.SetAffectionBooster(kAffectionBoost);
