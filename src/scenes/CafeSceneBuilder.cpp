@@ -47,6 +47,7 @@
 #include "scenes/RouletteUiBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
+#include "scenes/ShopUiBuilder.h"
 #include "scenes/TownsfolkUiBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PlayerLevel.h"
@@ -871,4 +872,8 @@ void CafeSceneBuilder::Build() {
     if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
     if (day->morningMarketButton)
         day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
+
+    // The premium shop over the market: its buttons on the counter and the morning screen, the offers.
+    const Vector2 offers = CanvasPoint(130, 760);
+    ShopUiBuilder::Build(canvas, CanvasPoint(990, 600), overlay, overlay.Find("MorningScreen"), &offers);
 }

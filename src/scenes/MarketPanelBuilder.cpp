@@ -26,30 +26,12 @@ constexpr Vector2 kRowSize{900, 260};
 constexpr float kRowSpacing = 18;
 constexpr float kTabY = 570;
 
-Image* Flat(GameObject* g, Color color) {
-    Image* image = Picture(g, "WhitePixel", color);
-    image->color = color;
-    return image;
-}
-// A picture from the art kit; one given its sprite later (item pictures) starts untinted.
-Image* Art(GameObject* g, const char* sprite, bool taps = false) {
-    Image* image = Picture(g, sprite, kCaramel, taps ? Taps::Catch : Taps::Pass);
-    if (!image->sprite) image->color = Color::white();
-    return image;
-}
-Text* Words(GameObject* g, const std::string& text, int size, Color color, const char* font = Font::Title) {
-    Text* t = Label(g, text, size, color, font);
-    t->minFontSize = 18;
-    return t;
-}
-Text* WhiteOnButton(GameObject* g, const std::string& text, int size, Color lip) {
-    return Outline(Words(g, text, size, Color::white()), lip, 4);
-}
+constexpr int kMinText = 18;
 
 // The right-hand column of a row: one of the four states sits here.
 GameObject* StateBox(const char* name, Transform& row, const char* sprite) {
     GameObject* g = UiNode(name, row, {305, -10}, {240, 124});
-    Art(g, sprite, true);
+    PictureSlot(g, sprite, Taps::Catch);
     return g;
 }
 }  // namespace
@@ -59,49 +41,54 @@ MarketItemHolder* MarketPanelBuilder::BuildRow(Transform& parent) {
     Picture(row, "Panel", kRowFace)->color = kRowFace;
 
     GameObject* frame = UiNode("Frame", row->transform, {-340, 0}, {190, 190});
-    Art(frame, "ButtonRound")->color = Color(1, 1, 1, 0.9f);
-    Image* picture = Art(UiNode("Image", frame->transform, {0, 6}, {140, 140}), "");
+    PictureSlot(frame, "ButtonRound")->color = Color(1, 1, 1, 0.9f);
+    Image* picture = PictureSlot(UiNode("Image", frame->transform, {0, 6}, {140, 140}), "");
     picture->preserveAspect = true;
 
-    Text* title = Words(UiNode("Title", row->transform, {-20, 84}, {420, 58}), "Item", 40, kCocoa);
+    Text* title = Label(UiNode("Title", row->transform, {-20, 84}, {420, 58}), "Item", 40, kCocoa, Font::Title,
+                        kMinText);
     title->alignment = TextAnchor::MiddleLeft;
-    Text* description = Words(UiNode("Description", row->transform, {-20, 22}, {420, 66}), "", 26, kCaramel,
-                              Font::Body);
+    Text* description = Label(UiNode("Description", row->transform, {-20, 22}, {420, 66}), "", 26, kCaramel, Font::Body,
+                              kMinText);
     description->alignment = TextAnchor::MiddleLeft;
     Text* property = Label(UiNode("Property", row->transform, {-20, -70}, {420, 84}), "", 28, kCocoa, Font::Body);
     property->bestFit = false;
     property->alignment = TextAnchor::MiddleLeft;
     property->wrap = false;
-    Image* propertyIcon = Art(UiNode("PropertyIcon", row->transform, {0, -70}, {46, 46}), "Coin");
+    Image* propertyIcon = PictureSlot(UiNode("PropertyIcon", row->transform, {0, -70}, {46, 46}), "Coin");
 
     // The meal's price now and after the upgrade: "6 → 8".
     GameObject* costUp = UiNode("CostUp", row->transform, {0, -70}, {150, 50});
-    Art(costUp, "HudPill")->color = Color(1, 1, 1, 0.95f);
+    PictureSlot(costUp, "HudPill")->color = Color(1, 1, 1, 0.95f);
     GameObject* values = UiNode("Values", costUp->transform, {0, 2}, {150, 50});
-    Words(UiNode("From", values->transform, {-44, 0}, {56, 40}), "0", 30, Color::white())->outline = true;
-    Text* to = Words(UiNode("To", values->transform, {46, 0}, {56, 40}), "0", 30, Color(1, 0.86f, 0.3f, 1));
+    Label(UiNode("From", values->transform, {-44, 0}, {56, 40}), "0", 30, Color::white(), Font::Title, kMinText)
+        ->outline = true;
+    Text* to = Label(UiNode("To", values->transform, {46, 0}, {56, 40}), "0", 30, Color(1, 0.86f, 0.3f, 1), Font::Title,
+                     kMinText);
     to->outline = true;
-    Words(UiNode("Arrow", values->transform, {2, 0}, {30, 40}), "»", 30, Color::white());
+    Label(UiNode("Arrow", values->transform, {2, 0}, {30, 40}), "»", 30, Color::white(), Font::Title, kMinText);
     costUp->SetActive(false);
 
     GameObject* buy = StateBox("BuyButton", row->transform, "ButtonGreen");
-    Image* currency = Art(UiNode("Currency", buy->transform, {-68, 8}, {58, 58}), "Coin");
-    Text* cost = WhiteOnButton(UiNode("Cost", buy->transform, {22, 8}, {120, 64}), "0", 44, kLeafDark);
+    Image* currency = PictureSlot(UiNode("Currency", buy->transform, {-68, 8}, {58, 58}), "Coin");
+    Text* cost = ButtonLabel(UiNode("Cost", buy->transform, {22, 8}, {120, 64}), "0", 44, kLeafDark, kMinText);
     Button* buyButton = buy->AddComponent<Button>();
 
     GameObject* blocker = StateBox("Blocker", row->transform, "ButtonGrey");
-    Art(UiNode("Lock", blocker->transform, {-70, 8}, {62, 62}), "Lock");
-    Words(UiNode("Caption", blocker->transform, {26, 28}, {130, 34}), "Level", 26, Color::white());
-    Text* level = WhiteOnButton(UiNode("TargetLevel", blocker->transform, {26, -8}, {130, 48}), "1", 42, kGreyDark);
+    PictureSlot(UiNode("Lock", blocker->transform, {-70, 8}, {62, 62}), "Lock");
+    Label(UiNode("Caption", blocker->transform, {26, 28}, {130, 34}), "Level", 26, Color::white(), Font::Title,
+          kMinText);
+    Text* level = ButtonLabel(UiNode("TargetLevel", blocker->transform, {26, -8}, {130, 48}), "1", 42, kGreyDark,
+                              kMinText);
 
     GameObject* use = StateBox("UseButton", row->transform, "ButtonBlue");
-    WhiteOnButton(UiNode("Label", use->transform, {0, 8}, {180, 70}), "Use", 48, Color(0.145f, 0.44f, 0.71f, 1));
+    ButtonLabel(UiNode("Label", use->transform, {0, 8}, {180, 70}), "Use", 48, Color(0.145f, 0.44f, 0.71f, 1),
+                kMinText);
     Button* useButton = use->AddComponent<Button>();
 
     GameObject* inUse = UiNode("InUse", row->transform, {305, -10}, {240, 124});
-    Art(UiNode("Check", inUse->transform, {-84, 0}, {58, 58}), "Check");
-    Text* inUseText = Words(UiNode("Label", inUse->transform, {24, 0}, {160, 60}), "In use", 36, kLeafDark);
-    (void)inUseText;
+    PictureSlot(UiNode("Check", inUse->transform, {-84, 0}, {58, 58}), "Check");
+    Label(UiNode("Label", inUse->transform, {24, 0}, {160, 60}), "In use", 36, kLeafDark, Font::Title, kMinText);
 
     auto* holder = row->AddComponent<MarketItemHolder>();
     holder->title = title;
@@ -140,13 +127,8 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
     Dim(UiNode("Dim", window->transform, {0, 0}, {1080, 1920}), 0.5f);
     GameObject* card = UiNode("Card", window->transform, {0, -40}, {1000, 1580});
     Picture(card, "Panel", kCream, Taps::Catch);
-    GameObject* ribbon = UiNode("Header", card->transform, {0, 770}, {600, 140});
-    Art(ribbon, "PanelHeader");
-    Text* heading = WhiteOnButton(UiNode("Title", ribbon->transform, {0, 10}, {520, 100}), "Market", 62, kCoralDeep);
-    (void)heading;
-    GameObject* close = UiNode("CloseButton", card->transform, {440, 760}, {110, 110});
-    Art(close, "CloseButton", true);
-    Button* closeButton = close->AddComponent<Button>();
+    Outline(Ribbon(card->transform, {0, 770}, "Market"), kCoralDeep, 4);
+    Button* closeButton = CloseButton(card->transform, {440, 760});
 
     auto* market = root->AddComponent<MarketManager>();
     market->panel = window;
@@ -162,9 +144,9 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
         MarketItemType tab;
         tab.type = static_cast<MarketItemType::MarketItemTypes>(t);
         GameObject* g = UiNode(MarketItemType::ToString(tab.type), tabs->transform, {xs[t], kTabY}, {300, 110});
-        Art(g, "TabOn", true);
-        WhiteOnButton(UiNode("Caption", g->transform, {0, 10}, {260, 64}), MarketItemType::ToString(tab.type), 38,
-                      kCoralDeep);
+        PictureSlot(g, "TabOn", Taps::Catch);
+        ButtonLabel(UiNode("Caption", g->transform, {0, 10}, {260, 64}), MarketItemType::ToString(tab.type), 38,
+                    kCoralDeep, kMinText);
         tab.tab = g->AddComponent<Button>();
         tab.initialTabY = kTabY;
         if (lists && lists->contains(MarketItemType::ToString(tab.type)))
@@ -177,7 +159,7 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
 
     // The list: rows in a column that scrolls inside the card.
     GameObject* view = UiNode("List", card->transform, {0, -90}, {940, 1240});
-    Flat(view, Color(0.98f, 0.92f, 0.82f, 1))->raycastTarget = true;  // drags anywhere in the list scroll it
+    FlatRect(view, Color(0.98f, 0.92f, 0.82f, 1))->raycastTarget = true;  // drags anywhere in the list scroll it
     view->AddComponent<Mask>();
     auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* items = UiNode("Items", view->transform, {0, 620}, {940, 1240});
@@ -195,10 +177,11 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
     // The announcement of a purchase: the item pops up with its kind.
     GameObject* pop = UiNode("PurchaseAnnouncement", window->transform, {0, 80}, {700, 700});
     pop->AddComponent<CanvasGroup>();
-    Art(UiNode("Glow", pop->transform, {0, 60}, {640, 640}), "Glow");
-    Image* shown = Art(UiNode("ItemImage", pop->transform, {0, 60}, {300, 300}), "");
+    PictureSlot(UiNode("Glow", pop->transform, {0, 60}, {640, 640}), "Glow");
+    Image* shown = PictureSlot(UiNode("ItemImage", pop->transform, {0, 60}, {300, 300}), "");
     shown->preserveAspect = true;
-    Text* text = WhiteOnButton(UiNode("Text", pop->transform, {0, -170}, {700, 120}), "New Decor!", 80, kCoralDeep);
+    Text* text = ButtonLabel(UiNode("Text", pop->transform, {0, -170}, {700, 120}), "New Decor!", 80, kCoralDeep,
+                             kMinText);
     auto* anim = pop->AddComponent<Animation>();
     anim->AddClip(AnimationClip("Show", 1.6f)
                       .Scale({{0, {0.3f, 0.3f, 1}}, {0.25f, {1.1f, 1.1f, 1}}, {0.4f, {1, 1, 1}}, {1.6f, {1, 1, 1}}})
@@ -215,11 +198,11 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
 Button* MarketPanelBuilder::BuildMarketButton(const char* name, Transform& parent, Vector2 position,
                                               MarketManager* market) {
     GameObject* g = UiNode(name, parent, position, {140, 140});
-    Art(g, "ButtonRound", true);
-    Art(UiNode("Cart", g->transform, {0, 6}, {92, 92}), "MarketCart");
+    PictureSlot(g, "ButtonRound", Taps::Catch);
+    PictureSlot(UiNode("Cart", g->transform, {0, 6}, {92, 92}), "MarketCart");
     GameObject* marker = UiNode("New", g->transform, {46, 46}, {56, 56});
-    Art(marker, "Badge")->color = kCoral;
-    Words(UiNode("Label", marker->transform, {0, 2}, {44, 40}), "!", 34, Color::white());
+    PictureSlot(marker, "Badge")->color = kCoral;
+    Label(UiNode("Label", marker->transform, {0, 2}, {44, 40}), "!", 34, Color::white(), Font::Title, kMinText);
     marker->SetActive(false);
     Button* button = g->AddComponent<Button>();
     if (market) {
@@ -232,8 +215,8 @@ Button* MarketPanelBuilder::BuildMarketButton(const char* name, Transform& paren
 PurchaseDemo* MarketPanelBuilder::BuildPurchaseDemo(Transform& canvas) {
     GameObject* root = UiNode("PurchaseDemo", canvas, {0, 0}, {1080, 1920});
     GameObject* banner = UiNode("Banner", root->transform, {0, 520}, {760, 150});
-    Art(banner, "PanelHeader");
-    WhiteOnButton(UiNode("Title", banner->transform, {0, 10}, {680, 100}), "New in your cafe!", 58, kCoralDeep);
+    PictureSlot(banner, "PanelHeader");
+    ButtonLabel(UiNode("Title", banner->transform, {0, 10}, {680, 100}), "New in your cafe!", 58, kCoralDeep, kMinText);
     Button* next = PillButton("ToNextButton", root->transform, {0, -120}, {480, 160}, Pill::Green, "Open up!", 58);
     next->gameObject.AddComponent<CanvasGroup>();
     auto* demo = root->AddComponent<PurchaseDemo>();

@@ -7,6 +7,7 @@
 #include "scenes/GoalsUiBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
 #include "scenes/PlaceholderScenes.h"
+#include "scenes/ShopUiBuilder.h"
 #include "scenes/StartSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
 #include "shell/AudioManager.h"
@@ -28,4 +29,5 @@ void EnsureRunManagers() {
     VibrationManager::Ensure();
     AdsUiBuilder::Install();
     GoalsUiBuilder::Install();
+    ShopUiBuilder::Install();
 }

@@ -81,4 +81,6 @@ inline constexpr const char* claimed = "_claimed";
 // The sandbox store: confirmed purchases not yet granted ("id:product|..."), the last transaction number.
 inline constexpr const char* StorePending = "StorePending";
 inline constexpr const char* StoreTransactionSeq = "StoreTransactionSeq";
+// The end moment of the starter offer's timer (its run-out writes Starter_timeout).
+inline constexpr const char* StarterOfferEnd = "StarterOfferEnd";
 }  // namespace PrefKeys

@@ -1,10 +1,12 @@
 #include "shop/InAppShopItem.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/content/Content.h"
 #include "engine/content/JsonNumber.h"
+#include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Sprites.h"
 #include "shell/PrefKeys.h"
@@ -24,6 +26,24 @@ double InAppShopItem::GetCost() const {
 std::string InAppShopItem::GetCurrencyCode() const {
     const Store* store = Store::Current();
     return store ? store->CurrencyCode(productId) : "USD";
+}
+
+InAppShopItem* InAppShopItem::Find(const std::string& assetName) {
+    const std::vector<std::string> shipped = Content::List("InAppShopItems");
+    if (!std::binary_search(shipped.begin(), shipped.end(), assetName)) {
+        Log::Warning("premium shop: no pack '" + assetName + "' in the catalogue; skipped");
+        return nullptr;
+    }
+    InAppShopItem* pack = Content::Load<InAppShopItem>("InAppShopItems/", assetName);
+    if (pack) pack->assetName = assetName;
+    return pack;
+}
+
+std::vector<InAppShopItem*> InAppShopItem::Catalogue() {
+    std::vector<InAppShopItem*> packs;
+    for (const std::string& name : Content::List("InAppShopItems"))
+        if (InAppShopItem* pack = Find(name)) packs.push_back(pack);
+    return packs;
 }
 
 void from_json(const nlohmann::json& j, InAppShopItem& item) {
@@ -50,6 +70,6 @@ void from_json(const nlohmann::json& j, InAppShopItem& item) {
     // Included packs by asset name; a name that would leave the folder is refused by Content.
     for (const auto& name : j.value("includedItems", nlohmann::json::array()))
         if (name.is_string())
-            if (InAppShopItem* included = Content::Load<InAppShopItem>("InAppShopItems/", name.get<std::string>()))
+            if (InAppShopItem* included = InAppShopItem::Find(name.get<std::string>()))
                 if (included != &item) item.includedItems.push_back(included);
 }

@@ -18,6 +18,7 @@ public:
     std::vector<const Sprite*> characterImages;
     std::vector<InAppShopItem*> includedItems;
     std::string productId;
+    std::string assetName;  // the asset's own name under "InAppShopItems/"
 
     const char* itemType() const { return consumable ? "Consumable" : "NonConsumable"; }
     bool isPurchased() const;
@@ -26,6 +27,11 @@ public:
     // The local price and its currency as the store's catalogue gives them.
     double GetCost() const;
     std::string GetCurrencyCode() const;
+
+    // The shipped pack of that asset name, or null (logged) for a name outside the catalogue.
+    static InAppShopItem* Find(const std::string& assetName);
+    // Every shipped pack, by asset name.
+    static std::vector<InAppShopItem*> Catalogue();
 };
 
 void from_json(const nlohmann::json& j, InAppShopItem& item);

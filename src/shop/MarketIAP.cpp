@@ -5,17 +5,33 @@
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/tween/Animation.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiInspect.h"
 #include "shell/PrefKeys.h"
 #include "shell/Wallet.h"
+#include "shop/IAPItemHolder.h"
+#include "shop/IAPOffer.h"
+#include "shop/IAPOfferManager.h"
 #include "shop/InAppShopItem.h"
 #include "shop/MarketManager.h"
 #include "shop/Store.h"
+#include "townsfolk/ClientPacksData.h"
 
 void MarketIAP::Start() {
     OnPurchase.Add(this, &MarketIAP::Purchase);
+    if (contentHolder && panel && !opened) contentHolder->SetActive(false);
+    for (size_t i = 0; i < categories.size(); ++i)
+        if (Button* tab = categories[i].tab.get()) {
+            const int index = static_cast<int>(i);
+            tab->onClick.AddListener([this, index] { SelectTab(index); }, this, this);
+        }
+    SelectTab(currentTab);
     // Purchases confirmed in a run that ended before their grant are granted now, once.
     if (Store* store = Store::Current())
         for (const auto& [transaction, productId] : store->Unfinished())
@@ -25,6 +41,8 @@ void MarketIAP::Start() {
                     break;
                 }
 }
+
+void MarketIAP::OnDestroy() { OnPurchase.Remove(this, &MarketIAP::Purchase); }
 
 void MarketIAP::Purchase(InAppShopItem* pack) {
     if (!pack || buying_) return;
@@ -52,6 +70,7 @@ void MarketIAP::Granted(InAppShopItem* pack, const std::string& transaction) {
     Store* store = Store::Current();
     if (store) store->Finish(transaction);
     Announce(pack, successText);
+    InitRows();
     OnIAPPurchaseComplete.Invoke();
     IapReport report;
     report.itemName = pack->itemName;
@@ -68,7 +87,22 @@ void MarketIAP::Granted(InAppShopItem* pack, const std::string& transaction) {
     AnalyticsManager::SendIAP(report);
 }
 
+void MarketIAP::InitRows() {
+    for (auto& row : shopItems)
+        if (row) row->Init();
+}
+
 void MarketIAP::HandleIAPContent(const InAppShopItem& pack) {
+    // An offer card of this pack leaves its strip.
+    for (auto& row : shopItems) {
+        IAPItemHolder* holder = row.get();
+        if (!holder || holder->shopItem != &pack || !holder->offer) continue;
+        IAPOffer* offer = holder->offer.get();
+        Transform* parent = offer->transform.parent();
+        if (IAPOfferManager* strip = parent ? parent->gameObject.GetComponent<IAPOfferManager>() : nullptr)
+            strip->OfferCutOff(offer);
+        offer->CloseCard();
+    }
     pack.SetPurchased(true);
     Wallet* wallet = Wallet::Instance.get();
     for (const Contained& c : pack.inAppContent) {
@@ -91,9 +125,16 @@ void MarketIAP::HandleIAPContent(const InAppShopItem& pack) {
                 PrefStore::SetInt(key, PrefStore::GetInt(key, 2) + c.count);
                 break;
             }
-            case InAppType::InAppTypes::Character:
-                PrefStore::SetInt(pack.itemName + PrefKeys::Suffix::purchased, 1);
+            case InAppType::InAppTypes::Character: {
+                // The pack file lives for the run; a scene without it yet makes it now.
+                if (!ClientPacksData::Instance) {
+                    GameObject* keeper = GameObject::Create("ClientPacksData");
+                    SceneManager::DontDestroyOnLoad(keeper);
+                    keeper->AddComponent<ClientPacksData>();
+                }
+                ClientPacksData::Instance->SavePurchasedPack(pack.assetName.empty() ? pack.itemName : pack.assetName);
                 break;
+            }
             case InAppType::InAppTypes::NoADS: PrefStore::SetInt(PrefKeys::NOADS, 1); break;
             case InAppType::InAppTypes::MarketItem: {
                 std::string queue = PrefStore::GetString(PrefKeys::IAPRequestMarketItem, "");
@@ -108,26 +149,85 @@ void MarketIAP::HandleIAPContent(const InAppShopItem& pack) {
 
 void MarketIAP::Announce(const InAppShopItem* pack, const std::string& message) {
     lastMessage_ = message;
-    if (Image* holder = itemImageHolder.get())
-        if (pack && pack->image) holder->sprite = pack->image;
+    if (Image* holder = itemImageHolder.get()) {
+        holder->sprite = pack && pack->image ? pack->image : nullptr;
+        holder->gameObject.SetActive(message == successText && holder->sprite);
+    }
     if (Text* t = animText.get()) t->text = message;
-    if (GameObject* a = animator.get()) a->SetActive(true);
+    GameObject* a = animator.get();
+    if (!a) return;
+    if (GameObject* centre = screenCenterPoint.get()) a->transform.SetPosition(centre->transform.position());
+    a->SetActive(true);
+    if (Animation* clip = animation.get()) clip->Play("Show");
 }
 
 void MarketIAP::ActivateShopPanel() {
     if (opened) return;
     opened = true;
+    if (contentHolder) contentHolder->SetActive(true);
     OnSwitch.Invoke(true);
+    InitRows();
+    if (newEffect) newEffect->SetActive(false);
+    if (GameObject* p = panel.get()) {
+        p->SetActive(true);
+        Tween::Kill(p->transform);
+        Vector3 to = p->transform.localPosition;
+        to.x = 0;
+        Ref<GameObject> content = contentHolder;
+        Tween::LocalMove(p->transform, to, kSlideSeconds).SetIgnoreTimeScale().OnComplete([content] {
+            if (content) content->SetActive(true);
+        });
+    }
     AnalyticsManager::SendCustomEvent("[window] bank_opened", "", true);
 }
 
 void MarketIAP::DeactivateShopPanel() {
     if (!opened) return;
     OnSwitch.Invoke(false);
-    opened = false;
+    GameObject* p = panel.get();
+    if (!p) {
+        opened = false;
+        return;
+    }
+    Tween::Kill(p->transform);
+    Vector3 to = p->transform.localPosition;
+    to.x = kClosedX;
+    Ref<MarketIAP> self = this;
+    Tween::LocalMove(p->transform, to, kSlideSeconds).SetIgnoreTimeScale().OnComplete([self] {
+        if (!self) return;
+        if (self->contentHolder) self->contentHolder->SetActive(false);
+        if (self->panel) self->panel->SetActive(false);
+        self->opened = false;
+    });
+}
+
+void MarketIAP::OpenCategory(int index) {
+    SelectTab(index);
+    ActivateShopPanel();
+}
+
+void MarketIAP::SelectTab(int index) {
+    if (index < 0 || index >= static_cast<int>(categories.size())) return;
+    currentTab = index;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const bool on = static_cast<int>(i) == index;
+        if (GameObject* list = categories[i].list.get()) list->SetActive(on);
+        if (Button* tab = categories[i].tab.get()) {
+            // The chosen tab stands a little taller, like the market's.
+            tab->transform.localScale = on ? Vector3{1.06f, 1.06f, 1} : Vector3{0.94f, 0.94f, 1};
+            if (auto* face = tab->gameObject.GetComponent<Image>())
+                face->color = on ? Color::white() : Color(0.88f, 0.84f, 0.8f, 1);
+        }
+    }
+    if (GameObject* list = categories[static_cast<size_t>(index)].list.get()) itemsParent = list;
 }
 
 void MarketIAP::Inspect(nlohmann::json& out) const {
     out["opened"] = opened;
+    out["currentTab"] = currentTab;
+    out["category"] = currentTab >= 0 && currentTab < static_cast<int>(categories.size())
+                          ? nlohmann::json(categories[static_cast<size_t>(currentTab)].name)
+                          : nlohmann::json(nullptr);
+    out["panel"] = UiInspect::PathOf(panel.get());
     out["lastMessage"] = lastMessage_;
 }

@@ -6,20 +6,42 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
+class Animation;
+class Button;
 class GameObject;
+class IAPItemHolder;
 class Image;
 class InAppShopItem;
 class Text;
+class Transform;
 
 // The premium shop: takes a pack through the store and grants its content once the store has
 // confirmed the purchase, never before.
 class MarketIAP : public Component {
     TC_COMPONENT(MarketIAP)
 public:
-    std::vector<InAppShopItem*> packs;  // the catalogue, for purchases delivered again after a restart
-    Ref<GameObject> animator;           // the taken-pack announcement
+    // One category of the shop: its tab and the list it shows.
+    struct Category {
+        std::string name;
+        Ref<Button> tab;
+        Ref<GameObject> list;
+    };
+
+    std::vector<InAppShopItem*> packs;          // the catalogue, for purchases delivered again after a restart
+    std::vector<Ref<IAPItemHolder>> shopItems;  // every row that shows a pack, offer cards' rows too
+    Ref<GameObject> itemsParent;
+    Ref<GameObject> newEffect;
+    std::vector<Category> categories;
+    int currentTab = 0;
+    Ref<GameObject> animator;  // the taken-pack announcement
+    Ref<Animation> animation;  // its show clip "Show", when it has one
     Ref<Image> itemImageHolder;
     Ref<Text> animText;
+    Ref<GameObject> screenCenterPoint;
+    // What slides in and out; the shop itself stays on an active object so that it starts with the
+    // scene. Its content holder is hidden while the panel is away.
+    Ref<GameObject> panel;
+    Ref<GameObject> contentHolder;
     bool opened = false;
 
     static inline Event<InAppShopItem*> OnPurchase;
@@ -29,11 +51,17 @@ public:
     static constexpr const char* successText = "Purchase successful!";
     static constexpr const char* cancelText = "Purchase cancelled";
     static constexpr const char* failureText = "Purchase failed";
+    static constexpr float kClosedX = -1100;
+    static constexpr float kSlideSeconds = 1;
 
     void Purchase(InAppShopItem* pack);
     void HandleIAPContent(const InAppShopItem& pack);
     void ActivateShopPanel();
     void DeactivateShopPanel();
+    // Opens the shop on a category (0 offers, 1 coins, 2 gems as the builder lays them out).
+    void OpenCategory(int index);
+    void SelectTab(int index);
+    void InitRows();
     // What the last purchase attempt said.
     const std::string& lastMessage() const { return lastMessage_; }
 
@@ -41,6 +69,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void Granted(InAppShopItem* pack, const std::string& transaction);

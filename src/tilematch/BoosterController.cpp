@@ -16,6 +16,7 @@
 #include "shell/AudioManager.h"
 #include "shell/PrefKeys.h"
 #include "shell/VibrationManager.h"
+#include "shop/MarketIAP.h"
 #include "tilematch/FieldController.h"
 #include "tilematch/MahjongController.h"
 #include "tilematch/MahjongGameManager.h"
@@ -54,6 +55,8 @@ void BoosterController::Awake() {
 }
 
 void BoosterController::Start() {
+    // Once for the scene: a pack bought in the premium shop recounts every stock.
+    MarketIAP::OnIAPPurchaseComplete.Add(this, &BoosterController::RecountStocks);
     if (PrefStore::HasKey(PrefKeys::TutorComplete) && !PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) {
         for (auto& b : boosters)
             if (b.button) b.button->SetActive(false);
@@ -62,7 +65,12 @@ void BoosterController::Start() {
     }
 }
 
+void BoosterController::RecountStocks() {
+    for (auto& b : boosters) b.CheckCount();
+}
+
 void BoosterController::OnDestroy() {
+    MarketIAP::OnIAPPurchaseComplete.Remove(this, &BoosterController::RecountStocks);
     Unsubscribe();
     Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
     MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);

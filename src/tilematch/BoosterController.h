@@ -88,6 +88,8 @@ protected:
 
 private:
     void Subscribe();
+    // Every booster re-reads its saved stock (after a premium pack was granted).
+    void RecountStocks();
     void Unsubscribe();
     void InitAll();
     void SetButtonsInteractable(bool on);

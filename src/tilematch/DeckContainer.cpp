@@ -13,6 +13,7 @@
 #include "shell/PausePanel.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
+#include "shop/MarketIAP.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongController.h"
 #include "tilematch/ParticleCopy.h"
@@ -60,6 +61,7 @@ void DeckContainer::Subscribe() {
     BoosterController::OnEraserRequested.Add(this, &DeckContainer::Erase);
     MahjongController::OnGameEnded.Add(this, &DeckContainer::EndGame);
     PausePanel::OnPause.Add(this, &DeckContainer::SetPaused);
+    MarketIAP::OnSwitch.Add(this, &DeckContainer::SetPaused);
 }
 
 void DeckContainer::Unsubscribe() {
@@ -67,6 +69,7 @@ void DeckContainer::Unsubscribe() {
     BoosterController::OnEraserRequested.Remove(this, &DeckContainer::Erase);
     MahjongController::OnGameEnded.Remove(this, &DeckContainer::EndGame);
     PausePanel::OnPause.Remove(this, &DeckContainer::SetPaused);
+    MarketIAP::OnSwitch.Remove(this, &DeckContainer::SetPaused);
 }
 
 void DeckContainer::FlyTo(Tile& tile, int slot) {

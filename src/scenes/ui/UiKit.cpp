@@ -92,14 +92,31 @@ Image* FillPicture(GameObject* g, const std::string& sprite, Color fallback, Ima
     return image;
 }
 
-Text* Label(GameObject* g, std::string text, int size, Color color, const char* font) {
+Image* PictureSlot(GameObject* g, const std::string& sprite, Taps taps) {
+    Image* image = Picture(g, sprite, Palette::kCaramel, taps);
+    if (!image->sprite) image->color = Color::white();
+    return image;
+}
+
+Image* FlatRect(GameObject* g, Color color, Taps taps) {
+    Image* image = Picture(g, "WhitePixel", color, taps);
+    image->color = color;
+    return image;
+}
+
+Text* Label(GameObject* g, std::string text, int size, Color color, const char* font, int minSize) {
     Text* t = g->AddComponent<Text>();
     t->text = std::move(text);
     t->font = font;
     t->fontSize = size;
     t->color = color;
     t->bestFit = true;
+    if (minSize > 0) t->minFontSize = minSize;
     return t;
+}
+
+Text* ButtonLabel(GameObject* g, std::string text, int size, Color lip, int minSize) {
+    return Outline(Label(g, std::move(text), size, Color::white(), Font::Title, minSize), lip, 4);
 }
 
 Text* Outline(Text* text, Color color, float width) {
@@ -135,7 +152,7 @@ Button* PillButton(const char* name, Transform& parent, Vector2 position, Vector
         labelAt.x = (iconSize + 10) / 2;
         labelSize.x -= iconSize + 10;
     }
-    Outline(Label(UiNode("Label", g->transform, labelAt, labelSize), text, fontSize, Color::white()), art.lip, 4);
+    ButtonLabel(UiNode("Label", g->transform, labelAt, labelSize), text, fontSize, art.lip);
     return g->AddComponent<Button>();
 }
 

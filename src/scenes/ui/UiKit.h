@@ -58,8 +58,15 @@ Image* Picture(GameObject* g, const std::string& sprite, Color fallback = Palett
 // A picture that shows a share of itself (Image::fillAmount) along `method`.
 Image* FillPicture(GameObject* g, const std::string& sprite, Color fallback, Image::FillMethod method,
                    float amount = 1);
-// Text on `g`, shrunk to fit its rectangle when it would not.
-Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = Font::Title);
+// A picture whose sprite may come later (an item's or a pack's picture): untinted, so that the
+// sprite given later shows in its own colours.
+Image* PictureSlot(GameObject* g, const std::string& sprite, Taps taps = Taps::Pass);
+// A flat rectangle of `color` (rules, list backgrounds, strike lines).
+Image* FlatRect(GameObject* g, Color color, Taps taps = Taps::Pass);
+// Text on `g`, shrunk to fit its rectangle when it would not (down to `minSize` when given).
+Text* Label(GameObject* g, std::string text, int size, Color color, const char* font = Font::Title, int minSize = 0);
+// White text outlined in a button's lip colour, as every button label reads.
+Text* ButtonLabel(GameObject* g, std::string text, int size, Color lip, int minSize = 0);
 // Outlines `text` (white text on art reads with an outline of the colour beneath it).
 Text* Outline(Text* text, Color color, float width = 3);
 // A picture in the world (not on a canvas): at `at` in `parent`, or in world space without one.
