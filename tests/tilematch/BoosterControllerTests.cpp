@@ -1,4 +1,5 @@
 #include "BoosterScene.h"
+#include "shop/MarketIAP.h"
 
 namespace {
 
@@ -204,4 +205,34 @@ TEST_F(BoosterControllerTest, ATileErasedBeforeALossCanBeTakenBackAfterTheContin
     EXPECT_FALSE(t[0]->erased);
 }
 
+}  // namespace
+
+namespace {
+class BoosterPurchaseTest : public BoosterScene {};
+
+// A pack bought in the premium shop shows in the stocks at once, and the controller listens once per
+// scene however often the stocks are set up again.
+TEST_F(BoosterPurchaseTest, APremiumPackRecountsTheStocksOnceAndTheSceneTakesItsListenerAlong) {
+    Lay({3, 5});
+    Step(0.1f);
+    const int listeners = MarketIAP::OnIAPPurchaseComplete.Count();
+    EXPECT_GE(listeners, 1);
+    PrefStore::SetInt("Shuffle", 7);
+    MarketIAP::OnIAPPurchaseComplete.Invoke();
+    EXPECT_EQ(B(1).amount, 7);
+    EXPECT_EQ(B(1).amountUI->text, "7");
+    EXPECT_EQ(MarketIAP::OnIAPPurchaseComplete.Count(), listeners) << "no listener added by the stocks' set-up";
+}
+
+TEST_F(BoosterPurchaseTest, TheTrayPausesWhileTheShopIsOpen) {
+    auto t = Lay({4, 6});
+    MarketIAP::OnSwitch.Invoke(true);
+    EXPECT_TRUE(DeckContainer::paused);
+    Tap(t[0]);
+    EXPECT_EQ(TrayValues(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
+    MarketIAP::OnSwitch.Invoke(false);
+    EXPECT_FALSE(DeckContainer::paused);
+    Tap(t[0]);
+    EXPECT_EQ(TrayValues()[0], 4);
+}
 }  // namespace
