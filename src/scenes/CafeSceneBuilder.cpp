@@ -55,6 +55,7 @@
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
+#include "shop/MarketIAP.h"
 #include "shop/MarketItemType.h"
 #include "shop/MarketManager.h"
 #include "townsfolk/ClientPacksData.h"
@@ -873,7 +874,10 @@ void CafeSceneBuilder::Build() {
     if (day->morningMarketButton)
         day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
 
-    // The premium shop over the market: its buttons on the counter and the morning screen, the offers.
-    const Vector2 offers = CanvasPoint(130, 760);
-    ShopUiBuilder::Build(canvas, CanvasPoint(990, 600), overlay, overlay.Find("MorningScreen"), &offers);
+    // The premium shop over the market, opened from the counter and the morning screen; the offers
+    // stand left of the counter, their cards under the shop.
+    MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
+    ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
+    ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    shop->transform.SetAsLastSibling();
 }

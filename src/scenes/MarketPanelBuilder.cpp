@@ -183,10 +183,7 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
     Text* text = ButtonLabel(UiNode("Text", pop->transform, {0, -170}, {700, 120}), "New Decor!", 80, kCoralDeep,
                              kMinText);
     auto* anim = pop->AddComponent<Animation>();
-    anim->AddClip(AnimationClip("Show", 1.6f)
-                      .Scale({{0, {0.3f, 0.3f, 1}}, {0.25f, {1.1f, 1.1f, 1}}, {0.4f, {1, 1, 1}}, {1.6f, {1, 1, 1}}})
-                      .Alpha({{0, 0}, {0.15f, 1}, {1.2f, 1}, {1.6f, 0}})
-                      .Active({{0, true}, {1.6f, false}}));
+    anim->AddClip(PopClip("Show", 1.6f));
     pop->SetActive(false);
     market->animator = anim;
     market->itemImageHolder = shown;

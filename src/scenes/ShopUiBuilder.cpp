@@ -289,22 +289,21 @@ void ShowConfirmSheet(const std::string& productId, const std::string& price,
 void BuildAnnouncement(GameObject* root, MarketIAP* shop) {
     GameObject* pop = UiNode("PurchaseAnnouncement", root->transform, {0, 120}, {760, 760});
     pop->AddComponent<CanvasGroup>();
-    Picture(UiNode("Glow", pop->transform, {0, 60}, {680, 680}), "Glow");
-    Image* shown = PictureSlot(UiNode("ItemImage", pop->transform, {0, 60}, {300, 300}), "");
+    GameObject* picture = UiNode("Picture", pop->transform, {0, 60}, {680, 680});
+    Picture(UiNode("Glow", picture->transform, {0, 0}, {680, 680}), "Glow");
+    Image* shown = PictureSlot(UiNode("ItemImage", picture->transform, {0, 0}, {300, 300}), "");
     shown->preserveAspect = true;
     GameObject* plate = UiNode("Plate", pop->transform, {0, -170}, {760, 140});
     Picture(plate, "PanelHeader", kCoralDeep);
     Text* text = ButtonLabel(UiNode("Text", plate->transform, {0, 8}, {680, 100}), "", 60, kCoralDeep, kMinText);
     auto* anim = pop->AddComponent<Animation>();
     anim->ignoreTimeScale = true;
-    anim->AddClip(AnimationClip("Show", 1.8f)
-                      .Scale({{0, {0.3f, 0.3f, 1}}, {0.25f, {1.1f, 1.1f, 1}}, {0.4f, {1, 1, 1}}, {1.8f, {1, 1, 1}}})
-                      .Alpha({{0, 0}, {0.15f, 1}, {1.4f, 1}, {1.8f, 0}})
-                      .Active({{0, true}, {1.8f, false}}));
+    anim->AddClip(PopClip("Show", 1.8f));
     pop->SetActive(false);
     shop->animator = pop;
     shop->animation = anim;
     shop->itemImageHolder = shown;
+    shop->successOnly = picture;
     shop->animText = text;
 }
 
@@ -568,16 +567,22 @@ IAPPopup* ShopUiBuilder::CurrencyPopup(Transform& canvas, MarketIAP* shop) {
     return popup;
 }
 
-MarketIAP* ShopUiBuilder::Build(Transform& hud, Vector2 button, Transform& overlay, Transform* morning,
-                                const Vector2* offers) {
+MarketIAP* ShopUiBuilder::Build(Transform& overlay, Transform* morning) {
     MarketIAP* shop = Panel(overlay);
-    if (offers) Offers(hud, *offers, overlay, shop);
     CurrencyPopup(overlay, shop);
-    shop->transform.SetAsLastSibling();  // over the offers' cards and the popup
-    ShopButton("ShopButton", hud, button, shop);
+    shop->transform.SetAsLastSibling();  // over the popup
     if (morning) {
         Button* open = PillButton("ShopButton", *morning, {0, -720}, {420, 130}, Pill::Blue, "Shop", 52, "Gem");
         open->onClick.AddListener(shop, &MarketIAP::ActivateShopPanel);
     }
     return shop;
+}
+
+Button* ShopUiBuilder::PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop) {
+    GameObject* g = UiNode(name, parent, position, {76, 76});
+    Picture(g, "Badge", kLeaf, Taps::Catch)->color = kLeaf;
+    ButtonLabel(UiNode("Label", g->transform, {0, 3}, {60, 60}), "+", 54, kLeafDark);
+    Button* button = g->AddComponent<Button>();
+    if (shop) button->onClick.AddListener(shop, &MarketIAP::ActivateShopPanel);
+    return button;
 }

@@ -15,15 +15,16 @@ namespace ShopUiBuilder {
 // the automation's `store` command.
 void Install();
 
-// Everything of the premium shop on a play screen: the panel and the currency popup over `overlay`,
-// a shop button on `hud` at `button`, one on `morning` when given, and the offer strip on `hud` at
-// `offers` when given. Returns the shop.
-MarketIAP* Build(Transform& hud, Vector2 button, Transform& overlay, Transform* morning, const Vector2* offers);
+// The premium shop of a play screen: the panel and the currency popup over `overlay` (built after
+// the rest of it), and a shop button on `morning` when given. Returns the shop.
+MarketIAP* Build(Transform& overlay, Transform* morning);
 
 // The premium shop over everything on `canvas` (build it after the rest of the screen).
 MarketIAP* Panel(Transform& canvas);
 // A round gem button with a plus that opens `shop` at `position` in `parent`.
 Button* ShopButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop);
+// The small green plus at the end of a gem counter that opens `shop`.
+Button* PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop);
 // The offer strip at `at` in `parent`; each offer's own card opens on `overlay`.
 IAPOfferManager* Offers(Transform& parent, Vector2 at, Transform& overlay, MarketIAP* shop);
 // The popup that offers coins or gems when the player cannot pay.

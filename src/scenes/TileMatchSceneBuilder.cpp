@@ -17,6 +17,7 @@
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
+#include "scenes/ShopUiBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/Bonus.h"
 #include "shell/BoosterStock.h"
@@ -381,6 +382,8 @@ void TileMatchSceneBuilder::Build() {
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
     // comes last on the canvas so that it covers the end and fail panels too.
     SettingsPanelBuilder::Build(top->transform, {-440, -120}, canvas);
+    // The shop opens from the gem counter's plus; the tray pauses while it is open.
+    ShopUiBuilder::PlusButton("ShopButton", gems->transform, {150, 0}, ShopUiBuilder::Build(canvas, nullptr));
 
     manager->duration = 0.6f;
     manager->unbluredBG = sharp;

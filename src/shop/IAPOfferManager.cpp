@@ -17,20 +17,11 @@ CanvasGroup* IAPOfferManager::GroupOf(IAPOffer& offer) {
     return group ? group : offer.gameObject.AddComponent<CanvasGroup>();
 }
 
-void IAPOfferManager::Hide(IAPOffer& offer, CanvasGroup* group) {
-    (void)offer;
+void IAPOfferManager::SetShown(CanvasGroup* group, bool shown) {
     if (!group) return;
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
-}
-
-void IAPOfferManager::Show(IAPOffer& offer, CanvasGroup* group) {
-    (void)offer;
-    if (!group) return;
-    group->alpha = 1;
-    group->interactable = true;
-    group->blocksRaycasts = true;
+    group->alpha = shown ? 1.f : 0.f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
 }
 
 void IAPOfferManager::Start() {
@@ -49,7 +40,7 @@ void IAPOfferManager::Start() {
         CanvasGroup* group = GroupOf(*offer);
         offersCG.emplace_back(group);
         offer->gameObject.SetActive(true);
-        Hide(*offer, group);
+        SetShown(group, false);
     }
     activeOffer = 0;
     if (offersRotation.empty()) {
@@ -59,10 +50,10 @@ void IAPOfferManager::Start() {
     IAPOffer& first = *offersRotation.front();
     if (offersRotation.size() == 1) {
         if (empty) first.transform.localPosition = activePos;
-        Show(first, offersCG.front().get());
+        SetShown(offersCG.front().get(), true);
         return;
     }
-    Show(first, offersCG.front().get());
+    SetShown(offersCG.front().get(), true);
     StartRoutine(Rotation());
 }
 
@@ -87,12 +78,12 @@ Routine IAPOfferManager::Rotation() {
             co_await Wait::Realtime(kMoveSeconds);
         }
         if (offersRotation.empty()) break;
-        if ((shown = Shown())) Hide(*shown, offersCG[static_cast<size_t>(activeOffer)].get());
+        if ((shown = Shown())) SetShown(offersCG[static_cast<size_t>(activeOffer)].get(), false);
         activeOffer = (activeOffer + 1) % static_cast<int>(offersRotation.size());
         IAPOffer* next = Shown();
         if (!next) break;
         if (empty) next->transform.localPosition = empty->transform.localPosition;
-        Show(*next, offersCG[static_cast<size_t>(activeOffer)].get());
+        SetShown(offersCG[static_cast<size_t>(activeOffer)].get(), true);
         Tween::LocalMove(next->transform, activePos, kMoveSeconds).SetIgnoreTimeScale();
     }
     rotating = false;
@@ -119,7 +110,7 @@ void IAPOfferManager::OfferCutOff(IAPOffer* offer) {
     if (index == activeOffer || !rotating) {
         IAPOffer& next = *offersRotation[static_cast<size_t>(activeOffer)];
         next.transform.localPosition = activePos;
-        Show(next, offersCG[static_cast<size_t>(activeOffer)].get());
+        SetShown(offersCG[static_cast<size_t>(activeOffer)].get(), true);
     }
 }
 
@@ -134,9 +125,9 @@ void IAPOfferManager::PatchRotation(IAPOffer* offer) {
     if (offersRotation.size() == 1) {
         activeOffer = 0;
         offer->transform.localPosition = activePos;
-        Show(*offer, group);
+        SetShown(group, true);
     } else {
-        Hide(*offer, group);
+        SetShown(group, false);
         if (!rotating) StartRoutine(Rotation());
     }
 }

@@ -46,8 +46,7 @@ protected:
 
 private:
     Routine Rotation();
-    void Hide(IAPOffer& offer, CanvasGroup* group);
-    void Show(IAPOffer& offer, CanvasGroup* group);
+    static void SetShown(CanvasGroup* group, bool shown);
     CanvasGroup* GroupOf(IAPOffer& offer);
     void HideStrip();
 };

@@ -153,6 +153,7 @@ void MarketIAP::Announce(const InAppShopItem* pack, const std::string& message) 
         holder->sprite = pack && pack->image ? pack->image : nullptr;
         holder->gameObject.SetActive(message == successText && holder->sprite);
     }
+    if (GameObject* picture = successOnly.get()) picture->SetActive(message == successText);
     if (Text* t = animText.get()) t->text = message;
     GameObject* a = animator.get();
     if (!a) return;

@@ -36,6 +36,7 @@ public:
     Ref<GameObject> animator;  // the taken-pack announcement
     Ref<Animation> animation;  // its show clip "Show", when it has one
     Ref<Image> itemImageHolder;
+    Ref<GameObject> successOnly;  // what the announcement shows for a taken pack only (its picture)
     Ref<Text> animText;
     Ref<GameObject> screenCenterPoint;
     // What slides in and out; the shop itself stays on an active object so that it starts with the

@@ -189,6 +189,14 @@ Image* Dim(GameObject* g, float alpha) {
     return dim;
 }
 
+AnimationClip PopClip(const char* name, float seconds) {
+    AnimationClip clip(name, seconds);
+    clip.Scale({{0, {0.3f, 0.3f, 1}}, {0.25f, {1.1f, 1.1f, 1}}, {0.4f, {1, 1, 1}}, {seconds, {1, 1, 1}}})
+        .Alpha({{0, 0}, {0.15f, 1}, {seconds - 0.4f, 1}, {seconds, 0}})
+        .Active({{0, true}, {seconds, false}});
+    return clip;
+}
+
 Modal MakeModal(const char* name, Transform& canvas, Vector2 cardCentre, Vector2 cardSize, const std::string& title,
                 float dim) {
     Modal modal{};

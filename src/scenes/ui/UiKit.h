@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/tween/AnimationClip.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -89,6 +90,9 @@ GameObject* Card(const char* name, Transform& parent, Vector2 centre, Vector2 si
 Text* Ribbon(Transform& parent, Vector2 at, const std::string& title, Color colour = Palette::kCoralDeep);
 // Dims the whole of `g` with ink at `alpha` and catches every tap on it.
 Image* Dim(GameObject* g, float alpha);
+// An announcement's clip `name` of `seconds`: it pops in with a bounce, holds, and fades away,
+// inactive at its end.
+AnimationClip PopClip(const char* name, float seconds);
 // A full-screen panel that dims the screen, with a titled card as its first child.
 struct Modal {
     GameObject* root;
