@@ -572,8 +572,8 @@ MarketIAP* ShopUiBuilder::Build(Transform& overlay, Transform* morning) {
     CurrencyPopup(overlay, shop);
     shop->transform.SetAsLastSibling();  // over the popup
     if (morning) {
-        Button* open = PillButton("ShopButton", *morning, {0, -720}, {420, 130}, Pill::Blue, "Shop", 52, "Gem");
-        open->onClick.AddListener(shop, &MarketIAP::ActivateShopPanel);
+        // Beside the map, under the townsfolk button.
+        ShopButton("ShopButton", *morning, {330, -730}, shop);
     }
     return shop;
 }
