@@ -136,8 +136,10 @@ void PackPicture(Transform& parent, Vector2 at, float diameter, const InAppShopI
         image->preserveAspect = true;
         return;
     }
+    // The pile grows with the pack: one, three or five pieces.
     const int amount = coins > 0 ? coins : gems;
-    const int count = amount >= 3000 || (gems > 0 && amount >= 400) ? 5 : amount >= 1000 || amount >= 200 ? 3 : 1;
+    const int big = coins > 0 ? 5000 : 400, medium = coins > 0 ? 1000 : 100;
+    const int count = amount >= big ? 5 : amount >= medium ? 3 : 1;
     const char* icon = coins > 0 ? "Coin" : "Gem";
     static const Vector2 one[] = {{0, 0}};
     static const Vector2 three[] = {{-26, -16}, {26, -16}, {0, 22}};
@@ -163,10 +165,10 @@ GameObject* FormerPrice(Transform& parent, Vector2 at, Vector2 size, int fontSiz
 }
 
 // A corner badge ("-50%", "Best value").
-void Badge(Transform& parent, Vector2 at, const std::string& text, Color colour, float width = 170) {
+void Badge(Transform& parent, Vector2 at, const std::string& text, Color colour, Color lip, float width = 170) {
     GameObject* badge = UiNode("Badge", parent, at, {width, 64});
     Picture(badge, "HudPill", colour)->color = colour;
-    ButtonLabel(UiNode("Label", badge->transform, {0, 2}, {width - 24, 50}), text, 32, kAmberDark, kMinText);
+    ButtonLabel(UiNode("Label", badge->transform, {0, 2}, {width - 24, 50}), text, 32, lip, kMinText);
     badge->transform.localEulerAngles.z = 6;
 }
 
@@ -185,9 +187,9 @@ IAPItemHolder* BuildRow(Transform& list, InAppShopItem* pack, MarketIAP* shop, c
     holder->purchaseButton = buy;
     if (!pack->consumable) {
         holder->oldCostHolder = FormerPrice(row->transform, {305, 62}, {200, 48}, 36);
-        Badge(row->transform, {-380, 100}, "-50%", kGold);
+        Badge(row->transform, {-380, 100}, "-50%", kGold, kAmberDark);
     } else if (badge) {
-        Badge(row->transform, {-360, 100}, badge, kMint, 220);
+        Badge(row->transform, {-360, 100}, badge, kBerry, kBerry, 220);
     }
     if (shop) shop->shopItems.emplace_back(holder);
     return holder;
@@ -355,7 +357,7 @@ GameObject* BuildOfferCard(Transform& overlay, IAPOffer* offer, InAppShopItem* p
     holder->purchaseButton = buy;
     holder->offer = offer;
     holder->oldCostHolder = FormerPrice(prices->transform, {-250, 0}, {200, 60}, 44);
-    Badge(card, {-330, 480}, "-50%", kGold);
+    Badge(card, {-330, 480}, "-50%", kGold, kAmberDark);
     Label(UiNode("Note", card, {0, -500}, {760, 50}), kTestNote, 30, kCaramel, Font::Fine);
     if (shop) shop->shopItems.emplace_back(holder);
     modal.root->SetActive(false);
@@ -395,7 +397,9 @@ IAPOffer* BuildStripCard(Transform& strip, Transform& overlay, InAppShopItem* pa
         timer->showedTimer = left;
         *timerOut = timer;
     }
-    offer->card = BuildOfferCard(overlay, offer, pack, shop, timerOut, timed);
+    // The card's countdown only shows; the strip card's timer is the one whose run-out counts.
+    RealTimeTimer* cardTimer = nullptr;
+    offer->card = BuildOfferCard(overlay, offer, pack, shop, &cardTimer, timed);
     // A tap on the card (not on its price) opens the offer's own card.
     Button* open = g->AddComponent<Button>();
     Ref<IAPOffer> ref = offer;
@@ -508,7 +512,7 @@ IAPOfferManager* ShopUiBuilder::Offers(Transform& parent, Vector2 at, Transform&
         std::vector<Ref<IAPOffer>> next(afterRunOut.begin(), afterRunOut.end());
         timer->OnTimeOut.Add(
             [strips, first, next] {
-                if (PrefStore::GetInt(PrefKeys::Starter_timeout, 0) == 1) return;
+                // Also on a later visit, whose timer runs out at once: the offer never shows again.
                 PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
                 if (first) first->DisableOffer();
                 if (strips && first && first->shopItem && !first->shopItem->isPurchased())

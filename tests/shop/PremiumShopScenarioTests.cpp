@@ -3,6 +3,7 @@
 // nothing again, and the no-ads pack stopping interstitials but not rewarded videos.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -113,5 +114,22 @@ TEST(PremiumShopScenario, AStarterPackBoughtOnTheSheetOneCancelledAndNoAdsStopsO
         game.Arrive(false);
         EXPECT_EQ(game.Pref("Coins"), coins);
         EXPECT_EQ(game.Pref("Shuffle"), 5);
+    }
+}
+
+// The starter offer runs out: its key is written, the offer leaves the strip and the follow-up offer for
+// players who let it run out joins it, in this visit and the next.
+TEST(PremiumShopScenario, TheStarterOfferRunningOutBringsItsFollowUpOffer) {
+    TempFolder data;
+    for (int visit = 0; visit < 2; ++visit) {
+        Player game(data.path);
+        ASSERT_TRUE(game.ok());
+        if (visit == 0) game.Ok({{"cmd", "prefs.set"}, {"key", "StarterOfferEnd"}, {"string", "2000-01-01 00:00:00"}});
+        game.Arrive(visit == 0);
+        EXPECT_EQ(game.Pref("Starter_timeout"), 1);
+        const json strip = game.Fields("Canvas/OfferStrip", "IAPOfferManager");
+        const json rotation = strip.value("offersRotation", json::array());
+        EXPECT_EQ(std::count(rotation.begin(), rotation.end(), "Starter pack"), 0) << rotation.dump();
+        EXPECT_EQ(std::count(rotation.begin(), rotation.end(), "Sweet Deal"), 1) << rotation.dump();
     }
 }

@@ -18,6 +18,7 @@
 #include "shop/IAPItemHolder.h"
 #include "shop/IAPOffer.h"
 #include "shop/IAPOfferManager.h"
+#include "shop/IAPPopup.h"
 #include "shop/InAppShopItem.h"
 #include "shop/MarketIAP.h"
 #include "shop/SandboxStore.h"
@@ -259,4 +260,34 @@ TEST_F(PremiumShopTest, TheStoreCommandSetsTheNextAnswer) {
     MarketIAP::OnPurchase.Invoke(&starter);
     EXPECT_EQ(sheets, 1);
     EXPECT_TRUE(starter.isPurchased());
+}
+
+TEST_F(PremiumShopTest, TheCurrencyPopupShowsTheMissingCurrencyWhileTheSceneLasts) {
+    GameObject* root = GameObject::Create("IAPPopup");
+    auto* popup = root->AddComponent<IAPPopup>();
+    popup->view = GameObject::Create("View", &root->transform);
+    popup->card = GameObject::Create("Card", &popup->view->transform);
+    popup->text = GameObject::Create("Currency", &popup->card->transform)->AddComponent<Text>();
+    for (const char* name : {"Coins", "Gems"})
+        popup->iAPSCategory.push_back({name, GameObject::Create(name, &popup->card->transform)});
+    popup->view->SetActive(false);
+    Step();
+    EXPECT_EQ(IAPPopup::OnCurrencyNeeded.Count(), 1);
+
+    IAPPopup::OnCurrencyNeeded.Invoke(MarketItemType::Currency::Gems);
+    EXPECT_TRUE(popup->view->activeSelf());
+    EXPECT_EQ(popup->text->text, "Gems");
+    EXPECT_FALSE(popup->iAPSCategory[0].parent->activeSelf());
+    EXPECT_TRUE(popup->iAPSCategory[1].parent->activeSelf());
+    int shown = 0;
+    for (const auto& r : AnalyticsOutbox::Instance().Reports())
+        shown += r.name == "[window] gems_not_enough_popup_shown";
+    EXPECT_EQ(shown, 1);
+
+    popup->Close();
+    Step(30);  // the 0.4 s shrink
+    EXPECT_FALSE(popup->view->activeSelf());
+    GameObject::Destroy(root);
+    Step();
+    EXPECT_EQ(IAPPopup::OnCurrencyNeeded.Count(), 0) << "the market no longer finds a popup to open";
 }
