@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "analytics/AnalyticsRuntime.h"
+#include "capture/CreoItitializer.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
 #include "engine/automation/AppFlags.h"
@@ -93,6 +94,9 @@ constexpr const char* kUsage = R"(usage: tilecafe [options]
   --frames N             headless without --automation: frames to run before exiting (default 120)
   --scene N              start scene build index (default 0)
   --debug                a debug run: the cheat panel is reachable
+  --capture              the ad-creative capture mode: a fixed save in a folder of its own (the data
+                         folder's path with "-capture" added, wiped at each start; the player's saves
+                         are never touched), scripted clients and a replayed tap list
   --width W, --height H  window size (default 540x960)
 
 Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened.
@@ -111,6 +115,7 @@ struct Args {
     long frames = 120;
     int scene = 0;
     bool debug = false;
+    bool capture = false;
     int width = 540;
     int height = 960;
 };
@@ -161,6 +166,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
             args.automation = true;
         } else if (arg == "--debug") {
             args.debug = true;
+        } else if (arg == "--capture") {
+            args.capture = true;
         } else if (arg == "--automation-port") {
             good = number(0, 65535, n);
             args.automationPort = static_cast<int>(n);
@@ -337,6 +344,7 @@ int RunWindowed(const Args& args, Window& window) {
 // Everything between the arguments and the first frame. False when no window could be opened.
 bool StartUp(const Args& args, Window& window) {
     if (!args.dataDir.empty()) Files::SetPersistentPath(args.dataDir);
+    if (args.capture) CreoItitializer::EnterCaptureMode();
     Files::SetContentPath(args.contentDir.empty() ? DefaultContentDir() : args.contentDir);
     if (!Files::CreateFolder(Files::PersistentPath()))
         Log::Error("cannot create the data folder " + Files::PersistentPath() + "; progress will not be kept");
@@ -372,8 +380,9 @@ bool StartUp(const Args& args, Window& window) {
     Input::Install();
     Tweens::Install();
     RegisterScenes();
-    int start = SceneManager::IsRegistered(args.scene) ? args.scene : 0;
-    if (start != args.scene) Log::Error("no scene with build index " + std::to_string(args.scene) + "; starting at 0");
+    const int wanted = args.capture ? kCaptureScene : args.scene;
+    int start = SceneManager::IsRegistered(wanted) ? wanted : 0;
+    if (start != wanted) Log::Error("no scene with build index " + std::to_string(wanted) + "; starting at 0");
     SceneManager::LoadSceneImmediate(start);
     Mark("start scene built");
     return true;

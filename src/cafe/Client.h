@@ -72,8 +72,9 @@ public:
     std::string currOrders;
     int maxEqualsOrders = 0;
 
-    void InitClient(int clientImageId);
-    bool CheckMeal(int mealType, const std::vector<bool>& ingredients);
+    // Virtual for the capture mode's scripted client.
+    virtual void InitClient(int clientImageId);
+    virtual bool CheckMeal(int mealType, const std::vector<bool>& ingredients);
     void CheckOrder();
     bool CheckAnimating() const { return animating; }
     // A meal offered that matches no order: the townsperson shakes their head (for refuseTime
@@ -94,21 +95,20 @@ protected:
     void Start() override;
     void OnDestroy() override;
 
-private:
     Routine Arrival();
     Routine Departure();
     Routine NewClientBadge();
-    Routine OrderChoice();
+    virtual Routine OrderChoice();
     Routine WaitForAMeal();
     bool AnyAvailable(int from, int to) const;
     bool CanOrder(int mealId) const;
     bool CanOrderAnything() const;
     Routine Mood();
     Routine EndOfOrder();
-    Routine Leaving();
+    virtual Routine Leaving();
     void StartLeaving();
     void ShowBubble();
-    void LastClientLeave();
+    virtual void LastClientLeave();
     void RemoveOrder(size_t k);
     void ClearIconRow();
     void ResetMood();

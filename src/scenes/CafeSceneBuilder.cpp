@@ -555,12 +555,12 @@ GameObject* IconPrefab(Transform& row) {
     return icon;
 }
 
-Client* BuildClient(Cafe& cafe, Transform& canvas) {
+Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(GameObject&)>& makeClient) {
     GameObject* spot = GameObject::Create("Client");
     spot->transform.SetPosition(WorldPoint(540, 1080));
     SpriteRenderer* pic = WorldSprite("ClientImage", &spot->transform, "ClientAtlas_0", {0, 0, 0}, kClientPic);
     Idle(&pic->gameObject, {1, 1, 1});
-    auto* client = spot->AddComponent<Client>();
+    Client* client = makeClient(*spot);
     client->clientImage = pic;
 
     GameObject* bubble = UiNode("OrderBubble", canvas, CanvasPoint(820, 860), {360, 300});
@@ -773,6 +773,10 @@ void BuildStations(Cafe& cafe) {
 }  // namespace
 
 void CafeSceneBuilder::Build() {
+    BuildWith([](GameObject& spot) { return spot.AddComponent<Client>(); });
+}
+
+void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>& makeClient) {
     LoadArt();
     EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
@@ -813,7 +817,7 @@ void CafeSceneBuilder::Build() {
     for (const auto& l : looks)
         if (GameObject* g = GameObject::Find(l.station))
             if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
-    Client* client = BuildClient(cafe, canvas);
+    Client* client = BuildClient(cafe, canvas, makeClient);
     managers->AddComponent<ClientManager>()->clientTemplate = client;
 
     BuildWallet(canvas);

@@ -1,8 +1,10 @@
 #include "scenes/Scenes.h"
 
+#include "capture/CreoItitializer.h"
 #include "engine/core/SceneManager.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeSceneBuilder.h"
+#include "scenes/CaptureSceneBuilder.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GoalsUiBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
@@ -21,6 +23,7 @@ void RegisterScenes() {
     SceneManager::Register(3, "Cafe", &CafeSceneBuilder::Build);
     SceneManager::Register(4, "Tutorial", &PlaceholderScenes::BuildTutorial);
     SceneManager::Register(90, "Demo", &DemoScene::Build);
+    if (CreoItitializer::IsCaptureMode()) SceneManager::Register(kCaptureScene, "Capture", &CaptureSceneBuilder::Build);
 }
 
 void EnsureRunManagers() {

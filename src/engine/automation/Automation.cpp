@@ -436,7 +436,9 @@ CommandResult Automation::Key(const json& a) {
     if (code == SDLK_UNKNOWN || given.find('\0') != std::string::npos)
         throw BadArgs{"\"key\" is not a key name: " + given};
     const std::string name = SDL_GetKeyName(code);
+    // A whole stroke: released within the same input phase, so no key stays held after the command.
     Input::PushKey(name);
+    Input::PushKeyUp(name);
     StepFrames(1);
     return json{{"key", name}};
 }

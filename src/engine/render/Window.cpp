@@ -117,6 +117,7 @@ void Window::PumpEvents() {
             case SDL_KEYDOWN:
                 if (!e.key.repeat) Input::PushKey(SDL_GetKeyName(e.key.keysym.sym));
                 break;
+            case SDL_KEYUP: Input::PushKeyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

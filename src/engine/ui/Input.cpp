@@ -22,7 +22,13 @@ struct Queued {
     Vector2 position;
 };
 std::vector<Queued> queue;
-std::vector<std::string> keys;
+// Key changes in the order they came: a press, or a release (`up`).
+struct QueuedKey {
+    std::string name;
+    bool up;
+};
+std::vector<QueuedKey> keys;
+std::vector<std::string> held;
 int generation = 0;
 
 // The touch in progress.
@@ -86,13 +92,26 @@ void Input::Install() {
 
 void Input::PushPointer(PointerKind kind, Vector2 screen) { queue.push_back({kind, screen}); }
 
-void Input::PushKey(std::string name) { keys.push_back(std::move(name)); }
+void Input::PushKey(std::string name) { keys.push_back({std::move(name), false}); }
+
+void Input::PushKeyUp(std::string name) { keys.push_back({std::move(name), true}); }
+
+bool Input::KeyHeld(const std::string& name) { return std::find(held.begin(), held.end(), name) != held.end(); }
 
 void Input::Process() {
     while (!keys.empty()) {
-        std::vector<std::string> batch;
+        std::vector<QueuedKey> batch;
         batch.swap(keys);
-        for (const std::string& k : batch) onKey.Invoke(k);
+        for (const QueuedKey& k : batch) {
+            auto at = std::find(held.begin(), held.end(), k.name);
+            if (k.up) {
+                if (at != held.end()) held.erase(at);
+                onKeyUp.Invoke(k.name);
+            } else {
+                if (at == held.end()) held.push_back(k.name);
+                onKey.Invoke(k.name);
+            }
+        }
     }
     // Handlers may push more events; they are routed in this pass as well.
     while (!queue.empty()) {
@@ -111,7 +130,9 @@ void Input::Process() {
 void Input::Reset() {
     queue.clear();
     keys.clear();
+    held.clear();
     onKey.Clear();
+    onKeyUp.Clear();
     down_ = false;
     position_ = {0, 0};
     event = {};

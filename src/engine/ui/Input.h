@@ -25,9 +25,13 @@ public:
     static void PushPointer(PointerKind kind, Vector2 screen);
     // A key press by its SDL key name ("Escape", "Return", "AC Back"), from the window or the driver.
     static void PushKey(std::string name);
+    // Its release; between the two the key is held.
+    static void PushKeyUp(std::string name);
+    static bool KeyHeld(const std::string& name);
     // Routes every queued event now (the input phase calls this).
     static void Process();
-    // Forgets the queues, the touch in progress, the counters and the onAnyPress and onKey handlers.
+    // Forgets the queues, the touch in progress, the counters, the held keys and the onAnyPress,
+    // onKey and onKeyUp handlers.
     static void Reset();
 
     static bool IsPointerDown() { return down_; }
@@ -46,6 +50,8 @@ public:
     static inline Event<> onAnyPress;
     // Raised in the input phase for every key press, with its key name.
     static inline Event<const std::string&> onKey;
+    // Raised for every key release, after the presses queued with it.
+    static inline Event<const std::string&> onKeyUp;
 
     // The topmost UI element that takes touches at `screen`, or null.
     static GameObject* RaycastUI(Vector2 screen);
