@@ -14,6 +14,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 #include "scenes/CafeSceneBuilder.h"
 #include "scenes/ui/UiKit.h"
 
@@ -94,12 +95,17 @@ void LoadClicks(FakeClicker& clicker) {
 
 // The line-up picker on the morning screen: the faces of the chosen line-up; a tap shows the next.
 void BuildPicker(CreoClient& client, Transform& morning) {
-    GameObject* card = Card("LineUpButton", morning, {0, 690}, {600, 220});
+    GameObject* card = Card("LineUpButton", morning, {0, 670}, {600, 270});
     client.selectClientsButton = card->AddComponent<Button>();
-    Ribbon(card->transform, {0, 105}, "Line-up", kCoral);
-    Label(UiNode("Hint", card->transform, {0, -88}, {560, 40}), "Tap to change who comes in", 30, kCaramel, Font::Body);
+    Ribbon(card->transform, {0, 125}, "Line-up", kCoral);
+    Label(UiNode("Hint", card->transform, {0, -95}, {540, 40}), "Tap to change who comes in", 30, kCaramel, Font::Body);
+    // The chosen line-up's faces, centred whatever their number.
+    GameObject* row = UiNode("Faces", card->transform, {0, 2}, {540, 120});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->spacing = 24;
     for (size_t k = 0; k < kPickerFaces; ++k) {
-        GameObject* face = UiNode("Face", card->transform, {-195.f + 130.f * static_cast<float>(k), 0}, {110, 110});
+        GameObject* face = UiNode("Face", row->transform, {0, 0}, {110, 110});
         Image* image = Picture(face, "");
         image->preserveAspect = true;
         client.images.push_back(image);
