@@ -120,8 +120,9 @@ void CaptureSceneBuilder::Build() {
     GameObject::Create("CreoItitializer")->AddComponent<CreoItitializer>();
     CafeSceneBuilder::BuildWith([](GameObject& spot) -> Client* { return spot.AddComponent<CreoClient>(); });
 
-    // No calendar pops over the recording.
-    if (GameObject* daily = GameObject::Find("Overlay/DailyRewards")) daily->SetActive(false);
+    // No calendar and no price tag in the recording.
+    for (const char* path : {"Overlay/DailyRewards", "Canvas/OfferStrip"})
+        if (GameObject* g = GameObject::Find(path)) g->SetActive(false);
 
     GameObject* spot = GameObject::Find("Client");
     CreoClient* client = spot ? spot->GetComponent<CreoClient>() : nullptr;
