@@ -349,6 +349,12 @@ void DialogPlayer::DialogEnd() {
                                           : nullptr;
             records->SetClientNextSceneIsQuest(clientName, next && next->task);
             records->SaveClientTalk(clientName);
+            // Hearts lead only through the first three scenes: a quest scene after them would never
+            // come, so it waits for the next visit at once.
+            if (next && next->task && records->GetClientCurrentDialog(clientName) > 2) {
+                records->SetClientTalkable(clientName);
+                records->SaveData();
+            }
         }
     }
     // An empty speaker (the day end with no visitor) is nobody's quest, even with no quest active.

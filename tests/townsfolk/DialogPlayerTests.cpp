@@ -491,3 +491,36 @@ TEST_F(DialogTest, TypingNeverSplitsACharacter) {
     EXPECT_EQ(bubbleText->text, line);
     EXPECT_GT(partial, 10) << "it was typed, not shown at once";
 }
+
+TEST_F(DialogTest, AQuestSceneAfterTheThreeHeartScenesWaitsForTheNextVisit) {
+    // Scenes: three heart scenes, the quest scene, the scene after it.
+    std::string script = "<dialogue>";
+    for (const char* scene : {"<scene>", "<scene>", "<scene>", "<scene task=\"true\">", "<scene>"})
+        script += std::string(scene) + "<nodes>" + N("line") + "</nodes></scene>";
+    WriteScript("Ann", script + "</dialogue>");
+    Build();
+    struct Row {
+        int scene;       // the scene played
+        bool waits;      // ready to talk again right after it
+        bool questNext;  // the next scene hands out a quest
+    };
+    const Row rows[] = {{1, false, false}, {2, true, true}, {3, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.scene);
+        Records& ann = AddTalker("Ann", row.scene, 300);
+        Start("Ann");
+        Tap();
+        EXPECT_EQ(ann.actualDialogNumber, row.scene + 1);
+        EXPECT_EQ(ann.readyToTalk, row.waits);
+        EXPECT_EQ(ann.readyToGiveQuest, row.questNext);
+        records->clientData.records.clear();
+        StepSeconds(1);
+    }
+    // Kept in the saved file, so the quest scene comes after a restart too.
+    AddTalker("Ann", 2, 300);
+    Start("Ann");
+    Tap();
+    records->LoadData();
+    ASSERT_TRUE(records->Find("Ann"));
+    EXPECT_TRUE(records->GetClientTalkable("Ann"));
+}
