@@ -828,7 +828,6 @@ void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>&
     day->clientsButtonMainScreen = folk;
     BuildHearts(canvas, folk);
     GoalsUiBuilder::QuestCard(canvas);
-    RewardCasket* casket = RouletteUiBuilder::Casket(canvas, CanvasPoint(975, 640));
     DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform);
     if (dialogs) {
         client->dialogPlayer = dialogs;
@@ -849,10 +848,11 @@ void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>&
     folk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
     if (Button* morningFolk = day->clientsButton.get())
         morningFolk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
-    if (Transform* morning = overlay.Find("MorningScreen"))
+    if (Transform* morning = overlay.Find("MorningScreen")) {
         day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, {0, -866}, *album);
+        RouletteUiBuilder::GiftWheel(overlay, *RouletteUiBuilder::Casket(*morning, {-330, -752}));
+    }
     RouletteUiBuilder::AffectionRoulette(*album, overlay);
-    RouletteUiBuilder::GiftWheel(overlay, *casket);
     AdsUiBuilder::Announcer(overlay);
     GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.

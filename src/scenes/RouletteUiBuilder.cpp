@@ -146,9 +146,9 @@ Roulette* RouletteUiBuilder::AffectionRoulette(ClientsPanel& album, Transform& o
     return roulette;
 }
 
-RewardCasket* RouletteUiBuilder::Casket(Transform& canvas, Vector2 at) {
+RewardCasket* RouletteUiBuilder::Casket(Transform& parent, Vector2 at) {
     LoadArt();
-    GameObject* host = UiNode("RewardCasket", canvas, at, {160, 190});
+    GameObject* host = UiNode("RewardCasket", parent, at, {160, 190});
     auto* casket = host->AddComponent<RewardCasket>();
 
     // Shines behind the chest once it can be opened.
@@ -173,13 +173,11 @@ RewardCasket* RouletteUiBuilder::Casket(Transform& canvas, Vector2 at) {
     }
 
     // What the casket is for, beside it on a tap.
-    GameObject* tip = UiNode("Tooltip", host->transform, {-300, 60}, {420, 190});
+    // Up and to the right of the chest, the bubble's tail pointing down at it.
+    GameObject* tip = UiNode("Tooltip", host->transform, {230, 200}, {420, 190});
     tip->AddComponent<CanvasGroup>();
-    // The bubble mirrored, so that its tail points right at the casket.
-    Picture(UiNode("Bubble", tip->transform, {0, 0}, {420, 190}), "SpeechBubble", kCream)->transform.localScale = {-1,
-                                                                                                                   1,
-                                                                                                                   1};
-    Label(UiNode("Text", tip->transform, {0, 16}, {360, 130}),
+    Picture(tip, "SpeechBubble", kCream);
+    Label(UiNode("Text", tip->transform, {4, 16}, {360, 130}),
           "Watch " + std::to_string(kCasketSegments) + " videos to open the casket and spin for a gift!", 32, kInk,
           Font::Body);
     auto* tipAnim = tip->AddComponent<Animation>();

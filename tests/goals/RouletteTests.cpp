@@ -81,7 +81,7 @@ protected:
         Build();
         records = ClientsAffection::Instance;
         roulette = Find<Roulette>("Overlay/AffectionRoulette/Roulette");
-        casket = Find<RewardCasket>("Canvas/RewardCasket");
+        casket = Find<RewardCasket>("Overlay/MorningScreen/RewardCasket");
         gift = Find<CasketRoulette>("Overlay/CasketRoulette");
         album = Find<ClientsPanel>("Overlay/ClientsPanel");
         ASSERT_TRUE(records && roulette && casket && gift && album);
