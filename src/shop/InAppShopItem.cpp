@@ -54,6 +54,9 @@ void from_json(const nlohmann::json& j, InAppShopItem& item) {
     item.productId = j.value("productId", item.productId);
     const std::string image = j.value("image", std::string());
     item.image = Sprites::Has(image) ? Sprites::Get(image) : nullptr;
+    for (const auto& name : j.value("characterImages", nlohmann::json::array()))
+        if (name.is_string() && Sprites::Has(name.get<std::string>()))
+            item.characterImages.push_back(Sprites::Get(name.get<std::string>()));
     static const char* names[] = {"Coin", "Gem", "Shuffle", "Eraser", "Boomerang", "Character", "NoADS", "MarketItem"};
     for (const auto& c : j.value("inAppContent", nlohmann::json::array())) {
         Contained entry;

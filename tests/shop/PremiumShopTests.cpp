@@ -8,6 +8,8 @@
 #include "analytics/AnalyticsOutbox.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Files.h"
+#include "engine/render/Sprites.h"
 #include "engine/render/TextMetrics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,6 +25,7 @@
 #include "shop/MarketIAP.h"
 #include "shop/SandboxStore.h"
 #include "shop/ShopAutomation.h"
+#include "townsfolk/ClientPacksData.h"
 
 namespace {
 InAppShopItem MakePack(const std::string& name, const std::string& product, double usd, bool consumable) {
@@ -290,4 +293,22 @@ TEST_F(PremiumShopTest, TheCurrencyPopupShowsTheMissingCurrencyWhileTheSceneLast
     GameObject::Destroy(root);
     Step();
     EXPECT_EQ(IAPPopup::OnCurrencyNeeded.Count(), 0) << "the market no longer finds a popup to open";
+}
+
+TEST_F(PremiumShopTest, ACharacterPackIsSavedAsOwnedUnderItsAssetName) {
+    Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
+    if (!Sprites::loaded()) Sprites::Load(TILECAFE_SOURCE_CONTENT);
+    InAppShopItem* pack = InAppShopItem::Find("SeasideFriends");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->assetName, "SeasideFriends");
+    auto* shop = GameObject::Create("MarketIAP")->AddComponent<MarketIAP>();
+    Step();
+    ASSERT_EQ(ClientPacksData::Instance.get(), nullptr);
+    shop->HandleIAPContent(*pack);
+    ASSERT_NE(ClientPacksData::Instance.get(), nullptr) << "the pack file is made when the scene has none";
+    EXPECT_EQ(ClientPacksData::Instance->packs.clientPacks, std::vector<std::string>{"SeasideFriends"});
+    EXPECT_EQ(pack->characterImages.size(), 2u);
+    EXPECT_EQ(ClientPacksData::Instance->GetPurchasedPacksSprites(), pack->characterImages);
+    EXPECT_TRUE(pack->isPurchased());
+    EXPECT_EQ(Wallet::Instance->gems, 20);
 }
