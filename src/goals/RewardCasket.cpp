@@ -31,6 +31,7 @@ void RewardCasket::CountRewarded() {
         segment->transform.GetChild(1)->gameObject.SetActive(static_cast<int>(k) < count);
     }
     if (readyMark) readyMark->SetActive(full());
+    if (readyBadge) readyBadge->SetActive(full());
 }
 
 void RewardCasket::ClickOnCasket() {

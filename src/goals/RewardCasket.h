@@ -20,6 +20,7 @@ public:
     bool infoShown = false;
     // Shown while the casket is full.
     Ref<GameObject> readyMark;
+    Ref<GameObject> readyBadge;
 
     void Init();
     void CountRewarded();

@@ -151,16 +151,21 @@ RewardCasket* RouletteUiBuilder::Casket(Transform& parent, Vector2 at) {
     GameObject* host = UiNode("RewardCasket", parent, at, {160, 190});
     auto* casket = host->AddComponent<RewardCasket>();
 
-    // Shines behind the chest once it can be opened.
+    // Shines behind the chest once it can be opened; its badge sits over the chest (built after it).
     GameObject* ready = UiNode("Ready", host->transform, {0, 14}, {260, 260});
-    Picture(ready, "Glow");
-    Tween::Rotate(ready->transform, {0, 0, 360}, 6).SetLoops(-1, LoopType::Restart).SetEase(Ease::Linear);
-    Breathe(ready->transform, 1.12f, 0.8f);
+    GameObject* glow = UiNode("Glow", ready->transform, {0, 0}, {260, 260});
+    Picture(glow, "Glow");
+    Tween::Rotate(glow->transform, {0, 0, 360}, 6).SetLoops(-1, LoopType::Restart).SetEase(Ease::Linear);
+    Breathe(glow->transform, 1.12f, 0.8f);
 
     GameObject* art = UiNode("Chest", host->transform, {0, 18}, {150, 135});
     Picture(art, "RewardCasket", kCaramel, Taps::Catch);
     Button* chest = art->AddComponent<Button>();
     chest->onClick.AddListener([casket] { casket->ClickOnCasket(); }, nullptr, casket);
+    GameObject* badge = UiNode("Badge", host->transform, {58, 72}, {60, 60});
+    Picture(badge, "Badge", kBerry);
+    Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {40, 44}), "!", 38, Color::white()), kBerry, 2);
+    Breathe(badge->transform, 1.15f, 0.5f);
 
     // One pip a watched video: an empty socket and, as its second child, the filled mark.
     GameObject* row = UiNode("Segments", host->transform, {0, -72}, {150, 44});
@@ -188,6 +193,7 @@ RewardCasket* RouletteUiBuilder::Casket(Transform& parent, Vector2 at) {
 
     casket->description = tipAnim;
     casket->readyMark = ready;
+    casket->readyBadge = badge;
     return casket;
 }
 
@@ -209,7 +215,7 @@ CasketRoulette* RouletteUiBuilder::GiftWheel(Transform& overlay, RewardCasket& c
     GameObject* prize = UiNode("PrizeAnimation", overlay, {0, 120}, {900, 900});
     prize->AddComponent<CanvasGroup>();
     // A veil of its own: the wheel's panel is gone by the time the prize shows.
-    Dim(UiNode("Veil", prize->transform, {0, -120}, {1080, 1920}), 0.5f);
+    Dim(UiNode("Veil", prize->transform, {0, -120}, {1080, 1920}), 0.62f);
     Picture(UiNode("Glow", prize->transform, {0, 60}, {800, 800}), "Glow");
     Image* picture = Picture(UiNode("Picture", prize->transform, {0, 80}, {300, 300}), "Coin");
     picture->preserveAspect = true;

@@ -176,6 +176,8 @@ Button* TownsfolkUiBuilder::AffectionBoost(Transform& parent, Vector2 at, Client
                                                          {"Double hearts", "Loading\xE2\x80\xA6", "Hearts doubled!"},
                                                          46);
     Picture(UiNode("Heart", boost->transform, {220, 44}, {60, 60}), "Heart");
+    // Offline the morning shows no grey "Loading" pill: the offer appears once a video is ready.
+    boost->hideOnload = true;
     boost->adAction.AddListener(
         [&album] {
             album.SetAffectionBooster(kAffectionBoost);

@@ -352,7 +352,7 @@ TEST(GoalsScenario, AStoryRunsToItsQuestWhichIsCountedKeptAndPaidAndTheWheelSpin
     for (int i = 0; i < 20 && game.Fields(wheel, "Roulette").value("winnerName", "").empty(); ++i) game.Step(0.5f);
     const std::string winner = game.Fields(wheel, "Roulette").value("winnerName", "");
     ASSERT_FALSE(winner.empty()) << "the wheel stopped on someone";
-    game.Step(1.5f);
+    game.Step(1.8f);
     game.Shot("affection_wheel_prize");
     game.Step(6);
     const int points = game.Record(winner).value("Affection", 0);
