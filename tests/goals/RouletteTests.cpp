@@ -177,15 +177,28 @@ TEST_F(WheelsTest, TheWinnerReachesTheirNextHeartAndTheAlbumShowsIt) {
     EXPECT_FALSE(album->shown);
 }
 
-TEST_F(WheelsTest, ATownspersonWithoutANumberInTheirNameWinsToo) {
-    // A pack townsperson: the prize goes by name, not to "ClientAtlas_" + a number.
-    records->AddClient("VisitorMayor");
-    sm->additionalСlientsSprites.push_back(Sprites::Get("VisitorMayor"));
-    Points("VisitorMayor", 150);
-    SpinAfterVideo(60);
-    EXPECT_EQ(roulette->winnerName, "VisitorMayor");
-    EXPECT_EQ(roulette->winnerId, -1);
-    EXPECT_EQ(records->GetClientAffection("VisitorMayor"), 201);
+TEST_F(WheelsTest, PackTownsfolkWinThePrizeThemselves) {
+    // The prize goes by name: "ClientAtlas_" + the number after the last "_" would pay a base
+    // townsperson (or nobody) instead.
+    struct Row {
+        const char* name;
+        int number;
+    };
+    const Row rows[] = {{"ClientPackRoyal_1", 1}, {"VisitorMayor", -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        records->AddClient(row.name);
+        sm->additionalСlientsSprites.push_back(Sprites::Get(row.name));
+        Points(row.name, 150);
+        Points("ClientAtlas_1", 0);
+        SpinAfterVideo(60);
+        EXPECT_EQ(roulette->winnerName, row.name);
+        EXPECT_EQ(roulette->winnerId, row.number);
+        EXPECT_EQ(records->GetClientAffection(row.name), 201);
+        EXPECT_EQ(records->GetClientAffection("ClientAtlas_1"), 0);
+        Run(4);
+        ASSERT_FALSE(roulette->spinning());
+    }
 }
 
 TEST_F(WheelsTest, TheAffectionWheelTurnsAsLongAtThirtySixtyAndAHundredFortyFourFrames) {
