@@ -170,6 +170,18 @@ TEST_F(AnalyticsManagerTest, ATamperedLoginDateCountsAsMissingAndIsWrittenAnew) 
     EXPECT_GE(Log::CountContaining("LastLoginDay"), 1);
 }
 
+TEST_F(AnalyticsManagerTest, LoginDaysAreSavedWithTheirOffsetAndOldOnesStillCount) {
+    // Written by an earlier version: yesterday's midnight without an offset, read as local time.
+    PrefStore::SetString("LastLoginDay", Clock::Format(Clock::Now().Date().AddDays(-1)));
+    AnalyticsManager::Initialize();
+    EXPECT_EQ(PrefStore::GetInt("active_days_all", 0), 1) << "yesterday's login makes today a new day";
+    const std::string saved = PrefStore::GetString("LastLoginDay");
+    EXPECT_EQ(saved, Clock::FormatSaved(Clock::Now().Date()));
+    EXPECT_EQ(saved.size(), 26u) << saved;
+    AnalyticsManager::Initialize();
+    EXPECT_EQ(PrefStore::GetInt("active_days_all", 0), 1) << "today's own date reads back as today";
+}
+
 TEST_F(AnalyticsManagerTest, TileMatchResultNamesGainedAndSpentResources) {
     PrefStore::SetInt("Day", 6);
     AnalyticsManager::SendMahjongResult({{BonusType::CurrencyCoins, 30}, {BonusType::BoosterEach, 1}},
