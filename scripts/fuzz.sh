@@ -53,7 +53,7 @@ PY
       ;;
     fuzz_json_assets)
       # The first byte picks the reader: 0 meals/prices, 1 market item, 2 bonus, 3 remote config,
-      # 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement, 8 premium pack.
+      # 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement, 8 premium pack, 9 map cafe.
       local i=0
       for f in "$here"/content/ProductInfo.json; do { printf '\x00'; cat "$f"; } >"$dir/product$((i++))"; done
       for f in "$here"/content/MarketItems/*.json; do { printf '\x01'; cat "$f"; } >"$dir/item$((i++))"; done
@@ -67,6 +67,7 @@ PY
       for f in "$here"/content/Achievements/*.json; do [ -e "$f" ] && { printf '\x07'; cat "$f"; } >"$dir/achievement$((i++))"; done
       for f in "$here"/content/InAppShopItems/*.json; do [ -e "$f" ] && { printf '\x08'; cat "$f"; } >"$dir/pack$((i++))"; done
       printf '\x08{"itemName":"Loop","costUSD":1,"includedItems":["Fuzz"]}' >"$dir/pack-loop"
+      for f in "$here"/content/CafeMap/*.json; do [ -e "$f" ] && { printf '\x09'; cat "$f"; } >"$dir/cafe$((i++))"; done
       ;;
     fuzz_saved_files)
       # The first byte picks the file: 0 price file, 1 character pack file, 2 townsfolk records.

@@ -13,6 +13,7 @@
 #include "cafe/ProductData.h"
 #include "engine/content/Content.h"
 #include "goals/Achievement.h"
+#include "goals/CafeMapLock.h"
 #include "goals/Quest.h"
 #include "shell/Bonus.h"
 #include "shop/InAppShopItem.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return 0;
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
         case 0: Read<ProductData>(doc); break;  // the meal list and the saved price file
         case 1: Read<MarketItem>(doc); break;
         case 2: Read<Bonus>(doc); break;
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Content::Override("InAppShopItems/Fuzz", doc);
             (void)Content::Load<InAppShopItem>("InAppShopItems/", "Fuzz");
             break;
+        case 9: Read<CafeMapLock>(doc); break;
         default:
             Content::Override("Settings/MediationSettings", doc);
             (void)MediationSettings::Load();
