@@ -86,7 +86,8 @@ PY
       for line in '{"cmd":"scene"}' '{"cmd":"tree","depth":2}' '{"cmd":"find","component":"Button"}' \
                   '{"cmd":"prefs.set","key":"Coins","int":5}' '{"cmd":"prefs.dump"}' '{"cmd":"frames","n":2}' \
                   '{"cmd":"tap","screen":[10,20]}' '{"cmd":"file.read","path":"persistent:a.json"}' \
-                  '{"cmd":"clock.advance","minutes":5}' '{"cmd":"inspect","path":"/Canvas"}' '{"id":7,"cmd":"nope"}'; do
+                  '{"cmd":"clock.advance","minutes":5}' '{"cmd":"inspect","path":"/Canvas"}' '{"id":7,"cmd":"nope"}' \
+                  '{"cmd":"key","key":"Escape"}'; do
         printf '%s' "$line" >"$dir/line$((n++))"
       done ;;
   esac
