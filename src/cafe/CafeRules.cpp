@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/platform/Rng.h"
 
@@ -52,13 +53,24 @@ Color MoodColor(int w, float p, const Color (&colors)[3]) {
     return Color::Lerp(colors[2], colors[1], Mathf::Clamp01(p));
 }
 
+namespace {
+// A saved multiplier or bonus can be anything a damaged save holds: the sum is taken wide and kept
+// inside int (NaN counts as nothing) rather than cast out of range.
+int ClampedWhole(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+}  // namespace
+
 int TipFor(float moodFill, int orderCost, float tipsValue, int tipsBonus) {
     if (moodFill < 0.6f) return 0;
-    return tipsBonus + static_cast<int>(std::trunc(tipsValue * static_cast<float>(orderCost)));
+    return ClampedWhole(static_cast<double>(tipsBonus) +
+                        std::trunc(static_cast<double>(tipsValue * static_cast<float>(orderCost))));
 }
 
 int AffectionForServe(float moodFill, float adBoost, int gainBonus) {
-    return static_cast<int>(std::trunc(moodFill * 20.f * adBoost + static_cast<float>(gainBonus)));
+    return ClampedWhole(static_cast<double>(moodFill * 20.f * adBoost + static_cast<float>(gainBonus)));
 }
 
 DayAccounts AccountsFor(int takings, int tips, int rent) { return {takings - tips, tips, takings - rent}; }

@@ -1,5 +1,6 @@
 #include "shell/AudioManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/Audio.h"
@@ -48,13 +49,20 @@ void AudioManager::Awake() {
 
 void AudioManager::Start() {
     if (!registered_) return;
-    volumeMusic = PrefStore::GetFloat(PrefKeys::volumeMusic, volumeMusicMax);
-    volumeFX = PrefStore::GetFloat(PrefKeys::volumeFX, volumeFXMax);
+    volumeMusic = SavedVolume(PrefKeys::volumeMusic, volumeMusicMax);
+    volumeFX = SavedVolume(PrefKeys::volumeFX, volumeFXMax);
     SceneManager::sceneLoaded.Add(this, &AudioManager::ActiveSceneChanged);
     musicSource.clip = audioClipMenu;
     if (Audio::IsInitialised()) {
         Audio::PlayMusic(audioClipMenu, musicSource.volume, true);
     }
+}
+
+float AudioManager::SavedVolume(const char* key, float most) {
+    // A damaged save's volume (NaN, infinite, negative) would keep a fade running for ever.
+    const float saved = PrefStore::GetFloat(key, most);
+    if (!(saved >= 0)) return saved < 0 ? 0 : most;
+    return std::min(saved, most);
 }
 
 void AudioManager::SetMusicPlayerVolume(float volume) {

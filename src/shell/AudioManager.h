@@ -55,5 +55,7 @@ private:
     void ActiveSceneChanged(int buildIndex);
     Routine MusicSwap(int buildIndex);
     void SetMusicPlayerVolume(float volume);
+    // A saved volume, within 0..most.
+    static float SavedVolume(const char* key, float most);
     bool registered_ = false;
 };

@@ -8,6 +8,7 @@
 
 void SavedNumberRanges::Install() {
     constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMaxBonus = 1'000'000;
     struct Range {
         const char* key;
         int lo, hi;
@@ -24,6 +25,13 @@ void SavedNumberRanges::Install() {
         {PrefKeys::Shuffle, 0, kMax},
         {PrefKeys::Eraser, 0, kMax},
         {PrefKeys::VibState, 0, 1},
+        // Market and quest bonus totals: each gain is a few points; a million is far past any player
+        // and keeps a price, a bill or a tip plus its bonus far from the int limit.
+        {PrefKeys::CoffeeCostBonus, 0, kMaxBonus},
+        {PrefKeys::MealCostBonus, 0, kMaxBonus},
+        {PrefKeys::TipsBonus, 0, kMaxBonus},
+        {PrefKeys::ClientMoodBonus, 0, kMaxBonus},
+        {PrefKeys::AffectionGainBonus, 0, kMaxBonus},
     };
     for (const Range& r : ranges) PrefStore::SetIntRange(r.key, r.lo, r.hi);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "cafe/CafeRules.h"
@@ -80,6 +81,19 @@ TEST(PaymentRules, AffectionOfAServe) {
     };
     constexpr Case kCases[] = {{1, 1, 0, 20}, {0.5f, 1, 0, 10}, {0.59f, 1, 0, 11}, {1, 2, 3, 43}, {0, 1, 0, 0}};
     for (const Case& c : kCases) EXPECT_EQ(AffectionForServe(c.fill, c.boost, c.bonus), c.gain);
+}
+
+TEST(PaymentRules, DamagedSavedBoostsAndBonusesStayInsideInt) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    constexpr float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float boost;
+        int bonus, gain;
+    };
+    const Case affection[] = {{1e30f, 0, kMax}, {kInf, 0, kMax}, {-kInf, 0, kMin}, {kNaN, 0, 0}, {1, kMax, kMax}};
+    for (const Case& c : affection) EXPECT_EQ(AffectionForServe(1, c.boost, c.bonus), c.gain) << c.boost;
+    const Case tips[] = {{0.2f, kMax, kMax}, {1e30f, 0, kMax}, {0.2f, kMin, kMin + 8}};
+    for (const Case& c : tips) EXPECT_EQ(TipFor(1, 40, c.boost, c.bonus), c.gain) << c.boost << " " << c.bonus;
 }
 
 TEST(PaymentRules, Accounts) {

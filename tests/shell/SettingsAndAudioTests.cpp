@@ -121,3 +121,36 @@ TEST_F(SettingsScene, TheSwapPicksTileMatchTracksAndReturningToTheStartKeepsTheM
     EXPECT_EQ(audio->isCafe, wasCafe);
     EXPECT_EQ(AudioManager::audioManager.get(), audio);  // it survived both changes
 }
+
+TEST_F(SettingsScene, ADamagedSavedVolumeReadsInsideItsRangeAndTheSwapStillEnds) {
+    struct Case {
+        float saved;
+        bool full;  // read as the top of the range, else as silence
+    };
+    const Case cases[] = {{std::numeric_limits<float>::infinity(), true},
+                          {1e30f, true},
+                          {std::numeric_limits<float>::quiet_NaN(), true},
+                          {-1, false},
+                          {-std::numeric_limits<float>::infinity(), false}};
+    for (const Case& c : cases) {
+        reset.Run();
+        ShellScene::SetUp();
+        SceneManager::Register(2, "TileMatch", [] {});
+        SceneManager::Register(3, "Cafe", [] {});
+        PrefStore::SetFloat("volumeMusic", c.saved);
+        PrefStore::SetFloat("volumeFX", c.saved);
+        AudioManager* audio = AudioManager::Ensure();
+        Step();
+        EXPECT_FLOAT_EQ(audio->volumeMusic, c.full ? audio->volumeMusicMax : 0) << c.saved;
+        EXPECT_FLOAT_EQ(audio->volumeFX, c.full ? audio->volumeFXMax : 0) << c.saved;
+        // The fade into the cafe's track reaches the volume and stops; the next swap fades out again.
+        SceneManager::LoadSceneImmediate(3);
+        StepSeconds(4);
+        EXPECT_FLOAT_EQ(audio->musicSource.volume, audio->volumeMusic) << c.saved;
+        SceneManager::LoadSceneImmediate(2);
+        StepSeconds(6);
+        EXPECT_NE(std::find(audio->audioClipsMahjong.begin(), audio->audioClipsMahjong.end(), audio->musicSource.clip),
+                  audio->audioClipsMahjong.end())
+            << c.saved;
+    }
+}

@@ -71,6 +71,14 @@ def files_broken(data):
     return None
 
 
+def stray_temporaries(data):
+    """Half-written files a kill left behind (a save is written beside its target, then renamed)."""
+    found = []
+    for folder, _, files in os.walk(data):
+        found += [os.path.join(folder, f) for f in files if f.startswith(".") and ".tmp-" in f]
+    return found
+
+
 def tap_if_there(game, path):
     return game.send({"cmd": "tap", "path": path}).get("ok")
 
@@ -146,6 +154,7 @@ def main():
     p.add_argument("--binary", required=True)
     p.add_argument("--kills", type=int, default=20)
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--keep", action="store_true", help="keep the data folder")
     args = p.parse_args()
     rng = random.Random(args.seed)
     data = tempfile.mkdtemp(prefix="tilecafe-kill-")
@@ -198,7 +207,10 @@ def main():
         game.proc.wait()
         game.log.close()
         counts[kind] += 1
-    shutil.rmtree(data, ignore_errors=True)
+    strays = stray_temporaries(data)
+    if not args.keep:
+        shutil.rmtree(data, ignore_errors=True)
+    print("killtest: %d half-written temporaries left in the data folder" % len(strays))
     owned = sorted(k[:-len("_purchased")] for k, v in (acknowledged or {}).items() if k.endswith("_purchased") and v)
     reached = sorted(k for k, v in (acknowledged or {}).items() if k.endswith(("_reached", "_claimed")) and v)
     print("killtest: %d kills (%s), the game restarted with every acknowledged save every time; at the end %d "

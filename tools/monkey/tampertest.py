@@ -3,7 +3,7 @@
 other market slots, the quest, the store's pending purchases, the townsfolk sprites, the character packs)
 is set to "../..", a deep "../" path and an absolute path into a canary folder, a name with a NUL in it,
 10,000 characters, the empty string and the wrong type; the balances, levels and counters to numbers out
-of range and to the wrong type. For each, the game is started under strace and played through the start
+of range (floats to NaN and huge) and to the wrong type. For each, the game is started under strace and played through the start
 screen, the cafe and a tile-match level. Checked: it starts and answers, no sanitizer report, the tampering
 is logged, and no file is opened, listed or probed in the canary folder nor through a ".." path under the
 data or content folder.
@@ -31,6 +31,7 @@ NUMBER_KEYS = ["Coins", "Gems", "BonusCoins", "BonusGems", "Day", "Level", "Exp"
                "TutorMahjongLevel", "loginDayCouter", "CoffeeSpots", "AdditionalCafeTime", "Boomerang", "Shuffle",
                "Eraser", "CoffeeCostBonus", "MealCostBonus", "TipsBonus", "ClientMoodBonus", "AffectionGainBonus",
                "BaseCup_level", "Waffle Maker_level"]
+FLOAT_KEYS = ["volumeMusic", "volumeFX", "AffectionAdBoost"]
 RECORDS = "Resources/Clients/ClientDataWaffle.json"
 PACKS = "Resources/Clients/Potato"
 PRICES = "Resources/Products/ProductInfo.json"
@@ -53,6 +54,8 @@ def names(canary):
 
 
 NUMBERS = [("negative", -1), ("int minimum", -2147483648), ("int maximum", 2147483647), ("past int", 10 ** 15)]
+# Floats for the same cases (None is a NaN: the store keeps it as NULL).
+FLOATS = {-1: -1.0, -2147483648: -1e30, 2147483647: 1e30, 10 ** 15: None}
 
 
 def run_game(binary, data, script, trace=None):
@@ -97,6 +100,15 @@ def tamper(data, strings=None, number=None, wrong_types=False):
             set_pref(db, key, number)
         elif wrong_types:
             set_pref(db, key, "lots" if key != "Day" else 2.5)
+    for key in FLOAT_KEYS:
+        if number is not None:
+            value = FLOATS[number]
+            if value is None:
+                db.execute("INSERT OR REPLACE INTO prefs(key, kind, fval) VALUES (?, 1, NULL)", (key,))
+            else:
+                set_pref(db, key, value)
+        elif wrong_types:
+            set_pref(db, key, "loud")
     # Named by the saved values: the item's purchase and level keys for the tampered names.
     if strings is not None:
         set_pref(db, strings + "_purchased", 1)
