@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 #include "analytics/AnalyticsOutbox.h"
 #include "townsfolk/Dialog.h"
+#include "townsfolk/MapView.h"
 
 namespace {
 std::string N(const std::string& text, const std::string& extra = "") {
@@ -523,4 +524,36 @@ TEST_F(DialogTest, AQuestSceneAfterTheThreeHeartScenesWaitsForTheNextVisit) {
     records->LoadData();
     ASSERT_TRUE(records->Find("Ann"));
     EXPECT_TRUE(records->GetClientTalkable("Ann"));
+}
+
+namespace {
+// The map as the dialog player sees it, recording what it is told.
+class RecordingMap : public Component, public MapView {
+    TC_COMPONENT(RecordingMap)
+public:
+    std::vector<std::string> calls;
+    void SetPanel(bool state) override { calls.push_back(state ? "panel on" : "panel off"); }
+    void SetCloseButton(bool state) override { calls.push_back(state ? "close on" : "close off"); }
+};
+}  // namespace
+
+TEST_F(DialogTest, MapNodesOpenTheMapWithoutItsCloseButtonAndCloseIt) {
+    // A node's special applies when the dialog moves on to that node.
+    WriteScript("Ann", OneScene(N("hello") + N("look", "<special>mapPanOpen</special>") + N("there") +
+                                N("back", "<special>mapPanClose</special>") + N("bye")));
+    Build();
+    auto* map = GameObject::Create("Map")->AddComponent<RecordingMap>();
+    MapView::Register(*map, *map);
+    AddTalker("Ann");
+    Start("Ann");
+    EXPECT_TRUE(map->calls.empty());
+    Tap();
+    EXPECT_EQ(bubbleText->text, "look");
+    EXPECT_EQ(map->calls, (std::vector<std::string>{"panel on", "close off"}));
+    Tap();
+    EXPECT_EQ(map->calls.size(), 2u);
+    Tap();
+    EXPECT_EQ(bubbleText->text, "back");
+    EXPECT_EQ(map->calls, (std::vector<std::string>{"panel on", "close off", "panel off", "close on"}));
+    MapView::Unregister(*map);
 }
