@@ -523,8 +523,9 @@ Routine Client::Leaving() {
         _i += 1;
         InitClient(_i);
     } else {
-        // The first-time tutorial script takes over from here once it exists.
+        // The first-time tutorial's script takes over from here.
         gameObject.SetActive(false);
+        TutorialClientServed.Invoke();
     }
 }
 

@@ -32,6 +32,8 @@ public:
     static inline Ref<Client> Instance;
 
     static inline Event<> LastClientLeaved;
+    // A client served while the first-time tutorial runs: the script goes on from its pause.
+    static inline Event<> TutorialClientServed;
     static inline Event<> ServedClientLeaved;
     static inline Event<int> NewTips;
     static inline Event<> OnSpecificIngredient;

@@ -49,6 +49,7 @@
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShopUiBuilder.h"
 #include "scenes/TownsfolkUiBuilder.h"
+#include "scenes/TutorUiBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PlayerLevelPanel.h"
@@ -773,10 +774,23 @@ void BuildStations(Cafe& cafe) {
 }  // namespace
 
 void CafeSceneBuilder::Build() {
-    BuildWith([](GameObject& spot) { return spot.AddComponent<Client>(); });
+    LoadArt();
+    EnsureRunManagers();
+    MakeCamera();
+    Parts cafe = BuildContent();
+    TutorUiBuilder::MarketTutorial(cafe);
 }
 
 void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>& makeClient) {
+    LoadArt();
+    EnsureRunManagers();
+    MakeCamera();
+    BuildContent(makeClient);
+}
+
+CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Client*(GameObject& spot)>& given) {
+    const std::function<Client*(GameObject& spot)> makeClient =
+        given ? given : [](GameObject& spot) { return spot.AddComponent<Client>(); };
     LoadArt();
     EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
@@ -788,7 +802,6 @@ void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>&
     PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 
     Engine::BuildScope scope;
-    MakeCamera();
 
     GameObject* managers = GameObject::Create("CafeManagers");
     Cafe cafe;
@@ -884,4 +897,13 @@ void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>&
     ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
     ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
     shop->transform.SetAsLastSibling();
+
+    Parts parts;
+    parts.day = day;
+    parts.client = client;
+    parts.market = market;
+    parts.counterMarket = counterMarket;
+    parts.canvas = &canvas;
+    parts.overlay = &overlay;
+    return parts;
 }

@@ -8,10 +8,10 @@
 #include "scenes/DemoScene.h"
 #include "scenes/GoalsUiBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
-#include "scenes/PlaceholderScenes.h"
 #include "scenes/ShopUiBuilder.h"
 #include "scenes/StartSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
+#include "scenes/TutorialSceneBuilder.h"
 #include "shell/AudioManager.h"
 #include "shell/SceneLoader.h"
 #include "shell/VibrationManager.h"
@@ -21,7 +21,7 @@ void RegisterScenes() {
     SceneManager::Register(1, "Start", &StartSceneBuilder::Build);
     SceneManager::Register(2, "TileMatch", &TileMatchSceneBuilder::Build);
     SceneManager::Register(3, "Cafe", &CafeSceneBuilder::Build);
-    SceneManager::Register(4, "Tutorial", &PlaceholderScenes::BuildTutorial);
+    SceneManager::Register(4, "Tutorial", &TutorialSceneBuilder::Build);
     SceneManager::Register(90, "Demo", &DemoScene::Build);
     if (CreoItitializer::IsCaptureMode()) SceneManager::Register(kCaptureScene, "Capture", &CaptureSceneBuilder::Build);
 }

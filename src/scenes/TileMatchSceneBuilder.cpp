@@ -108,10 +108,16 @@ std::vector<const Bonus*> MeterRewards() {
 void TileMatchSceneBuilder::Build() {
     if (!Sprites::loaded()) Sprites::Load(Files::ContentPath());
     EnsureRunManagers();
+    Engine::BuildScope scope;
+    MakeCamera();
+    BuildContent(false);
+}
+
+TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) {
+    if (!Sprites::loaded()) Sprites::Load(Files::ContentPath());
     // Triples and boosters count toward the active quest, which may complete here.
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
     Engine::BuildScope scope;
-    MakeCamera();
 
     // The tablecloth: a softened copy below, the sharp one over it fades out as play begins.
     SpriteRenderer* soft = WorldSprite("Backdrop", nullptr, "TileBackdrop", {0, 0, 0}, -100);
@@ -376,8 +382,10 @@ void TileMatchSceneBuilder::Build() {
     fail->SetActive(false);
 
     // A won level may bring the invitation to rate the game.
-    RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
-    MahjongGameManager::OnLevelWon.Add([rate] { rate->LevelWon(); }, rate, rate);
+    if (!tutorial) {
+        RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
+        MahjongGameManager::OnLevelWon.Add([rate] { rate->LevelWon(); }, rate, rate);
+    }
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
     // comes last on the canvas so that it covers the end and fail panels too.
@@ -399,4 +407,16 @@ void TileMatchSceneBuilder::Build() {
     manager->particlesTemplate = coinsFx;
     manager->walletGems = endGems;
     manager->walletCoins = endCoins;
+    if (tutorial) {
+        // The script carries on from the last stage: an empty panel stands in for the end panel.
+        GameObject::Destroy(end);
+        GameObject* none = UiNode("TutorialEnd", canvas, {0, 0}, {10, 10});
+        none->SetActive(false);
+        manager->endPanel = none;
+    }
+    Parts parts;
+    parts.manager = manager;
+    parts.field = fieldObject;
+    parts.canvas = &canvas;
+    return parts;
 }

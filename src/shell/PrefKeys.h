@@ -45,6 +45,10 @@ inline constexpr const char* TutorComplete = "TutorComplete";
 inline constexpr const char* TutorBoosterComplete = "TutorBoosterComplete";
 inline constexpr const char* TutorMarketComplete = "TutorMarketComplete";
 inline constexpr const char* TutorMahjongLevel = "TutorMahjongLevel";
+// Where a first-time tutorial left off: 0 the cafe half, 1 the tile-match half, 2 back in the cafe.
+inline constexpr const char* TutorStep = "TutorStep";
+// The market tutorial's gift was given (it is given once, even when the tutorial is left early).
+inline constexpr const char* TutorMarketGift = "TutorMarketGift";
 
 // Townsfolk, quests, achievements, daily rewards, map.
 inline constexpr const char* ClientDataWaffleJSONInit = "ClientDataWaffleJSONInit";

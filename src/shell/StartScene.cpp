@@ -22,8 +22,9 @@ void StartScene::Start() {
     if (dayCounter) dayCounter->text = "";
     if (levelCounter) levelCounter->text = "1";
     // A new player: whatever a half-played tutorial left behind goes, but not the install's
-    // registration (the loading scene has just made it) nor its active days.
-    PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
+    // registration (the loading scene has just made it) nor its active days. A tutorial that got as
+    // far as its tile-match half is resumed there, with what it has earned so far.
+    if (!PrefStore::HasKey(PrefKeys::TutorStep)) PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
     if (dayCounter) {
         if (Transform* frame = dayCounter->transform.parent(); frame && frame->childCount() > 1)
             frame->GetChild(1)->localPosition = {0, 0, 0};

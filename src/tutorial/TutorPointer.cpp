@@ -7,10 +7,12 @@
 #include "cafe/MergeGenerator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TapArea.h"
 #include "tilematch/Tile.h"
@@ -82,12 +84,21 @@ void TutorPointer::Finish() {
             if (auto* b = dynamic_cast<Button*>(item->GetItemType())) b->onClick.RemoveListener(this);
 }
 
-Vector3 TutorPointer::CentreOf(GameObject& target) {
+Vector3 TutorPointer::CentreOf(GameObject& target) const {
+    Vector3 at = target.transform.position();
     if (auto* s = target.GetComponent<SpriteRenderer>()) {
         Vector2 c = s->WorldBounds().center();
-        return {c.x, c.y, target.transform.position().z};
+        at = {c.x, c.y, at.z};
     }
-    return target.transform.position();
+    // The hand may live on a canvas (screen pixels) and point into the world, or the other way.
+    const bool targetOnCanvas = target.GetComponentInParent<Canvas>() != nullptr;
+    const bool selfOnCanvas = gameObject.GetComponentInParent<Canvas>() != nullptr;
+    if (targetOnCanvas == selfOnCanvas) return at;
+    Camera* camera = Camera::main();
+    if (!camera) return at;
+    Vector3 converted = selfOnCanvas ? camera->WorldToScreenPoint(at) : camera->ScreenToWorldPoint(at);
+    converted.z = transform.position().z;
+    return converted;
 }
 
 void TutorPointer::Fade(bool in) {
@@ -128,7 +139,7 @@ Routine TutorPointer::Glide(Vector3 to) {
 
 Routine TutorPointer::Walk(bool waitForField, Ref<GameObject> field) {
     if (waitForField) {
-        Fade(true);
+        // Shown once it stands on the first tile: until the field is built it would hang in the air.
         co_await Wait::Seconds(fieldBuildTime);
         if (!field) {
             Log::Error("TutorPointer: the tutorial field went before its tiles could be pointed at");
@@ -195,7 +206,7 @@ Routine TutorPointer::ButtonTarget(Button& button, bool& failed) {
     Ref<Button> target = &button;
     Fade(true);
     SetBlocker(true);
-    co_await Glide(button.transform.position());
+    co_await Glide(CentreOf(button.gameObject));
     co_await Wait::Seconds(glideTime);
     if (!target) {
         failed = true;
@@ -207,6 +218,8 @@ Routine TutorPointer::ButtonTarget(Button& button, bool& failed) {
     target->onClick.AddListener([this] { pressed_ = true; }, this, this);
     while (!pressed_) {
         co_await Wait::Seconds(pollTime);
+        // A button may hide itself when pressed (a bought item's buy button): the press counts.
+        if (pressed_) break;
         // A button that goes while the hand waits on it would otherwise be waited on for ever.
         if (!target || !target->gameObject.activeInHierarchy()) {
             if (target) target->onClick.RemoveListener(this);
@@ -215,7 +228,7 @@ Routine TutorPointer::ButtonTarget(Button& button, bool& failed) {
             co_return;
         }
     }
-    target->onClick.RemoveListener(this);
+    if (target) target->onClick.RemoveListener(this);
     Fade(false);
     SetBlocker(true);
     co_await Wait::Seconds(glideTime);
@@ -233,7 +246,9 @@ Routine TutorPointer::TileTarget(Tile& tile, bool& destroyed) {
             destroyed = true;
             co_return;
         }
-        if (target->transform.GetSiblingIndex() == 0) co_return;  // it went into the tray
+        // It went into the tray: it is the field's first child until the next tile follows it, and
+        // it draws at the tray's order for as long as it sits there.
+        if (target->transform.GetSiblingIndex() == 0 || target->DrawingOrder() == Tile::kTrayOrder) co_return;
         co_await Wait::Seconds(pollTime);
     }
 }

@@ -63,7 +63,8 @@ private:
     void SwitchTapOff(MergeGenerator& station);
     void GiveTapsBack();
     void Finish();
-    static Vector3 CentreOf(GameObject& target);
+    // The target's centre in the hand's own space.
+    Vector3 CentreOf(GameObject& target) const;
 
     RoutineId walk_;
     bool pressed_ = false;

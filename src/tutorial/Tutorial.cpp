@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -37,6 +38,7 @@ Routine Tutorial::Opening() {
     AnalyticsManager::SendTutorProgress("FTUE", "started");
     PrefStore::SetInt(PrefKeys::TutorMahjongLevel, 0);
     if (dialog) dialog->ShowCharacter();
+    if (onOpening) onOpening();
     co_await Wait::Seconds(0.5);
     if (dialog) dialog->Type(phraseId);
     co_await Wait::Seconds(0.5);
@@ -65,6 +67,12 @@ void Tutorial::NextPhrase(bool ignoreAnimating) {
         dialog->HideCharacter();
         dialog->HideBubble();
         SetDialogButton(false);
+        // What the pause waits for may already have happened (a quick player clears a stage while
+        // the character still talks): then it goes on by itself instead of waiting for good.
+        if (earlyResumes_ > 0) {
+            --earlyResumes_;
+            StartRoutine(ResumeSoon());
+        }
     } else {
         dialog->Type(phraseId);
     }
@@ -81,9 +89,19 @@ void Tutorial::RunActionsOf(int id) {
 
 void Tutorial::ShowCharacterFromHidden(bool) {
     if (finished_ || !dialog) return;
+    // Only a pause is resumed; a call while a phrase shows would skip that phrase unread.
+    if (!IsPaused()) {
+        ++earlyResumes_;
+        return;
+    }
     dialog->ShowCharacter();
     NextPhrase(true);
     if (!finished_) SetDialogButton(true);
+}
+
+Routine Tutorial::ResumeSoon() {
+    co_await Wait::Seconds(resumeDelay);
+    ShowCharacterFromHidden(true);
 }
 
 void Tutorial::SetDialogButton(bool state) {
@@ -118,6 +136,8 @@ void Tutorial::MoveCharacterTo(GameObject* spot, int button) {
         t.localPosition = {};
     }
     dialog->gameObject.SetActive(true);
+    // A character hidden at a pause comes back with her show.
+    if (dialog->characterImage && !dialog->characterImage->gameObject.activeSelf()) dialog->ShowCharacter();
     dialogSwitchButtonCurrent = button;
 }
 
@@ -134,6 +154,7 @@ Routine Tutorial::SwitchHalves(bool toMahjong) {
     co_await Wait::Seconds(duration);
     if (cafeParent) cafeParent->SetActive(!toMahjong);
     if (mahjongParent) mahjongParent->SetActive(toMahjong);
+    if (halfShown) halfShown(toMahjong);
     if (loader) loader->FakeOut();
     co_await Wait::Seconds(duration);
     if (toMahjong) {
@@ -145,6 +166,7 @@ Routine Tutorial::SwitchHalves(bool toMahjong) {
     }
     co_await Wait::Seconds(0.5);
     NextPhrase(true);
+    if (!finished_ && !IsPaused()) SetDialogButton(true);
     AnalyticsManager::SendTutorProgress("FTUE", toMahjong ? "S1_mahjong" : "S2_cafe");
 }
 
@@ -186,4 +208,5 @@ void Tutorial::Inspect(nlohmann::json& out) const {
     out["stopWord"] = stopWord;
     out["finished"] = finished_;
     out["paused"] = IsPaused();
+    out["earlyResumes"] = earlyResumes_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -31,12 +32,19 @@ public:
     Ref<GameObject> canvasCafe;
     // The continue button of the cafe's day accounts; the tutorial ends through it.
     Ref<Button> accountsContinue;
+    // Scene content run under the curtain when a half has been shown (where the bubble stands,
+    // how far the player got).
+    std::function<void(bool toMahjong)> halfShown;
+    // Scene content run as the opening shows the character (a script resumed part-way sets up here).
+    std::function<void()> onOpening;
 
     static inline Event<> OnTutorEnd;
 
     static constexpr float openingWait = 1.5f;
     static constexpr float buttonFade = 0.5f;
     static constexpr float canvasDrop = 10;
+    // How long a pause whose event came early shows before the script goes on.
+    static constexpr float resumeDelay = 0.8f;
 
     void StartTutorial();
     void NextPhrase(bool ignoreAnimating);
@@ -63,6 +71,7 @@ protected:
 private:
     Routine Opening();
     Routine SwitchHalves(bool toMahjong);
+    Routine ResumeSoon();
     void MoveCharacterTo(GameObject* spot, int button);
     void RunActionsOf(int id);
     void FinishTutorial();
@@ -70,5 +79,6 @@ private:
     bool finished_ = false;
     bool ended_ = false;
     bool endWaitsForAccounts_ = false;
+    int earlyResumes_ = 0;
     RoutineId opening_;
 };

@@ -20,6 +20,8 @@ std::string Look(GameProcess& game) { return game.Fields(kTriple, "RewardButton"
 void DayToAccounts(GameProcess& game, int day, int takings) {
     CafeBot::TodaysRewardTaken(game);
     game.SetInt("TutorComplete", 1);
+    // The day-2 market tutorial has its own tests.
+    game.SetInt("TutorMarketComplete", 1);
     game.SetInt("MahjongCompleted", 1);
     game.SetInt("Day", day);
     game.Ok({{"cmd", "load"}, {"scene", 3}});

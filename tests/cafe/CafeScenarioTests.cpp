@@ -59,6 +59,8 @@ TEST_P(CafeScenario, ABotPlaysADayFromMorningToTheTileMatch) {
     TempFolder data;
     Game game(data.path);
     game.Ok({{"cmd", "prefs.set"}, {"key", "TutorComplete"}, {"int", 1}});
+    // The day-2 market tutorial has its own tests.
+    game.Ok({{"cmd", "prefs.set"}, {"key", "TutorMarketComplete"}, {"int", 1}});
     game.Ok({{"cmd", "prefs.set"}, {"key", "Day"}, {"int", dayNumber}});
     game.Ok({{"cmd", "prefs.set"}, {"key", "MahjongCompleted"}, {"int", 1}});
     game.Ok({{"cmd", "load"}, {"scene", 3}});

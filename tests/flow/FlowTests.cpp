@@ -1,6 +1,8 @@
 // A new player's first round of the core loop, played through the automation channel: loading,
-// start screen, the first-day stand-in, a whole cafe day, its accounts, the tile-match level and
-// back to the next morning, with the saved progress checked at every hand-over.
+// start screen, the first-time tutorial (its cafe half, tile-match half and accounts), the
+// tile-match of day 2, the market tutorial's purchase on the morning of day 2, a whole cafe day, its
+// accounts, the tile-match level and back to the next morning, with the saved progress checked at
+// every hand-over. Every tap is one a player would make: on "Next", where the hand points, on tiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +55,7 @@ struct DayPlayed {
     int servedVisitors = 0;  // clients whose last meal the bot handed over
     int mealsServed = 0;
     int salesOfServedMeals = 0;
+    int demos = 0;  // mornings that first showed yesterday's purchases
 };
 
 // From the morning screen to the accounts, serving every client who orders.
@@ -60,6 +63,15 @@ DayPlayed ServeTheDay(GameProcess& game) {
     DayPlayed day;
     EXPECT_EQ(game.Tap("Overlay/MorningScreen/StartFrame/StartButton").value("hit", json()),
               "Overlay/MorningScreen/StartFrame/StartButton");
+    game.Step(2);
+    // Yesterday's purchase is shown first; its button opens the day.
+    if (game.Active("Overlay/PurchaseDemo")) {
+        const char* next = "Overlay/PurchaseDemo/ToNextButton";
+        for (int i = 0; i < 60 && !FieldsOf(game, next, "Button").value("interactable", false); ++i) game.Step(0.5f);
+        game.Step(1.2f);
+        game.Tap(next);
+        ++day.demos;
+    }
     game.Step(3);
     std::set<int> counted;
     for (int round = 0; round < 600 && !game.Active("Overlay/LevelFinishPanel"); ++round) {
@@ -84,62 +96,187 @@ DayPlayed ServeTheDay(GameProcess& game) {
 
 struct LevelPlayed {
     int taps = 0;
+    int boosterTaps = 0;
+    int adsClosed = 0;
     int debugWins = 0;
     bool failPanelSeen = false;
 };
 
-// Greedy: prefer faces already waiting in the tray, then faces with many free copies. When the
-// tray is one tile from full and the pick would not clear, the stage is won by the debug call
-// instead, so a hard deal cannot make the test lose.
+// Where a tutorial's hand points while it waits for the player's tap (shown, blocker down, at rest).
+struct Hand {
+    bool waiting = false;
+    double x = 0, y = 0;
+};
+Hand HandOn(GameProcess& game, const std::string& canvas) {
+    json a = game.Send({{"cmd", "inspect"}, {"path", canvas + "/TutorPointer"}});
+    if (!a.value("ok", false) || !a["components"]["TutorPointer"].value("walking", false)) return {};
+    if (game.Active(canvas + "/TutorBlocker")) return {};
+    const json color = FieldsOf(game, canvas + "/TutorPointer/Hand/Finger", "Image").value("color", json::array());
+    if (color.size() < 4 || color[3].get<double>() < 0.9) return {};
+    return {true, a["position"][0].get<double>(), a["position"][1].get<double>()};
+}
+// Taps where the hand points once it has come to rest there; the path of what took the tap.
+std::string FollowHand(GameProcess& game, const std::string& canvas) {
+    Hand first = HandOn(game, canvas);
+    if (!first.waiting) return {};
+    game.Step(0.6f);
+    Hand now = HandOn(game, canvas);
+    if (!now.waiting || now.x != first.x || now.y != first.y) return {};
+    json hit = game.Send({{"cmd", "tap"}, {"screen", {now.x, 1920 - now.y}}}).value("hit", json());
+    game.Step(0.5f);
+    return hit.is_string() ? hit.get<std::string>() : std::string("(nothing)");
+}
+
+// Greedy: prefer faces already waiting in the tray, then faces with many free copies; false when no
+// tile of `field` is free.
+bool TapBestTile(GameProcess& game, const std::string& field, const std::string& tray, int* occupiedOut = nullptr,
+                 bool* wouldNotClear = nullptr) {
+    std::map<int, int> inTray;
+    int occupied = 0;
+    for (const auto& slot : FieldsOf(game, tray, "DeckContainer").value("tilePositions", json::array()))
+        if (slot.is_array() && !slot.empty() && slot[0].get<int>() > 0) {
+            ++inTray[slot[0].get<int>()];
+            ++occupied;
+        }
+    std::map<int, int> free;
+    std::vector<std::pair<std::string, int>> candidates;
+    for (const auto& t : Find(game, "Tile")) {
+        const std::string path = t["path"];
+        if (path.rfind(field + "/", 0) != 0 || !t["fields"].value("opened", false) ||
+            t["fields"].value("erased", false))
+            continue;
+        const int face = t["fields"].value("value", 0);
+        ++free[face];
+        candidates.emplace_back(path, face);
+    }
+    if (candidates.empty()) return false;
+    auto score = [&](int face) { return inTray[face] * 10 + std::min(free[face], 3); };
+    auto best = std::max_element(candidates.begin(), candidates.end(),
+                                 [&](const auto& a, const auto& b) { return score(a.second) < score(b.second); });
+    if (occupiedOut) *occupiedOut = occupied;
+    if (wouldNotClear) *wouldNotClear = occupied >= 6 && inTray[best->second] < 2;
+    if (wouldNotClear && *wouldNotClear) return true;
+    EXPECT_TRUE(game.Tap(best->first).value("ok", false));
+    return true;
+}
+
+// Plays a tile-match level to its end panel. The booster tutorial's hand is followed: its booster
+// is tapped. When the tray is one tile from full and the pick would not clear, the stage is won by
+// the debug call instead, so a hard deal cannot make the test lose.
 LevelPlayed PlayTheLevel(GameProcess& game) {
     LevelPlayed level;
     for (int round = 0; round < 600; ++round) {
         if (game.Active("Canvas/EndPanel")) return level;
+        // An interstitial between the cafe and the level (from day 3): closed as a player would.
+        if (!game.Send({{"cmd", "ads"}}).value("showing", json()).is_null()) {
+            game.Step(6);
+            game.Send({{"cmd", "ads.finish"}, {"result", "close"}});
+            ++level.adsClosed;
+            game.Step(1);
+            continue;
+        }
         if (game.Active("Canvas/FailPanel")) {
             level.failPanelSeen = true;
             return level;
         }
-        std::map<int, int> inTray;
-        int occupied = 0;
-        for (const auto& slot : FieldsOf(game, "Tray", "DeckContainer").value("tilePositions", json::array()))
-            if (slot.is_array() && !slot.empty() && slot[0].get<int>() > 0) {
-                ++inTray[slot[0].get<int>()];
-                ++occupied;
-            }
-        std::map<int, int> free;
-        std::vector<std::pair<std::string, int>> candidates;
-        for (const auto& t : Find(game, "Tile")) {
-            const std::string path = t["path"];
-            if (path.rfind("Field/", 0) != 0 || !t["fields"].value("opened", false) ||
-                t["fields"].value("erased", false))
+        if (game.Active("Canvas/Pointer")) {
+            const json ring = FieldsOf(game, "Canvas/Pointer", "Image").value("color", json::array());
+            json at = game.Send({{"cmd", "inspect"}, {"path", "Canvas/Pointer"}});
+            if (ring.size() == 4 && ring[3].get<double>() > 0.5 && at.value("ok", false)) {
+                game.Step(0.4f);
+                const double x = at["position"][0], y = at["position"][1];
+                game.Send({{"cmd", "tap"}, {"screen", {x, 1920 - y}}});
+                ++level.boosterTaps;
+                game.Step(2.5f);
                 continue;
-            const int face = t["fields"].value("value", 0);
-            ++free[face];
-            candidates.emplace_back(path, face);
+            }
         }
         const json controllers = Find(game, "MahjongController");
         const bool playing = !controllers.empty() && controllers[0]["fields"].value("gameActive", false);
-        if (candidates.empty() || !playing) {
+        bool hard = false;
+        if (!playing || !TapBestTile(game, "Field", "Tray", nullptr,
+                                     PrefInt(game, "TutorBoosterComplete") == 1 ? &hard : nullptr)) {
             game.Step(0.5);
             continue;
         }
-        auto score = [&](int face) { return inTray[face] * 10 + std::min(free[face], 3); };
-        auto best = std::max_element(candidates.begin(), candidates.end(),
-                                     [&](const auto& a, const auto& b) { return score(a.second) < score(b.second); });
-        if (occupied >= 6 && inTray[best->second] < 2) {
+        // The booster tutorial's easy deals are played out: a debug win would skip its stages.
+        if (hard && PrefInt(game, "TutorBoosterComplete") == 1) {
             ++level.debugWins;
             game.Send({{"cmd", "call"}, {"component", "MahjongController"}, {"method", "DebugWin"}});
             game.Step(1.5);
             continue;
         }
-        EXPECT_TRUE(game.Tap(best->first).value("ok", false));
         ++level.taps;
         game.Step(0.25);
     }
     return level;
 }
 
-TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
+struct TutorialPlayed {
+    int nextTaps = 0;
+    int handTaps = 0;
+    int tileTaps = 0;
+    std::vector<std::string> handHits;
+    double seconds = 0;
+};
+
+bool OwnerTyping(GameProcess& game) {
+    const json owners = Find(game, "Dialog");
+    return owners.empty() || owners[0]["fields"].value("typing", true);
+}
+
+// The first-time tutorial as a reader plays it: "Next" once a phrase is typed out, a tap where the
+// hand points, and tiles of the tile-match half while the owner waits; until the scene changes.
+TutorialPlayed PlayTheTutorial(GameProcess& game) {
+    TutorialPlayed played;
+    const double start = game.Send({{"cmd", "frames"}, {"n", 0}}).value("time", 0.0);
+    for (int round = 0; round < 3000 && game.Send({{"cmd", "scene"}}).value("index", -1) == 4; ++round) {
+        const json tutorial = FieldsOf(game, "Tutorial", "Tutorial");
+        const std::string next = std::string("TutorCanvas/BubbleAnchor/") +
+                                 (tutorial.value("dialogSwitchButtonCurrent", 1) == 1 ? "NextButtonCafe"
+                                                                                      : "NextButtonMahjong");
+        const json group = FieldsOf(game, next, "CanvasGroup");
+        if (group.value("interactable", false) && group.value("alpha", 0.0) > 0.95 && !OwnerTyping(game)) {
+            EXPECT_EQ(game.Tap(next).value("hit", json()), next);
+            ++played.nextTaps;
+            game.Step(0.3f);
+            continue;
+        }
+        const std::string hit = FollowHand(game, "TutorCanvas");
+        if (!hit.empty()) {
+            played.handHits.push_back(hit);
+            ++played.handTaps;
+            continue;
+        }
+        // Tiles while the owner waits, unless her hand shows which ones.
+        const bool handWalks = FieldsOf(game, "TutorCanvas/TutorPointer", "TutorPointer").value("walking", false);
+        const json controllers = Find(game, "MahjongController");
+        if (!handWalks && tutorial.value("paused", false) && game.Active("MahjongHalf/Field") && !controllers.empty() &&
+            controllers[0]["fields"].value("gameActive", false) &&
+            TapBestTile(game, "MahjongHalf/Field", "MahjongHalf/Tray")) {
+            ++played.tileTaps;
+            game.Step(0.3f);
+            continue;
+        }
+        game.Step(0.3f);
+    }
+    played.seconds = game.Send({{"cmd", "frames"}, {"n", 0}}).value("time", 0.0) - start;
+    return played;
+}
+
+// The tutorial reports of the analytics log, in order.
+std::vector<std::string> TutorReports(GameProcess& game) {
+    std::vector<std::string> reports;
+    for (const auto& e : game.Send({{"cmd", "analytics"}}).value("events", json::array()))
+        if (e.value("kind", std::string()) == "design") {
+            const std::string name = e.value("name", std::string());
+            if (name.rfind("FTUE:", 0) == 0 || name.rfind("Market:", 0) == 0 || name.rfind("Mahjong_booster:", 0) == 0)
+                reports.push_back(name);
+        }
+    return reports;
+}
+
+TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneThroughTheTutorialsToTheMorningOfDayThree) {
     TempFolder data;
     ChildLog log(data / "game.log");
     GameProcess game(data / "save", {"--seed", "5", "--clock", "2026-03-10T09:00:00", "--fps", "30"});
@@ -153,26 +290,71 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     ASSERT_TRUE(game.Active("Canvas/Welcome/StartButton"));
     game.Tap("Canvas/Welcome/StartButton");
 
-    // The first-day stand-in leads to the first ordinary cafe day.
+    // The first-time tutorial: the cafe half, the tile-match half, the accounts, then day 2's level.
     ASSERT_TRUE(UntilScene(game, 4, 30));
+    const TutorialPlayed tutorial = PlayTheTutorial(game);
+    ASSERT_TRUE(UntilScene(game, 2, 30))
+        << "the tutorial never led on to the tile-match: " << tutorial.nextTaps << " next, " << tutorial.handTaps
+        << " hand, " << tutorial.tileTaps << " tile taps; " << FieldsOf(game, "Tutorial", "Tutorial").dump() << " "
+        << (tutorial.handHits.empty() ? "" : tutorial.handHits.back()) << " "
+        << game.Send({{"cmd", "inspect"}, {"path", "TutorCanvas/TutorPointer"}}).dump();
+    EXPECT_GE(tutorial.nextTaps, 20);
+    // Coffee machine twice and its cup, waffle iron twice, the chocolate and the waffle, three tiles,
+    // the accounts' continue.
+    EXPECT_EQ(tutorial.handTaps, 11);
+    if (!tutorial.handHits.empty()) {
+        EXPECT_EQ(tutorial.handHits.back(), "CafeHalf/Overlay/LevelFinishPanel/Card/Buttons/ContinueButton");
+    }
+    EXPECT_GT(tutorial.tileTaps, 0);
+    EXPECT_EQ(PrefInt(game, "Day"), 2);
+    EXPECT_EQ(PrefInt(game, "TutorComplete"), 1);
+    EXPECT_EQ(PrefInt(game, "MahjongCompleted"), 0);
+    EXPECT_FALSE(game.Send({{"cmd", "prefs.get"}, {"key", "loginDay"}}).value("value", std::string()).empty())
+        << "day 1 keeps the daily calendar's date";
+    const int coinsAfterTutorial = PrefInt(game, "Coins");
+    EXPECT_GT(coinsAfterTutorial, 0) << "the tutorial's guest paid more than the rent";
+
+    // The tile-match of day 2 teaches the boosters.
     game.Step(1);
-    game.Tap("Canvas/Placeholder/StartDayButton");
+    const LevelPlayed first = PlayTheLevel(game);
+    ASSERT_TRUE(game.Active("Canvas/EndPanel")) << "no end panel after " << first.taps << " taps";
+    EXPECT_EQ(first.boosterTaps, 3);
+    EXPECT_EQ(PrefInt(game, "TutorBoosterComplete"), 1);
+    game.Step(2);
+    // The cafe's wallet collects the meter's coins when it opens.
+    const int coinsBeforeGift = PrefInt(game, "Coins") + std::max(0, PrefInt(game, "BonusCoins"));
+    game.Tap("Canvas/EndPanel/ToCafeButton");
+
+    // The morning of day 2: the market tutorial's gift and its purchase, led by the hand.
     ASSERT_TRUE(UntilScene(game, 3, 30));
     game.Step(1.5);
-    EXPECT_EQ(PrefInt(game, "Day"), 2);
-    EXPECT_EQ(PrefInt(game, "MahjongCompleted"), 1);
-    EXPECT_EQ(PrefInt(game, "Coins"), 0);
     EXPECT_EQ(TextOf(game, "Overlay/MorningScreen/StartFrame/DayNumber"), "Day 2");
-    // The first ordinary day opens the daily calendar on day 1: its coins come before the day's.
-    ASSERT_TRUE(game.Active("Overlay/DailyRewards/Panel"));
-    game.Tap("Overlay/DailyRewards/Panel/Card/ClaimButton");
-    game.Step(3);
+    std::vector<std::string> marketHits;
+    for (int round = 0; round < 60 && marketHits.size() < 3; ++round) {
+        const std::string hit = FollowHand(game, "TutorCanvas");
+        if (hit.empty()) game.Step(0.3f);
+        else marketHits.push_back(hit);
+    }
+    EXPECT_EQ(marketHits, (std::vector<std::string>{"Overlay/MorningScreen/MarketButton",
+                                                    "Overlay/MarketPanel/Window/Card/List/Items/ItemHolder#1/BuyButton",
+                                                    "Overlay/MarketPanel/Window/Card/CloseButton"}));
+    EXPECT_EQ(PrefInt(game, "Base Table_purchased"), 1);
+    EXPECT_EQ(PrefInt(game, "TutorMarketComplete"), 1);
+    EXPECT_EQ(PrefInt(game, "Coins"), coinsBeforeGift + 65 - 60) << "the gift, less the table";
+    game.Step(5);
+    EXPECT_FALSE(game.Active("TutorCanvas/TutorBlocker"));
     const int dailyCoins = PrefInt(game, "Coins");
-    EXPECT_GT(dailyCoins, 0);
+
+    // The tutorial reports, in order.
+    EXPECT_EQ(TutorReports(game),
+              (std::vector<std::string>{"FTUE:started", "FTUE:S1_mahjong", "FTUE:S2_cafe", "FTUE:completed",
+                                        "Mahjong_booster:started", "Mahjong_booster:completed", "Market:started",
+                                        "Market:completed"}));
 
     // A whole day: every client who orders is served, and the accounts add up to the wallet.
     const DayPlayed day = ServeTheDay(game);
     ASSERT_TRUE(game.Active("Overlay/LevelFinishPanel")) << "the day never reached its accounts";
+    EXPECT_EQ(day.demos, 1) << "the morning showed the table bought in the market";
     EXPECT_GE(day.visitors, 3);
     EXPECT_EQ(day.servedVisitors, day.visitors);
     game.Step(1);
@@ -194,7 +376,9 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
     ASSERT_TRUE(UntilScene(game, 2, 30));
     const LevelPlayed level = PlayTheLevel(game);
     EXPECT_FALSE(level.failPanelSeen);
-    ASSERT_TRUE(game.Active("Canvas/EndPanel")) << "no end panel after " << level.taps << " taps";
+    ASSERT_TRUE(game.Active("Canvas/EndPanel"))
+        << "no end panel after " << level.taps << " taps, " << level.boosterTaps << " booster taps; "
+        << FieldsOf(game, "Field", "MahjongController").dump();
     EXPECT_GT(level.taps, 0);
     EXPECT_EQ(PrefInt(game, "MahjongCompleted"), 1);
     EXPECT_EQ(PrefInt(game, "Day"), 3);
@@ -215,8 +399,59 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneToTheMorningOfDayThree) {
 
     EXPECT_TRUE(game.Send({{"cmd", "scene"}}).value("ok", false)) << "the game died on the way";
     EXPECT_EQ(log.LinesWith("[error]"), std::vector<std::string>());
-    std::printf("flow: %d visitors, %d meals, %d taps, %d debug wins\n", day.visitors, day.mealsServed, level.taps,
-                level.debugWins);
+    std::printf(
+        "flow: tutorial %.0f s (%d next, %d hand, %d tile taps); %d visitors, %d meals, %d taps, %d debug wins\n",
+        tutorial.seconds, tutorial.nextTaps, tutorial.handTaps, tutorial.tileTaps, day.visitors, day.mealsServed,
+        level.taps, level.debugWins);
+}
+
+// Quitting in the middle of the tutorial: started again, it goes on in the half the player had
+// reached (the cafe half from its start when the tile-match half was never reached), never at a
+// frozen screen, and still ends in the tile-match of day 2.
+TEST(Flow, ATutorialLeftHalfWayGoesOnWhereThePlayerWas) {
+    TempFolder data;
+    const std::vector<std::string> args = {"--seed", "7", "--clock", "2026-03-10T09:00:00", "--fps", "30"};
+    auto toTutorial = [](GameProcess& game) {
+        EXPECT_TRUE(UntilScene(game, 1, 30));
+        game.Step(0.5);
+        game.Tap("Canvas/Welcome/StartButton");
+        EXPECT_TRUE(UntilScene(game, 4, 30));
+    };
+    {
+        GameProcess game(data / "save", args);
+        ASSERT_TRUE(game.ok());
+        toTutorial(game);
+        // Into the tile-match half: "Next" until its first phrase shows, then the player quits.
+        for (int round = 0; round < 400 && !game.Active("MahjongHalf/Field"); ++round) {
+            const std::string next = "TutorCanvas/BubbleAnchor/NextButtonCafe";
+            if (FieldsOf(game, next, "CanvasGroup").value("interactable", false) && !OwnerTyping(game)) {
+                game.Tap(next);
+                game.Step(0.3f);
+            } else if (FollowHand(game, "TutorCanvas").empty()) {
+                game.Step(0.3f);
+            }
+        }
+        ASSERT_TRUE(game.Active("MahjongHalf/Field"));
+        game.Step(3);
+        EXPECT_EQ(PrefInt(game, "TutorStep"), 1);
+        EXPECT_GT(PrefInt(game, "Coins"), 0);
+    }
+    GameProcess game(data / "save", args);
+    ASSERT_TRUE(game.ok());
+    toTutorial(game);
+    game.Step(4);
+    EXPECT_TRUE(game.Active("MahjongHalf/Field")) << "back in the tile-match half";
+    EXPECT_FALSE(game.Active("CafeHalf"));
+    EXPECT_GT(PrefInt(game, "Coins"), 0) << "what the first guest paid is kept";
+    EXPECT_TRUE(
+        FieldsOf(game, "TutorCanvas/BubbleAnchor/NextButtonMahjong", "CanvasGroup").value("interactable", false))
+        << "the owner talks again";
+    const TutorialPlayed rest = PlayTheTutorial(game);
+    ASSERT_TRUE(UntilScene(game, 2, 30));
+    EXPECT_EQ(PrefInt(game, "Day"), 2);
+    EXPECT_EQ(PrefInt(game, "TutorComplete"), 1);
+    EXPECT_GT(PrefInt(game, "Coins"), 0);
+    EXPECT_EQ(rest.handTaps, 4) << "three tiles and the accounts' continue";
 }
 
 }  // namespace

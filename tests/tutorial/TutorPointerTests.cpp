@@ -187,3 +187,46 @@ TEST(TutorPointer, StoppingOnASubStationGivesTheMainStationItsTapsBack) {
     EXPECT_TRUE(main.tap->enabled());
     EXPECT_FALSE(rig.blocker->activeSelf());
 }
+
+TEST(TutorPointer, ATileInTheTrayCountsEvenWhenAnotherTileFollowedItIn) {
+    EngineReset reset;
+    PointerRig rig;
+    GameObject* field = GameObject::Create("Field");
+    for (int i = 0; i < 6; ++i) {
+        GameObject* tile = GameObject::Create("Tile" + std::to_string(i), &field->transform);
+        tile->AddComponent<SpriteRenderer>();
+        tile->AddComponent<Tile>();
+    }
+    rig.pointer->StartPointMahjongPoints(field->transform);
+    rig.Run(TutorPointer::fieldBuildTime + 2.5f);
+    ASSERT_EQ(rig.pointer->targetItems.size(), 3u);
+    // A quick player: each pointed tile goes into the tray and another tile right after it, so the
+    // pointed one is never the field's first child when the hand looks.
+    for (int k = 0; k < 3; ++k) {
+        rig.pointer->targetItems[static_cast<size_t>(k)]->GetComponent<Tile>()->AddedToRow();
+        rig.pointer->targetItems[static_cast<size_t>(k)]->transform.SetAsFirstSibling();
+        field->transform.Find("Tile" + std::to_string(k))->SetAsFirstSibling();
+        rig.Run(1.5f);
+    }
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.pointer->IsWalking(); })) << "the hand waits on a tile in the tray";
+    EXPECT_FALSE(rig.blocker->activeSelf());
+}
+
+TEST(TutorPointer, AButtonThatHidesItselfWhenPressedCountsAsPressed) {
+    EngineReset reset;
+    PointerRig rig;
+    TutorItem* buy = ButtonTarget("Buy");
+    TutorItem* close = ButtonTarget("Close");
+    // Like a bought item's buy button: its own press takes it off the screen.
+    Button* buyButton = buy->GetComponent<Button>();
+    buyButton->onClick.AddListener([buyButton] { buyButton->gameObject.SetActive(false); });
+    rig.pointer->SetTargets({buy, close});
+    rig.pointer->StartPoint();
+    rig.Run(3);
+    buyButton->onClick.Invoke();
+    rig.Run(3);
+    EXPECT_TRUE(rig.pointer->IsWalking()) << "the walk goes on to the next target";
+    close->GetComponent<Button>()->onClick.Invoke();
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.pointer->IsWalking(); }));
+    EXPECT_FALSE(rig.blocker->activeSelf());
+}
