@@ -178,8 +178,14 @@ void TutorialSceneBuilder::Build() {
     tutorial->accountsContinue = day->levelFinishButton;
     for (auto& b : nextButtons)
         b->GetComponent<Button>()->onClick.AddListener([tutorial] { tutorial->NextPhrase(false); }, tutorial, tutorial);
-    // A served guest resumes the script from its pause.
-    Client::TutorialClientServed.Add([tutorial] { tutorial->ShowCharacterFromHidden(true); }, tutorial);
+    // A served guest resumes the script from its pause; her mood bar goes with her.
+    Ref<GameObject> mood = client->moodPanel;
+    Client::TutorialClientServed.Add(
+        [tutorial, mood] {
+            if (mood) mood->SetActive(false);
+            tutorial->ShowCharacterFromHidden(true);
+        },
+        tutorial);
 
     // The day the owner opens. A tutorial resumed past its guest opens it on coming back to the
     // counter; its takings are then the whole wallet (a new player starts with none), and the
