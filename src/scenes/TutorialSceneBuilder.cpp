@@ -121,6 +121,9 @@ void TutorialSceneBuilder::Build() {
     Client* client = cafe.client;
     // The tutorial's day has no morning: the owner opens it.
     if (Transform* morning = cafe.overlay->Find("MorningScreen")) morning->gameObject.SetActive(false);
+    // The premium shop waits for the ordinary days: its button and offers would stand over Rosa.
+    for (const char* name : {"ShopButton", "OfferStrip"})
+        if (Transform* t = cafe.canvas->Find(name)) t->gameObject.SetActive(false);
     if (client->clientImage) client->clientImage->gameObject.SetActive(false);
     if (client->bubble) client->bubble->SetActive(false);
     if (client->moodPanel) client->moodPanel->SetActive(false);
