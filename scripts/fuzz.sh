@@ -52,12 +52,13 @@ json.dump({"records": records if isinstance(records, list) else [records]}, open
 PY
       ;;
     fuzz_json_assets)
-      # The first byte picks the reader: 0 meals/prices, 1 market item, 2 bonus, 3 remote config,
-      # 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement, 8 premium pack, 9 map cafe.
+      # The first byte picks the reader: 0 meals/prices, 1 market item, 2 bonus (also daily rewards and
+      # casket prizes), 3 remote config, 4 townsfolk record, 5 mediation settings, 6 quest, 7 achievement,
+      # 8 premium pack, 9 map cafe.
       local i=0
       for f in "$here"/content/ProductInfo.json; do { printf '\x00'; cat "$f"; } >"$dir/product$((i++))"; done
       for f in "$here"/content/MarketItems/*.json; do { printf '\x01'; cat "$f"; } >"$dir/item$((i++))"; done
-      for f in "$here"/content/Bonuses/*.json "$here"/content/DailyRewards/*.json; do
+      for f in "$here"/content/Bonuses/*.json "$here"/content/DailyRewards/*.json "$here"/content/CasketPrizes/*.json; do
         { printf '\x02'; cat "$f"; } >"$dir/bonus$((i++))"
       done
       { printf '\x03'; cat "$here/content/Settings/RemoteConfigDefaults.json"; } >"$dir/remote"
