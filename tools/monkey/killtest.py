@@ -116,6 +116,20 @@ def moment(rng, game, kind):
                  if t.get("fields", {}).get("opened")]
         rng.shuffle(tiles)
         return [{"cmd": "tap", "path": p} for p in tiles[:rng.randrange(1, 8)]] + [{"cmd": "frames", "n": 120}]
+    if kind == "purchase" and rng.random() < 0.5:
+        # A premium pack, confirmed by the sandbox store.
+        open_day(game)
+        game.send({"cmd": "store", "next": rng.choice(["confirm", "confirm", "cancel", "fail"])})
+        shops = [b["path"] for b in game.send({"cmd": "find", "component": "Button"}).get("objects", [])
+                 if b["path"].endswith("/ShopButton")]
+        if shops:
+            tap_if_there(game, shops[0])
+        game.send({"cmd": "frames", "n": 40})
+        rows = game.send({"cmd": "find", "component": "IAPItemHolder"}).get("objects", [])
+        buttons = [r["fields"]["purchaseButton"] for r in rows if r.get("fields", {}).get("purchaseButton")]
+        if not buttons:
+            return [{"cmd": "frames", "n": 60}]
+        return [{"cmd": "tap", "path": rng.choice(buttons)}, {"cmd": "frames", "n": rng.randrange(1, 90)}]
     if kind == "purchase":
         open_day(game)
         game.send({"cmd": "call", "component": "CheatPanel", "method": "AddCoins", "args": rng.randrange(100, 3000)})
@@ -159,6 +173,7 @@ def main():
     rng = random.Random(args.seed)
     data = tempfile.mkdtemp(prefix="tilecafe-kill-")
     acknowledged = None
+    pending = []
     counts = {m: 0 for m in MOMENTS}
     for kill in range(1, args.kills + 1):
         game = Game(args.binary, args.seed + kill, data)
@@ -196,6 +211,11 @@ def main():
                 raise Broken(why)
             game.send({"cmd": "prefs.set", "key": MARKER, "int": kill})
             acknowledged = values(game.send({"cmd": "prefs.dump"}))
+            # A purchase the store confirmed is granted at the next start, not carried on for a round.
+            now = [e for e in (acknowledged.get("StorePending") or "").split("|") if e]
+            if any(e in now for e in pending):
+                raise Broken("a confirmed purchase was never granted across a restart: %s" % now)
+            pending = now
         except Broken as e:
             print("killtest: seed %d broke in round %d (%s): %s (data folder %s)" % (args.seed, kill, kind, e, data))
             game.proc.kill()
