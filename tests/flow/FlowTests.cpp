@@ -454,4 +454,45 @@ TEST(Flow, ATutorialLeftHalfWayGoesOnWhereThePlayerWas) {
     EXPECT_EQ(rest.handTaps, 4) << "three tiles and the accounts' continue";
 }
 
+// A player who hammers "Next" (while phrases type, while the character comes and goes) finishes
+// phrases early but never passes a step that waits for them: the first guest must be served, and
+// the first stage of tiles cleared.
+TEST(Flow, AFastTapperCannotTapPastWhatTheTutorialWaitsFor) {
+    TempFolder data;
+    GameProcess game(data / "save", {"--seed", "3", "--clock", "2026-03-10T09:00:00", "--fps", "30"});
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(UntilScene(game, 1, 30));
+    game.Step(0.5);
+    game.Tap("Canvas/Welcome/StartButton");
+    ASSERT_TRUE(UntilScene(game, 4, 30));
+    auto hammer = [&game](const std::string& next, int taps) {
+        for (int i = 0; i < taps; ++i) {
+            game.Tap(next);
+            game.Step(0.1f);
+        }
+    };
+    hammer("TutorCanvas/BubbleAnchor/NextButtonCafe", 150);
+    json tutorial = FieldsOf(game, "Tutorial", "Tutorial");
+    EXPECT_TRUE(tutorial.value("paused", false)) << "held at the guest's order: " << tutorial.dump();
+    EXPECT_TRUE(FieldsOf(game, "TutorCanvas/TutorPointer", "TutorPointer").value("walking", false));
+    const int atOrder = tutorial.value("phraseId", -1);
+    hammer("TutorCanvas/BubbleAnchor/NextButtonCafe", 30);
+    EXPECT_EQ(FieldsOf(game, "Tutorial", "Tutorial").value("phraseId", -1), atOrder);
+    EXPECT_EQ(PrefInt(game, "Coins"), 0) << "nobody was served";
+
+    // Served by following the hand, the script goes on; hammered again, it stops at the tiles.
+    for (int round = 0; round < 80 && FieldsOf(game, "Tutorial", "Tutorial").value("paused", false); ++round)
+        if (FollowHand(game, "TutorCanvas").empty()) game.Step(0.3f);
+    EXPECT_GT(PrefInt(game, "Coins"), 0);
+    for (int round = 0; round < 40 && !game.Active("MahjongHalf/Field"); ++round)
+        hammer("TutorCanvas/BubbleAnchor/NextButtonCafe", 5);
+    ASSERT_TRUE(game.Active("MahjongHalf/Field"));
+    hammer("TutorCanvas/BubbleAnchor/NextButtonMahjong", 120);
+    tutorial = FieldsOf(game, "Tutorial", "Tutorial");
+    EXPECT_TRUE(tutorial.value("paused", false)) << tutorial.dump();
+    EXPECT_EQ(FieldsOf(game, "MahjongHalf/Field", "MahjongGameManager").value("gamesCount", -1), 2)
+        << "still on the first stage";
+    EXPECT_EQ(PrefInt(game, "TutorComplete"), -1);
+}
+
 }  // namespace
