@@ -59,6 +59,13 @@ void TutorUiBuilder::MarketTutorial(const CafeSceneBuilder::Parts& cafe) {
     Ref<Button> start = cafe.day->levelStartButton;
     Transform* daily = cafe.overlay ? cafe.overlay->Find("DailyRewards/Panel") : nullptr;
     Ref<GameObject> dailyPanel = daily ? &daily->gameObject : nullptr;
+    // The counter's market button, hidden until the tutorial, shows once it is over.
+    Ref<Button> counter = cafe.counterMarket;
+    TutorController::OnTutorEnd.Add(
+        [counter] {
+            if (counter) counter->gameObject.SetActive(true);
+        },
+        tutor, tutor);
     tutor->readyToStart = [start, dailyPanel] {
         if (!start || !start->gameObject.activeInHierarchy()) return false;
         return !dailyPanel || !dailyPanel->activeInHierarchy();

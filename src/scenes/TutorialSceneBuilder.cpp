@@ -188,7 +188,7 @@ void TutorialSceneBuilder::Build() {
             if (mood) mood->SetActive(false);
             tutorial->ShowCharacterFromHidden(true);
         },
-        tutorial);
+        tutorial, tutorial);
 
     // The day the owner opens. A tutorial resumed past its guest opens it on coming back to the
     // counter; its takings are then the whole wallet (a new player starts with none), and the

@@ -343,6 +343,7 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneThroughTheTutorialsToTheMorningOfDa
     EXPECT_EQ(PrefInt(game, "Coins"), coinsBeforeGift + 65 - 60) << "the gift, less the table";
     game.Step(5);
     EXPECT_FALSE(game.Active("TutorCanvas/TutorBlocker"));
+    EXPECT_TRUE(game.Active("Canvas/MarketButton")) << "the counter's market button shows from now on";
     const int dailyCoins = PrefInt(game, "Coins");
 
     // The tutorial reports, in order.
