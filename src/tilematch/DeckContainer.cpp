@@ -54,7 +54,10 @@ void DeckContainer::ReviveGame() {
         if (!stack.empty() && stack.front()) stack.front()->Open();
 }
 
-void DeckContainer::EndGame(bool state) { Unsubscribe(); }
+void DeckContainer::EndGame(bool state) {
+    freeingFullTray_ = false;
+    Unsubscribe();
+}
 
 void DeckContainer::Subscribe() {
     BoosterController::OnBoomerangRequested.Add(this, &DeckContainer::RemoveFromRow);
@@ -163,7 +166,14 @@ Routine DeckContainer::CombinationCheck() {
         OnComboCheckEnded.Invoke();
         co_return;
     }
-    if (PrefStore::HasKey(PrefKeys::TutorComplete)) OnDeckFull.Invoke();
+    if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
+        OnDeckFull.Invoke();
+    } else if (emptySpaces <= 0 && !freeingFullTray_) {
+        // The tutorial's level is never lost, but a full tray without a triple would leave nothing
+        // to tap: three tiles leave it as the eraser takes them, to be tapped back later.
+        freeingFullTray_ = true;
+        Erase();
+    }
 }
 
 void DeckContainer::RemoveCleared(Tile& tile) {
@@ -247,6 +257,7 @@ Routine DeckContainer::EraseTiles() {
         ++taken;
     }
     emptySpaces += taken;
+    freeingFullTray_ = false;
 }
 
 void DeckContainer::Inspect(nlohmann::json& out) const {

@@ -55,4 +55,7 @@ private:
     Routine CombinationCheck();
     Routine ReturnFlight(Ref<Tile> tile);
     Routine EraseTiles();
+    // A full tray of the tutorial is being emptied: the checks of the tiles that filled it all see
+    // it full, and only one of them frees it.
+    bool freeingFullTray_ = false;
 };

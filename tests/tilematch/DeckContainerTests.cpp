@@ -87,8 +87,14 @@ TEST_F(DeckContainerTest, BeforeTheTutorialAFullTrayNeverLoses) {
     EXPECT_EQ(deckFull, 0);
     EXPECT_TRUE(ended.empty());
     EXPECT_TRUE(MahjongController::gameActive);
+    // Nothing would be left to tap: three tiles leave the full tray, and the next tile goes in.
+    Settle();
+    EXPECT_EQ(deck->emptySpaces, 3);
     Tap(t[7]);
-    EXPECT_EQ(controller->TopTile(2, 4), t[7]);  // refused: the tile stays on the field
+    Settle();
+    EXPECT_NE(controller->TopTile(2, 4), t[7]);
+    EXPECT_EQ(deck->emptySpaces, 2);
+    EXPECT_TRUE(ended.empty());
     DeckContainer::OnDeckFull.Remove(&deckFull);
 }
 
