@@ -286,6 +286,9 @@ void TutorialSceneBuilder::Build() {
     s.Say("At closing time we count up the day's takings.");
     s.Say("Sales and tips come in, the rent goes out, and what's left is yours.");
     s.Say("Tomorrow brings new guests and a new tile game. Off you go, dear!", {[hand, accountsContinue] {
+              // The day is over ("Day" has moved on): a player who quits at the accounts comes back to
+              // the next level, which without the key would wait for a script that is not there.
+              PrefStore::SetInt(PrefKeys::TutorComplete, 1);
               if (!hand || !accountsContinue) return;
               hand->SetTargets({MarkerOn(&accountsContinue->gameObject)});
               hand->StartPoint();

@@ -227,10 +227,11 @@ bool OwnerTyping(GameProcess& game) {
 
 // The first-time tutorial as a reader plays it: "Next" once a phrase is typed out, a tap where the
 // hand points, and tiles of the tile-match half while the owner waits; until the scene changes.
-TutorialPlayed PlayTheTutorial(GameProcess& game) {
+TutorialPlayed PlayTheTutorial(GameProcess& game, bool untilAccounts = false) {
     TutorialPlayed played;
     const double start = game.Send({{"cmd", "frames"}, {"n", 0}}).value("time", 0.0);
     for (int round = 0; round < 3000 && game.Send({{"cmd", "scene"}}).value("index", -1) == 4; ++round) {
+        if (untilAccounts && game.Active("CafeHalf/Overlay/LevelFinishPanel")) break;
         const json tutorial = FieldsOf(game, "Tutorial", "Tutorial");
         const std::string next = std::string("TutorCanvas/BubbleAnchor/") +
                                  (tutorial.value("dialogSwitchButtonCurrent", 1) == 1 ? "NextButtonCafe"
@@ -494,6 +495,38 @@ TEST(Flow, AFastTapperCannotTapPastWhatTheTutorialWaitsFor) {
     EXPECT_EQ(FieldsOf(game, "MahjongHalf/Field", "MahjongGameManager").value("gamesCount", -1), 2)
         << "still on the first stage";
     EXPECT_EQ(PrefInt(game, "TutorComplete"), -1);
+}
+
+// Quitting at the tutorial day's accounts: the day is over, so the next start goes to the level of
+// day 2 and that level plays (it does not wait for a tutorial that is no longer there).
+TEST(Flow, ATutorialLeftAtItsAccountsGoesOnToTheNextLevel) {
+    TempFolder data;
+    const std::vector<std::string> args = {"--seed", "9", "--clock", "2026-03-10T09:00:00", "--fps", "30"};
+    {
+        GameProcess game(data / "save", args);
+        ASSERT_TRUE(game.ok());
+        ASSERT_TRUE(UntilScene(game, 1, 30));
+        game.Step(0.5);
+        game.Tap("Canvas/Welcome/StartButton");
+        ASSERT_TRUE(UntilScene(game, 4, 30));
+        PlayTheTutorial(game, true);
+        ASSERT_TRUE(game.Active("CafeHalf/Overlay/LevelFinishPanel"));
+        EXPECT_EQ(PrefInt(game, "Day"), 2);
+    }
+    // A returning player now: the start screen's play button.
+    GameProcess game(data / "save", args);
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(UntilScene(game, 1, 30));
+    game.Step(1.5);
+    game.Tap("Canvas/StartControls/PlayButton");
+    ASSERT_TRUE(UntilScene(game, 2, 30));
+    bool playing = false;
+    for (int i = 0; i < 40 && !playing; ++i) {
+        game.Step(0.5);
+        const json controllers = Find(game, "MahjongController");
+        playing = !controllers.empty() && controllers[0]["fields"].value("gameActive", false);
+    }
+    EXPECT_TRUE(playing) << "the level of day 2 never started";
 }
 
 }  // namespace
