@@ -2,8 +2,10 @@
 # libFuzzer targets over every reader of outside input (tests/fuzz), built with clang and the address
 # and undefined-behaviour sanitizers, seeded from the shipped content.
 # Usage: scripts/fuzz.sh build            builds the targets into build-fuzz/
-#        scripts/fuzz.sh run SECONDS      builds, then runs each target SECONDS and prints, per target,
-#                                         inputs tried, crashes and hangs (exit 1 when any was found)
+#        scripts/fuzz.sh run SECONDS [TARGET...]
+#                                         builds, then runs each target (or the ones named) SECONDS and
+#                                         prints, per target, inputs tried, crashes and hangs (exit 1 when
+#                                         any was found)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TILECAFE_FUZZ_BUILD:-$here/build-fuzz}"
@@ -98,6 +100,7 @@ case "${1:-build}" in
   build) build_targets ;;
   run)
     seconds="${2:-10}"
+    [ $# -gt 2 ] && targets=("${@:3}")
     build_targets
     work="$build/runs"
     mkdir -p "$work"
@@ -125,5 +128,5 @@ case "${1:-build}" in
       fi
     done
     exit $failed ;;
-  *) echo "usage: $0 build | run SECONDS" >&2; exit 2 ;;
+  *) echo "usage: $0 build | run SECONDS [TARGET...]" >&2; exit 2 ;;
 esac
