@@ -50,7 +50,8 @@ class Driver:
 
 
 def prepare(binary, data, prefs):
-    lines = [{"cmd": "prefs.set", "key": k, "int": v} for k, v in prefs.items()] + [{"cmd": "quit"}]
+    lines = [{"cmd": "prefs.set", "key": k, ("string" if isinstance(v, str) else "int"): v} for k, v in prefs.items()]
+    lines.append({"cmd": "quit"})
     subprocess.run([binary, "--headless", "--automation", "--data-dir", data], capture_output=True, text=True,
                    input="".join(json.dumps(l) + "\n" for l in lines), timeout=120, check=True)
 
@@ -85,9 +86,11 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
     binary = os.path.abspath(os.path.join(build, "tilecafe"))
-    returning = {"Day": 3, "TutorComplete": 1, "TutorMarketComplete": 1}
+    # Today's reward already taken, so the morning opens without the calendar over it.
+    returning = {"Day": 3, "TutorComplete": 1, "TutorMarketComplete": 1,
+                 "loginDay": time.strftime("%Y-%m-%d %H:%M:%S")}
     measure(binary, "start screen at rest", 1, returning, [], seconds)
-    cafe_day = [{"cmd": "tap", "path": "Canvas/MorningScreen/StartFrame/StartButton"}, {"cmd": "step", "seconds": 8}]
+    cafe_day = [{"cmd": "tap", "path": "Overlay/MorningScreen/StartFrame/StartButton"}, {"cmd": "step", "seconds": 8}]
     measure(binary, "cafe mid-day", 3, dict(returning, MahjongCompleted=1), cafe_day, seconds)
     measure(binary, "tile-match at rest", 2, dict(returning, MahjongCompleted=0), [{"cmd": "step", "seconds": 4}], seconds)
 
