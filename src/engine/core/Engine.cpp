@@ -114,6 +114,7 @@ void Engine::Awaken(Component* c) {
     if (c->awoken_ || c->destroying_) return;
     c->awoken_ = true;
     components_.push_back(c);
+    toStart_.push_back(c);
     Ref<Component> alive(c);
     c->Awake();
     if (alive && c->enabled_ && c->gameObject.activeInHierarchy() && !c->enabledCalled_) {
@@ -123,28 +124,44 @@ void Engine::Awaken(Component* c) {
 }
 
 void Engine::Unregister(Component* c) {
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
+    for (auto* list : {&components_, &toStart_, &toUpdate_}) {
+        auto it = std::find(list->begin(), list->end(), c);
+        if (it != list->end()) *it = nullptr;
+    }
+    compact_ = true;
     auto p = std::find(pendingAwake_.begin(), pendingAwake_.end(), c);
     if (p != pendingAwake_.end()) pendingAwake_.erase(p);
 }
 
+// The frame loops run over the components still to start and those that may update, in the order
+// they woke, and read the active state the hierarchy last propagated instead of walking up the
+// parents: a scene of a thousand mostly hidden UI components made the walk most of a frame.
+bool Engine::ActiveAndEnabled(const Component& c) { return c.enabled_ && c.gameObject.wasActive_; }
+
 void Engine::RunStarts() {
-    size_t n = components_.size();
+    size_t n = toStart_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
+        Component* c = toStart_[i];
+        if (!c || c->started_ || c->destroying_ || !ActiveAndEnabled(*c)) continue;
         c->started_ = true;
+        toStart_[i] = nullptr;
+        toUpdate_.push_back(c);
+        compact_ = true;
         c->Start();
     }
 }
 
 void Engine::RunUpdates() {
-    size_t n = components_.size();
+    size_t n = toUpdate_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
+        Component* c = toUpdate_[i];
+        if (!c || !c->started_ || c->destroying_ || !ActiveAndEnabled(*c)) continue;
         c->Update();
+        // Still there (a destroyed one was taken out of the list) and without an Update of its own.
+        if (toUpdate_[i] == c && !c->updates_) {
+            toUpdate_[i] = nullptr;
+            compact_ = true;
+        }
     }
 }
 
@@ -167,7 +184,10 @@ void Engine::ProcessDestroys() {
             }
         }
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    if (!compact_) return;
+    compact_ = false;
+    for (auto* list : {&components_, &toStart_, &toUpdate_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 int Engine::LiveComponentCount() {
@@ -180,6 +200,9 @@ void Engine::Reset() {
     destroyQueue().clear();
     RoutineScheduler::Reset();
     components_.clear();
+    toStart_.clear();
+    toUpdate_.clear();
+    compact_ = false;
     pendingAwake_.clear();
     fixedAccumulator_ = 0;
     Time::deltaTime = Time::unscaledDeltaTime = 0;

@@ -48,11 +48,15 @@ private:
     static void QueueDestroy(GameObject* g, double atTime);
     static void QueueDestroy(Component* c);
     static void RunStarts();
+    static bool ActiveAndEnabled(const Component& c);
     static void RunUpdates();
     static void ProcessDestroys();
     static void FlushBuild();
 
-    static inline std::vector<Component*> components_;
+    static inline std::vector<Component*> components_;  // every awoken component, in waking order
+    static inline std::vector<Component*> toStart_;     // awoken, not started yet
+    static inline std::vector<Component*> toUpdate_;    // started, may have an Update of their own
+    static inline bool compact_ = false;                // an entry of the lists above was cleared
     static inline std::vector<Component*> pendingAwake_;
     static inline int buildDepth_ = 0;
     struct PendingDestroy;
