@@ -491,31 +491,39 @@ Routine Client::EndOfOrder() {
 
 void Client::StartLeaving() { StartRoutine(Leaving()); }
 
-Routine Client::Leaving() {
+Routine Client::Pay(std::string who, int exp, bool depart) {
     int tips = 0;
+    RaiseServed();
+    if (moneyHolder) moneyHolder->SetCoinsState(true);
+    co_await Wait::Seconds(0.4f);
+    if (depart) StartRoutine(Departure());
+    const float fill = MoodFill();
+    if (ClientsAffection::Instance && !who.empty())
+        ClientsAffection::Instance->AddClientAffection(
+            who,
+            AffectionForServe(fill, PrefStore::GetFloat(PrefKeys::AffectionAdBoost, 1),
+                              PrefStore::GetInt(PrefKeys::AffectionGainBonus, 0)),
+            true);
+    PlayerLevel::OnExpChanged.Invoke(exp);
+    co_await Wait::Seconds(0.4f);
+    if (moneyHolder) {
+        moneyHolder->SetCoinsState(false);
+        moneyHolder->Flow();
+    }
+    if (fill >= 0.6f) {
+        tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
+        RaiseTips(tips);
+    }
+    if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
+}
+
+void Client::RaiseServed() { ServedClientLeaved.Invoke(); }
+void Client::RaiseTips(int tips) { NewTips.Invoke(tips); }
+
+Routine Client::Leaving() {
     if (orderCost > 0) {
-        ServedClientLeaved.Invoke();
-        if (moneyHolder) moneyHolder->SetCoinsState(true);
-        co_await Wait::Seconds(0.4f);
-        if (PrefStore::HasKey(PrefKeys::TutorComplete)) StartRoutine(Departure());
-        const float fill = MoodFill();
-        if (ClientsAffection::Instance)
-            ClientsAffection::Instance->AddClientAffection(
-                CurrentClientName(),
-                AffectionForServe(fill, PrefStore::GetFloat(PrefKeys::AffectionAdBoost, 1),
-                                  PrefStore::GetInt(PrefKeys::AffectionGainBonus, 0)),
-                true);
-        PlayerLevel::OnExpChanged.Invoke(1);
-        co_await Wait::Seconds(0.4f);
-        if (moneyHolder) {
-            moneyHolder->SetCoinsState(false);
-            moneyHolder->Flow();
-        }
-        if (fill >= 0.6f) {
-            tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
-            NewTips.Invoke(tips);
-        }
-        if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
+        const std::string who = CurrentClientName();
+        co_await Pay(who, 1, PrefStore::HasKey(PrefKeys::TutorComplete));
     }
     ClearIconRow();
     co_await Wait::Seconds(1);

@@ -2,22 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cafe/CafeRules.h"
 #include "cafe/MealManager.h"
 #include "cafe/MergeGameManager.h"
-#include "cafe/MoneyFlowEffect.h"
 #include "cafe/SpriteManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/PrefStore.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
-#include "shell/PlayerLevel.h"
-#include "shell/PrefKeys.h"
-#include "shell/Wallet.h"
 #include "townsfolk/ClientsAffection.h"
 
 void CreoClient::Awake() {
@@ -134,35 +128,22 @@ bool CreoClient::CheckMeal(int, const std::vector<bool>&) {
     return true;
 }
 
+// The capture scene is the cafe's: its listeners hear the cafe client's events too.
+void CreoClient::RaiseServed() {
+    ServedClientLeaved.Invoke();
+    Client::RaiseServed();
+}
+
+void CreoClient::RaiseTips(int tips) {
+    NewTips.Invoke(tips);
+    Client::RaiseTips(tips);
+}
+
 Routine CreoClient::Leaving() {
-    int tips = 0;
     if (orderCost > 0) {
         ++served_;
-        // The capture scene is the cafe's: its listeners hear the cafe client's events too.
-        ServedClientLeaved.Invoke();
-        Client::ServedClientLeaved.Invoke();
-        if (moneyHolder) moneyHolder->SetCoinsState(true);
-        co_await Wait::Seconds(0.4f);
-        StartRoutine(Departure());
-        const float fill = MoodFill();
-        if (ClientsAffection::Instance && current_ && current_->clientCreo)
-            ClientsAffection::Instance->AddClientAffection(
-                current_->clientCreo->name,
-                AffectionForServe(fill, PrefStore::GetFloat(PrefKeys::AffectionAdBoost, 1),
-                                  PrefStore::GetInt(PrefKeys::AffectionGainBonus, 0)),
-                true);
-        PlayerLevel::OnExpChanged.Invoke(expPerClient);
-        co_await Wait::Seconds(0.4f);
-        if (moneyHolder) {
-            moneyHolder->SetCoinsState(false);
-            moneyHolder->Flow();
-        }
-        if (fill >= 0.6f) {
-            tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
-            NewTips.Invoke(tips);
-            Client::NewTips.Invoke(tips);
-        }
-        if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
+        const std::string who = current_ && current_->clientCreo ? current_->clientCreo->name : std::string();
+        co_await Pay(who, expPerClient, true);
     }
     ClearIconRow();
     co_await Wait::Seconds(1);

@@ -52,6 +52,8 @@ protected:
     void OnDestroy() override;
     Routine OrderChoice() override;
     Routine Leaving() override;
+    void RaiseServed() override;
+    void RaiseTips(int tips) override;
     void LastClientLeave() override;
 
 private:
