@@ -20,11 +20,9 @@
 #include "shell/AudioManager.h"
 #include "shell/Bonus.h"
 #include "shell/PrefKeys.h"
-#include "shell/Tweening.h"
 #include "shell/Wallet.h"
 
 namespace {
-constexpr float kFade = 0.7f;
 
 void Sfx(const char* name) {
     if (AudioManager* audio = AudioManager::audioManager.get()) audio->PlayEffect(name);
@@ -86,27 +84,17 @@ void CasketRoulette::OpenRoulette() {
     GameObject* p = panel.get();
     if (!p) return;
     p->SetActive(true);
-    if (auto* g = p->GetComponent<CanvasGroup>()) {
-        g->alpha = 0;
-        Tweening::TweenAlphaTo(*g, 1, kFade, false);
-    }
-}
-
-Routine CasketRoulette::CloseRouletteCo(bool deactivate) {
-    if (GameObject* p = panel.get())
-        if (auto* g = p->GetComponent<CanvasGroup>()) Tweening::TweenAlphaTo(*g, 0, kFade, false);
-    co_await Wait::Seconds(kFade);
-    if (deactivate && panel) panel->SetActive(false);
+    WheelSpin::FadeIn(*p, WheelSpin::Clock::Game);
 }
 
 void CasketRoulette::CloseRoulette() {
     if (spinning_) return;
-    StartRoutine(CloseRouletteCo(false));
+    StartRoutine(WheelSpin::FadeOut(panel, WheelSpin::Clock::Game, false));
 }
 
 void CasketRoulette::CloseRouletteButton() {
     if (spinning_) return;
-    StartRoutine(CloseRouletteCo(true));
+    StartRoutine(WheelSpin::FadeOut(panel, WheelSpin::Clock::Game, true));
 }
 
 void CasketRoulette::StartSpin() {
@@ -150,7 +138,7 @@ Routine CasketRoulette::Prize() {
     if (animateWinnerHolder) animateWinnerHolder->sprite = prize->image;
     AnalyticsManager::SendAdsChest(prize->bonusType, prize->bonusValue);
     Sfx("RouletteWin");
-    StartRoutine(CloseRouletteCo(false));
+    StartRoutine(WheelSpin::FadeOut(panel, WheelSpin::Clock::Game, false));
     co_await Wait::Seconds(1);
     if (GameObject* a = animator.get()) {
         a->SetActive(true);

@@ -65,6 +65,5 @@ protected:
 private:
     Routine Spin();
     Routine Prize();
-    Routine CloseRouletteCo(bool deactivate);
     bool spinning_ = false;
 };

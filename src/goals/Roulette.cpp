@@ -20,7 +20,6 @@
 #include "townsfolk/ClientsPanel.h"
 
 namespace {
-constexpr float kFade = 0.7f;
 
 void Sfx(const char* name) {
     if (AudioManager* audio = AudioManager::audioManager.get()) audio->PlayEffect(name);
@@ -113,29 +112,17 @@ void Roulette::OpenRoulette() {
     if (buttonBack) buttonBack->SetActive(true);
     if (rewardButton) rewardButton->gameObject.SetActive(true);
     TryInit();
-    if (auto* g = p->GetComponent<CanvasGroup>()) {
-        g->alpha = 0;
-        Tweening::TweenAlphaTo(*g, 1, kFade, true);
-    }
-}
-
-Routine Roulette::CloseRouletteCo(bool deactivate) {
-    GameObject* p = panel();
-    if (!p) co_return;
-    if (auto* g = p->GetComponent<CanvasGroup>()) Tweening::TweenAlphaTo(*g, 0, kFade, true);
-    co_await Wait::Realtime(kFade);
-    if (deactivate)
-        if (GameObject* still = panel()) still->SetActive(false);
+    WheelSpin::FadeIn(*p, WheelSpin::Clock::Real);
 }
 
 void Roulette::CloseRoulette() {
     if (spinning_) return;
-    StartRoutine(CloseRouletteCo(false));
+    StartRoutine(WheelSpin::FadeOut(panel(), WheelSpin::Clock::Real, false));
 }
 
 void Roulette::CloseRouletteButton() {
     if (spinning_) return;
-    StartRoutine(CloseRouletteCo(true));
+    StartRoutine(WheelSpin::FadeOut(panel(), WheelSpin::Clock::Real, true));
 }
 
 void Roulette::StartSpin() {
@@ -188,7 +175,7 @@ Routine Roulette::Prize() {
         Tweening::Scale(copy->transform, {2, 2, 1}, 1, true);
         Tweening::LocalMove(copy->transform, down, 1, true);
     }
-    StartRoutine(CloseRouletteCo(false));
+    StartRoutine(WheelSpin::FadeOut(panel(), WheelSpin::Clock::Real, false));
     co_await Wait::Realtime(1);
     co_await Wait::Realtime(0.5f);
     if (copy) {

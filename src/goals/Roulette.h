@@ -65,7 +65,6 @@ protected:
 private:
     Routine Spin();
     Routine Prize();
-    Routine CloseRouletteCo(bool deactivate);
     void SetControl(bool canSpin);
     void Tick();
     bool spinning_ = false;

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "shell/Tweening.h"
 
 float WheelSpin::Evaluate(const Curve& curve, float progress) {
     if (curve.empty()) return 1;
@@ -83,4 +85,19 @@ Routine WheelSpin::Turn(WheelSpin spin, Ref<GameObject> wheel, Ref<GameObject> p
         pointer->transform.localPosition = {rest.x, rest.y, 0};
         pointer->transform.localEulerAngles.z = 0;
     }
+}
+
+void WheelSpin::FadeIn(GameObject& panel, Clock clock) {
+    if (auto* g = panel.GetComponent<CanvasGroup>()) {
+        g->alpha = 0;
+        Tweening::TweenAlphaTo(*g, 1, kPanelFade, clock == Clock::Real);
+    }
+}
+
+Routine WheelSpin::FadeOut(Ref<GameObject> panel, Clock clock, bool deactivate) {
+    if (!panel) co_return;
+    if (auto* g = panel->GetComponent<CanvasGroup>()) Tweening::TweenAlphaTo(*g, 0, kPanelFade, clock == Clock::Real);
+    if (clock == Clock::Real) co_await Wait::Realtime(kPanelFade);
+    else co_await Wait::Seconds(kPanelFade);
+    if (deactivate && panel) panel->SetActive(false);
 }

@@ -43,6 +43,12 @@ public:
     static Routine Turn(WheelSpin spin, Ref<GameObject> wheel, Ref<GameObject> pointer, Clock clock, bool rotationFirst,
                         std::function<void()> onTick);
 
+    // A wheel's panel fades in and out through its fade group over this long, on the wheel's clock.
+    static constexpr float kPanelFade = 0.7f;
+    static void FadeIn(GameObject& panel, Clock clock);
+    // The fade out; `deactivate` then hides the panel.
+    static Routine FadeOut(Ref<GameObject> panel, Clock clock, bool deactivate);
+
     WheelSpin(float target, const Curve* curve, float speedMod, float speed, float maxDuration);
 
     // One frame of `dt` seconds. `rotationFirst` reads the angle before the progress moves on (the
