@@ -1,8 +1,10 @@
 #include "ads/AdManager.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
+#include "analytics/RemoteFetcher.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -16,6 +18,28 @@
 namespace {
 constexpr double kCheckAllowance = 2.0;  // real seconds the connectivity check may take
 constexpr double kCheckPoll = 0.1;
+// The remote interval may lengthen the gap between interstitials, never bring them closer than this.
+constexpr int kMinInterstitialGap = 180;
+
+// The remote interstitial interval ("INTER_T", whole seconds) when it is one the game takes.
+std::optional<int> RemoteInterstitialGap() {
+    std::string text = RemoteFetcher::GetValue("INTER_T");
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    int seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        Log::Warning("ads: the remote interstitial interval is not a whole number of seconds; ignored");
+        return std::nullopt;
+    }
+    if (seconds < kMinInterstitialGap) {
+        Log::Warning("ads: the remote interstitial interval is below " + std::to_string(kMinInterstitialGap) +
+                     " s; ignored");
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 // One connectivity request; a check that ends first takes its callback back.
 struct Probe {
@@ -48,6 +72,7 @@ void AdManager::Awake() {
         if (AdManager::Instance) AdManager::Instance->ShowInterstitial();
     };
     if (!Orbly::IsInitialized()) Orbly::Initialize();
+    if (auto gap = RemoteInterstitialGap()) secondsBetweenInterstitial = *gap;
     StartRoutine(CooldownClock());
 }
 

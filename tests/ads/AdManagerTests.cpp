@@ -1,4 +1,6 @@
 #include "AdsScene.h"
+#include "analytics/RemoteFetcher.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 
 namespace {
@@ -223,6 +225,34 @@ TEST_F(AdManagerTest, ConnectivityCheckAsksTheSettingsAddressAndGivesUpInTime) {
     m->IsRewardedReady();
     Step();
     EXPECT_TRUE(m->connection) << "with no address the house ads count as reachable";
+}
+
+TEST_F(AdManagerTest, TheRemoteIntervalMayLengthenTheInterstitialGapButNeverShortenIt) {
+    const std::string contentBefore = Files::ContentPath();
+    Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
+    Content::ClearCache();
+    EXPECT_EQ(RemoteFetcher::GetValue("INTER_T"), "180") << "the shipped default keeps the gap as it was";
+    const struct {
+        const char* remote;  // nullptr: the shipped default
+        int gap;
+    } cases[] = {
+        {nullptr, 180}, {"180", 180},  {"240", 240}, {" 600 ", 600}, {"179", 180},   {"90", 180},
+        {"0", 180},     {"-240", 180}, {"", 180},    {"4 min", 180}, {"240.5", 180}, {"99999999999", 180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote ? c.remote : "(shipped)");
+        if (c.remote) setenv("TILECAFE_REMOTE_INTER_T", c.remote, 1);
+        else unsetenv("TILECAFE_REMOTE_INTER_T");
+        if (AdManager::Instance) GameObject::Destroy(&AdManager::Instance->gameObject);
+        Step();
+        AdManager* m = AdManager::Ensure();
+        Step();
+        EXPECT_EQ(m->secondsBetweenInterstitial, c.gap);
+        EXPECT_GE(m->waitTime, c.gap - 1) << "the cooldown starts full";
+    }
+    unsetenv("TILECAFE_REMOTE_INTER_T");
+    Files::SetContentPath(contentBefore);
+    Content::ClearCache();
 }
 
 TEST_F(AdManagerTest, ASecondManagerDestroysItself) {
