@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -17,10 +18,15 @@
 #include "engine/platform/Http.h"
 
 namespace {
-// A collector on 127.0.0.1 that answers the scripted statuses in turn (the last one repeats).
+// A collector on 127.0.0.1 that answers the scripted replies in turn (the last one repeats).
 class FakeCollector {
 public:
-    explicit FakeCollector(std::vector<int> statuses) : statuses_(std::move(statuses)) {
+    struct Reply {
+        Reply(int s, std::string h = {}) : status(s), headers(std::move(h)) {}
+        int status;
+        std::string headers;  // extra header lines, each ending in \r\n
+    };
+    explicit FakeCollector(std::vector<Reply> replies) : replies_(std::move(replies)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -73,21 +79,24 @@ private:
                 if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length) break;
             }
             Request r;
+            std::string extra;
             r.head = headEnd == std::string::npos ? data : data.substr(0, headEnd);
             r.body = nlohmann::json::parse(headEnd == std::string::npos ? "" : data.substr(headEnd + 4), nullptr,
                                            false);
             {
                 std::lock_guard lock(mutex_);
-                r.answered = statuses_[std::min(requests_.size(), statuses_.size() - 1)];
+                const Reply& reply = replies_[std::min(requests_.size(), replies_.size() - 1)];
+                r.answered = reply.status;
+                extra = reply.headers;
                 requests_.push_back(r);
             }
-            std::string reply = "HTTP/1.1 " + std::to_string(r.answered) +
-                                " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            std::string reply = "HTTP/1.1 " + std::to_string(r.answered) + " X\r\n" + extra +
+                                "Content-Length: 2\r\nConnection: close\r\n\r\nok";
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }
     }
-    std::vector<int> statuses_;
+    std::vector<Reply> replies_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -113,6 +122,35 @@ bool Pump(AnalyticsUploader& uploader, double& now, Done done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+// Acknowledges whatever an earlier case left in the outbox.
+void EmptyOutbox() {
+    std::vector<int64_t> ids;
+    for (const auto& row : AnalyticsOutbox::Instance().Pending(100000)) ids.push_back(row.id);
+    AnalyticsOutbox::Instance().Acknowledge(ids);
+}
+
+// The three forms of an HTTP date: IMF-fixdate, RFC 850 and asctime.
+std::string HttpDate(DateTime moment, int form) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kLongDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    DateTime t = moment.ToUtc();
+    char text[64];
+    const char* month = kMonths[t.Month() - 1];
+    if (form == 0)
+        std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[t.DayOfWeek()], t.Day(), month,
+                      t.Year(), t.Hour(), t.Minute(), t.Second());
+    else if (form == 1)
+        std::snprintf(text, sizeof text, "%s, %02d-%s-%02d %02d:%02d:%02d GMT", kLongDays[t.DayOfWeek()], t.Day(),
+                      month, t.Year() % 100, t.Hour(), t.Minute(), t.Second());
+    else
+        std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %04d", kDays[t.DayOfWeek()], month, t.Day(),
+                      t.Hour(), t.Minute(), t.Second(), t.Year());
+    return text;
 }
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
@@ -187,4 +225,81 @@ TEST_F(AnalyticsUploaderTest, TheApiKeyIsNeverWrittenToTheOutboxOrTheLog) {
         EXPECT_EQ(text.str().find(kKey), std::string::npos) << file;
     }
     EXPECT_EQ(Log::CountContaining(kKey), 0);
+}
+
+TEST_F(AnalyticsUploaderTest, ABatchTheCollectorRefusesForGoodIsDroppedAloneAndTheNextOneGoesAtOnce) {
+    for (int refusal : {400, 413, 422}) {
+        SCOPED_TRACE(refusal);
+        EmptyOutbox();
+        Log::ClearHistory();
+        FakeCollector collector({200, refusal, 200});
+        for (int i = 0; i < 5; ++i) AnalyticsManager::SendCustomEvent("[window] market_opened", "", true);
+        AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+        AnalyticsUploader::Config config;
+        config.url = collector.url();
+        config.batchSize = 2;
+        config.baseDelay = 1000;  // a back-off would outlast the pump
+        AnalyticsUploader uploader(outbox, config);
+        double now = 0;
+
+        ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+        auto requests = collector.requests();
+        ASSERT_EQ(requests.size(), 3u);
+        std::set<int64_t> refused = Ids(requests[1].body), next = Ids(requests[2].body);
+        EXPECT_EQ(refused.size(), 2u);
+        EXPECT_EQ(next.size(), 1u);
+        for (int64_t id : next) EXPECT_EQ(refused.count(id), 0u) << "the refused batch is never sent again";
+        EXPECT_EQ(uploader.failures(), 0);
+        EXPECT_EQ(uploader.droppedBatches(), 1);
+        EXPECT_EQ(uploader.droppedReports(), 2);
+        EXPECT_EQ(Log::CountContaining("status " + std::to_string(refusal)), 1) << "logged once for the batch";
+    }
+}
+
+TEST_F(AnalyticsUploaderTest, ABusyCollectorsRetryAfterKeepsTheUploaderSilentThatLong) {
+    const DateTime in120 = Clock::UtcNow().AddSeconds(120);
+    const struct {
+        int status;
+        std::string headers;
+        double silence;  // seconds before the next try
+    } cases[] = {
+        {429, "Retry-After: 120\r\n", 120},
+        {503, "retry-after:120\r\n", 120},
+        {429, "Retry-After: " + HttpDate(in120, 0) + "\r\n", 120},
+        {503, "Retry-After: " + HttpDate(in120, 1) + "\r\n", 120},
+        {429, "Retry-After: " + HttpDate(in120, 2) + "\r\n", 120},
+        {429, "Retry-After: " + HttpDate(Clock::UtcNow().AddSeconds(-600), 0) + "\r\n", 1},  // already past
+        {429, "Retry-After: 0\r\n", 1},                                                      // never below the back-off
+        {429, "", 1},                                                                        // no header: the back-off
+        {429, "Retry-After: soon\r\n", 1},
+        {500, "Retry-After: 120\r\n", 1},  // only a busy collector names its wait
+        {503, "Retry-After: 99999999999\r\n", 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.headers);
+        EmptyOutbox();
+        FakeCollector collector({{c.status, c.headers}, 200});
+        AnalyticsManager::SendCustomEvent("[window] bank_opened", "", true);
+        AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+        AnalyticsUploader::Config config;
+        config.url = collector.url();
+        config.baseDelay = 1;
+        config.maxRetryAfter = 3600;
+        AnalyticsUploader uploader(outbox, config);
+        double now = 0;
+        ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.failures() == 1 && !uploader.inFlight(); }));
+        EXPECT_NEAR(uploader.nextAttempt() - now, c.silence, 0.1);
+
+        // Simulated seconds pass; a flush does not cut the wait short.
+        const double failedAt = now;
+        for (; now < failedAt + c.silence - 0.1; now += 0.5) {
+            uploader.RequestFlush();
+            uploader.Update(now);
+            Http::Poll();
+            ASSERT_FALSE(uploader.inFlight()) << "tried again after " << now - failedAt << " s";
+        }
+        now = failedAt + c.silence;
+        ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+        EXPECT_EQ(collector.requests().size(), 2u);
+    }
 }

@@ -198,3 +198,21 @@ TEST_F(HttpTest, ShutdownAbandonsPendingRequestsAndCancelledOnesStayQuiet) {
     EXPECT_EQ(Http::PendingCount(), 0);
 }
 }  // namespace
+
+TEST(HttpResultTest, HeadersAreTheFinalAnswersWithNamesInLowerCase) {
+    // As libcurl hands them over, one line at a time, across a redirect.
+    HttpResult r;
+    for (const char* line :
+         {"HTTP/1.1 301 Moved\r\n", "Location: /b\r\n", "Retry-After: 5\r\n", "\r\n", "HTTP/1.1 503 Busy\r\n",
+          "Retry-After:  120 \r\n", "X-Note: a:b\r\n", ": nameless\r\n", "\r\n"})
+        r.AddHeaderLines(line);
+    EXPECT_EQ(r.Header("retry-after"), "120");
+    EXPECT_EQ(r.Header("location"), "") << "the redirect's headers are not the answer's";
+    EXPECT_EQ(r.Header("x-note"), "a:b");
+    EXPECT_EQ(r.headers.size(), 2u);
+
+    // As the browser hands them over: one block, LF between lines.
+    HttpResult web;
+    web.AddHeaderLines("content-type: text/plain\nRETRY-AFTER: 7\n");
+    EXPECT_EQ(web.Header("retry-after"), "7");
+}

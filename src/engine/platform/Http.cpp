@@ -79,6 +79,7 @@ struct Transfer {
     curl_slist* headerList = nullptr;
     std::string body;  // libcurl reads the POST body from here during the transfer
     std::string received;
+    HttpResult answer;  // its headers, gathered as they come
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -133,6 +134,12 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+size_t ReceiveHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->answer.AddHeaderLines(std::string_view(data, size * count));
+    return size * count;
+}
+
 Transfer* Begin(Request& request) {
     auto* transfer = new Transfer;
     transfer->id = request.id;
@@ -150,6 +157,8 @@ Transfer* Begin(Request& request) {
     curl.easy_setopt(e, CURLOPT_USERAGENT, "TileCafe/1.0");
     curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, Receive);
     curl.easy_setopt(e, CURLOPT_WRITEDATA, transfer);
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, ReceiveHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, transfer);
     curl.easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText);
     curl.easy_setopt(e, CURLOPT_PRIVATE, transfer);
     if (request.post) {
@@ -173,9 +182,11 @@ HttpResult Outcome(Transfer& transfer, CURLcode code) {
     curl.easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
     result.body = std::move(transfer.received);
+    result.headers = std::move(transfer.answer.headers);
     if (code != CURLE_OK) {
         result.status = 0;
         result.body.clear();
+        result.headers.clear();
         result.error = transfer.tooLarge       ? "response too large"
                        : transfer.errorText[0] ? transfer.errorText
                                                : curl.easy_strerror(code);
@@ -260,7 +271,7 @@ Http::RequestId Enqueue(Request request, Http::Callback callback) {
     if (shuttingDown) problem = "shutting down";
     if (!problem.empty()) {
         Log::Error("Http: request to " + Describe(request.url) + " refused: " + problem);
-        worker.Push({request.id, HttpResult{false, 0, {}, problem}});
+        worker.Push({request.id, HttpResult{false, 0, {}, problem, {}}});
         return request.id;
     }
     double seconds = request.timeoutMs > 0 ? request.timeoutMs / 1000.0 : kDefaultTimeoutSeconds;
@@ -272,7 +283,7 @@ Http::RequestId Enqueue(Request request, Http::Callback callback) {
     }();
     if (!curlLoaded) {
         Log::ErrorOnce("Http: libcurl.so.4 could not be loaded; requests fail");
-        worker.Push({request.id, HttpResult{false, 0, {}, "no HTTP library"}});
+        worker.Push({request.id, HttpResult{false, 0, {}, "no HTTP library", {}}});
         return request.id;
     }
     if (!worker.thread.joinable()) {
@@ -341,6 +352,6 @@ void Http::Shutdown() {
     auto abandoned = std::move(callbacks);
     callbacks.clear();
     for (auto& [id, callback] : abandoned)
-        if (callback) callback(HttpResult{false, 0, {}, "abandoned at shutdown"});
+        if (callback) callback(HttpResult{false, 0, {}, "abandoned at shutdown", {}});
     shuttingDown = false;
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,37 @@ struct HttpResult {
     int status = 0;   // 0 when no answer came
     std::string body;
     std::string error;  // empty when ok
+    // The final answer's headers, names in lower case (the browser shows only those its CORS rules expose).
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The first value of that header (name in lower case), or empty.
+    std::string Header(std::string_view name) const {
+        for (const auto& [key, value] : headers)
+            if (key == name) return value;
+        return {};
+    }
+    // Takes "Name: value" lines (CR LF or LF between them); a status line starts a new answer.
+    void AddHeaderLines(std::string_view text) {
+        constexpr size_t kMaxHeaders = 100;
+        while (!text.empty()) {
+            const size_t end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.rfind("HTTP/", 0) == 0) {
+                headers.clear();
+                continue;
+            }
+            const size_t colon = line.find(':');
+            if (colon == 0 || colon == std::string_view::npos || headers.size() >= kMaxHeaders) continue;
+            std::string name(line.substr(0, colon));
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+            headers.emplace_back(std::move(name), std::string(value));
+        }
+    }
 };
 
 // HTTP(S) on one worker thread. Requests never block the caller; their results are handed to the

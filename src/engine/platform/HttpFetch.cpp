@@ -34,6 +34,12 @@ void Finish(emscripten_fetch_t* fetch, bool completed) {
     r.status = fetch->status;
     if (completed && fetch->data && fetch->numBytes > 0)
         r.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+    if (size_t length = emscripten_fetch_get_response_headers_length(fetch); length > 0) {
+        std::string text(length + 1, '\0');
+        emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+        text.resize(length);
+        r.AddHeaderLines(text);
+    }
     r.ok = completed && r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = r.status ? "HTTP status " + std::to_string(r.status) : "no answer";
     emscripten_fetch_close(fetch);
@@ -50,7 +56,7 @@ Http::RequestId Start(const char* method, const std::string& url, std::string bo
     req.id = id;
     req.callback = std::move(callback);
     if (!Fetchable(url)) {
-        finished.emplace_back(id, HttpResult{false, 0, {}, "only http and https are fetched"});
+        finished.emplace_back(id, HttpResult{false, 0, {}, "only http and https are fetched", {}});
         return id;
     }
     req.body = std::move(body);
@@ -74,7 +80,7 @@ Http::RequestId Start(const char* method, const std::string& url, std::string bo
         attr.requestData = req.body.data();
         attr.requestDataSize = req.body.size();
     }
-    if (!emscripten_fetch(&attr, url.c_str())) finished.emplace_back(id, HttpResult{false, 0, {}, "fetch refused"});
+    if (!emscripten_fetch(&attr, url.c_str())) finished.emplace_back(id, HttpResult{false, 0, {}, "fetch refused", {}});
     return id;
 }
 }  // namespace
