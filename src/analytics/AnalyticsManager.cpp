@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -57,6 +59,22 @@ std::optional<DateTime> StoredDate(const char* key) {
 }
 
 std::string TodayText() { return Clock::FormatSaved(Clock::Now().Date()); }
+
+// The store keeps 32-bit ints, so epoch seconds are saved as decimal text. Earlier versions saved
+// an int holding the stamp's low 32 bits; read as unsigned it names the same moment until 2106.
+std::optional<int64_t> SavedSeconds(const char* key) {
+    auto entry = PrefStore::Find(key);
+    if (!entry) return std::nullopt;
+    if (entry->kind == PrefStore::Kind::Int) return static_cast<int64_t>(static_cast<uint32_t>(entry->intValue));
+    int64_t seconds = 0;
+    const std::string& text = entry->stringValue;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || seconds < 0) {
+        Log::WarningOnce(std::string("analytics: saved \"") + key + "\" is not a time stamp; read as now");
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 // A booster's stock as the player holds it: a new player holds two of each until the first level
 // writes the stock.
@@ -120,13 +138,12 @@ void AnalyticsManager::Initialize() {
         UserProperty("Shuffle", BoosterStock("Shuffle"));
         UserProperty("Eraser", BoosterStock("Eraser"));
 
-        int64_t n = Clock::UtcNow().UnixSeconds();
-        int stamp = static_cast<int>(n);  // seconds fit an int until 2038, as the store keeps ints
+        const int64_t n = Clock::UtcNow().UnixSeconds();
 
         if (!PrefStore::HasKey(AnalyticsPrefKeys::registration_timestamp)) {
-            PrefStore::SetInt(AnalyticsPrefKeys::registration_timestamp, stamp);
-            UserProperty("registration_timestamp", stamp);
-            Product("[user] registred", {{"registration_timestamp", stamp}});
+            PrefStore::SetString(AnalyticsPrefKeys::registration_timestamp, std::to_string(n));
+            UserProperty("registration_timestamp", n);
+            Product("[user] registred", {{"registration_timestamp", n}});
             PrefStore::SetFloat(AnalyticsPrefKeys::spent_usd, 0);
             PrefStore::SetFloat(AnalyticsPrefKeys::max_usd, 0);
             UserProperty("spent_usd", 0.0f);
@@ -137,10 +154,10 @@ void AnalyticsManager::Initialize() {
             UserProperty("friends_maxed", 0);
         }
 
-        UserProperty("timestamp", stamp);
+        UserProperty("timestamp", n);
         // Whole days since registration; a clock set back before it reads 0.
-        int64_t registered = PrefStore::GetInt(AnalyticsPrefKeys::registration_timestamp, stamp);
-        UserProperty("retention_days", static_cast<int>(std::max<int64_t>(0, n - registered) / 86400));
+        const int64_t registered = SavedSeconds(AnalyticsPrefKeys::registration_timestamp).value_or(n);
+        UserProperty("retention_days", std::max<int64_t>(0, n - registered) / 86400);
 
         DateTime today = Clock::Now().Date();
         if (auto lastLogin = StoredDate(AnalyticsPrefKeys::LastLoginDay)) {

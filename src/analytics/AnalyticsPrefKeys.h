@@ -3,6 +3,7 @@
 // The saved keys of the analytics bookkeeping. Analytics sits below the shell, so these live here
 // rather than in shell/PrefKeys.h.
 namespace AnalyticsPrefKeys {
+// Epoch seconds as decimal text (an int in saves of earlier versions).
 inline constexpr const char* registration_timestamp = "registration_timestamp";
 inline constexpr const char* spent_usd = "spent_usd";
 inline constexpr const char* max_usd = "max_usd";

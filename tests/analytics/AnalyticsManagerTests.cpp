@@ -43,7 +43,8 @@ TEST_F(AnalyticsManagerTest, FirstStartRegistersOnceAndOnlyOnce) {
     AnalyticsManager::Initialize();
     EXPECT_EQ(Count("product", "event", "[user] registred"), 1);
     auto reg = Named("product", "event", "[user] registred").front();
-    EXPECT_EQ(reg.params["registration_timestamp"], PrefStore::GetInt("registration_timestamp"));
+    EXPECT_EQ(reg.params["registration_timestamp"], Clock::UtcNow().UnixSeconds());
+    EXPECT_EQ(PrefStore::GetString("registration_timestamp"), std::to_string(Clock::UtcNow().UnixSeconds()));
     EXPECT_EQ(Property("payer"), false);
     EXPECT_EQ(Property("current_player_level"), 1);
     EXPECT_TRUE(PrefStore::HasKey("spent_usd"));
@@ -57,7 +58,8 @@ TEST_F(AnalyticsManagerTest, ANewPlayersWipeKeepsTheRegistrationAndTheActiveDays
         if (!PrefStore::HasKey("Day")) PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
     };
     startUp();
-    const int registered = PrefStore::GetInt("registration_timestamp", -1);
+    const std::string registered = PrefStore::GetString("registration_timestamp");
+    ASSERT_FALSE(registered.empty());
     PrefStore::SetInt("TutorStep", 3);
     Clock::AdvanceBy(24, 0, 0);
     startUp();
@@ -65,7 +67,7 @@ TEST_F(AnalyticsManagerTest, ANewPlayersWipeKeepsTheRegistrationAndTheActiveDays
     startUp();
 
     EXPECT_EQ(Count("product", "event", "[user] registred"), 1);
-    EXPECT_EQ(PrefStore::GetInt("registration_timestamp", -1), registered);
+    EXPECT_EQ(PrefStore::GetString("registration_timestamp"), registered);
     EXPECT_EQ(PrefStore::GetInt("active_days_all", 0), 2);
     EXPECT_EQ(PrefStore::GetInt("active_days_as_non_payer", 0), 2);
     EXPECT_EQ(Property("retention_days"), 2);
@@ -86,10 +88,49 @@ TEST_F(AnalyticsManagerTest, RetentionDaysCountFromTheRegistration) {
         AnalyticsManager::Initialize();
         EXPECT_EQ(Property("retention_days"), c.days);
     }
-    // A device clock set back before the registration reads 0, not a negative count.
+    // A device clock set back before the registration reads 0, not a negative count (an int save).
     PrefStore::SetInt("registration_timestamp", static_cast<int>(Clock::UtcNow().UnixSeconds()) + 86400 * 3);
     AnalyticsManager::Initialize();
     EXPECT_EQ(Property("retention_days"), 0);
+}
+
+TEST_F(AnalyticsManagerTest, StampsAfter2038KeepTheirSecondsAndOldIntRegistrationsStillCount) {
+    const int64_t jan2026 = DateTime::FromUtc(2026, 1, 10, 12)->UnixSeconds();
+    const int64_t june2038 = DateTime::FromUtc(2038, 6, 1, 8)->UnixSeconds();
+    const struct {
+        const char* why;
+        DateTime start;    // the clock at the first Initialize
+        int64_t savedInt;  // a registration an earlier version saved as an int; 0: none
+        int64_t registered;
+        int days;  // retention after one more day
+    } cases[] = {
+        {"registered past 2038", *DateTime::FromUtc(2038, 6, 1, 8), 0, june2038, 1},
+        {"registered just before the 32-bit limit", DateTime(2147483647 - 60, true), 0, 2147483647 - 60, 1},
+        {"an old int save, started past 2038", *DateTime::FromUtc(2039, 1, 10, 12), jan2026, jan2026, 13 * 365 + 3 + 1},
+        {"an old int save, started in 2026", *DateTime::FromUtc(2026, 1, 20, 12), jan2026, jan2026, 11},
+        // An earlier version past 2038 saved the low 32 bits of the stamp.
+        {"an old wrapped int save", *DateTime::FromUtc(2038, 6, 11, 8), june2038 - (int64_t{1} << 32), june2038, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PrefStore::DeleteAll();
+        AnalyticsOutbox::Instance().ForgetReports();
+        if (c.savedInt) PrefStore::SetInt("registration_timestamp", static_cast<int>(c.savedInt));
+        Clock::SetSimulated(c.start.ToLocal());
+        AnalyticsManager::Initialize();
+        EXPECT_EQ(Property("timestamp"), c.start.UnixSeconds());
+        if (!c.savedInt) {
+            auto reg = Named("product", "event", "[user] registred");
+            ASSERT_EQ(reg.size(), 1u);
+            EXPECT_EQ(reg[0].params["registration_timestamp"], c.registered);
+            EXPECT_EQ(Property("registration_timestamp"), c.registered);
+        }
+        Clock::AdvanceBy(24, 0, 0);
+        AnalyticsManager::Initialize();
+        EXPECT_EQ(Count("product", "event", "[user] registred"), c.savedInt ? 0 : 1);
+        EXPECT_EQ(Property("timestamp"), c.start.UnixSeconds() + 86400);
+        EXPECT_EQ(Property("retention_days"), c.days);
+    }
 }
 
 TEST_F(AnalyticsManagerTest, StartUpPropertiesReportWhatThePlayerHolds) {
