@@ -160,8 +160,11 @@ void AnalyticsManager::Initialize() {
         UserProperty("retention_days", std::max<int64_t>(0, n - registered) / 86400);
 
         DateTime today = Clock::Now().Date();
+        bool wentBack = false;
         if (auto lastLogin = StoredDate(AnalyticsPrefKeys::LastLoginDay)) {
-            bool newDay = *lastLogin != today;
+            // A clock set back is not a new day, and the day it went back from stays the last one.
+            const bool newDay = today > *lastLogin;
+            wentBack = today < *lastLogin;
             if (newDay) {
                 int all = PrefStore::GetInt(AnalyticsPrefKeys::active_days_all, 0) + 1;
                 PrefStore::SetInt(AnalyticsPrefKeys::active_days_all, all);
@@ -169,7 +172,7 @@ void AnalyticsManager::Initialize() {
             }
             if (auto lastPayment = StoredDate(AnalyticsPrefKeys::LastPaymentDay)) {
                 UserProperty("active_days_after_payment",
-                             static_cast<int>(Clock::Now().SecondsSince(*lastPayment) / 86400));
+                             static_cast<int>(std::max<int64_t>(0, Clock::Now().SecondsSince(*lastPayment)) / 86400));
                 if (newDay) {
                     int payer = PrefStore::GetInt(AnalyticsPrefKeys::active_days_as_payer, 0) + 1;
                     PrefStore::SetInt(AnalyticsPrefKeys::active_days_as_payer, payer);
@@ -183,7 +186,7 @@ void AnalyticsManager::Initialize() {
         } else {
             UserProperty("active_days_all", 1);
         }
-        PrefStore::SetString(AnalyticsPrefKeys::LastLoginDay, TodayText());
+        if (!wentBack) PrefStore::SetString(AnalyticsPrefKeys::LastLoginDay, TodayText());
     } catch (const std::exception& e) {
         // Reported, logged, and the game goes on without the remaining steps.
         SendError(e.what());

@@ -202,6 +202,35 @@ TEST_F(AnalyticsManagerTest, TwoStartsOnOneDayCountOneActiveDay) {
     EXPECT_EQ(PrefStore::GetInt("active_days_as_payer", 0), 0);
 }
 
+TEST_F(AnalyticsManagerTest, OnlyADateLaterThanTheLastActiveDayCountsAsANewOne) {
+    // Starts on these days of March (the clock set back and forth); a payer from the first start.
+    const struct {
+        const char* why;
+        int day;
+        int all;  // active_days_all after that start
+    } starts[] = {
+        {"the first start", 10, 0}, {"the next day", 11, 1},         {"set back a week", 4, 1},
+        {"set back again", 5, 1},   {"back to the last day", 11, 1}, {"a day after it", 12, 2},
+    };
+    for (bool payer : {false, true}) {
+        SCOPED_TRACE(payer ? "payer" : "non-payer");
+        PrefStore::DeleteAll();
+        if (payer) PrefStore::SetString("LastPaymentDay", Clock::FormatSaved(*DateTime::FromLocal(2026, 3, 10)));
+        for (const auto& s : starts) {
+            SCOPED_TRACE(s.why);
+            Clock::SetSimulated(*DateTime::FromLocal(2026, 3, s.day, 9));
+            AnalyticsManager::Initialize();
+            EXPECT_EQ(PrefStore::GetInt("active_days_all", 0), s.all);
+            EXPECT_EQ(PrefStore::GetInt(payer ? "active_days_as_payer" : "active_days_as_non_payer", 0), s.all);
+            EXPECT_EQ(PrefStore::GetInt(payer ? "active_days_as_non_payer" : "active_days_as_payer", 0), 0);
+            const nlohmann::json sincePayment = Property("active_days_after_payment");
+            if (payer && !sincePayment.is_null()) {
+                EXPECT_GE(sincePayment.get<int>(), 0) << "days since the payment";
+            }
+        }
+    }
+}
+
 TEST_F(AnalyticsManagerTest, ATamperedLoginDateCountsAsMissingAndIsWrittenAnew) {
     PrefStore::SetString("LastLoginDay", "yesterday-ish");
     AnalyticsManager::Initialize();
