@@ -109,12 +109,14 @@ const char kAddOne[] =
 // Two games on one folder would each save from their own copy and undo each other's progress: the
 // second start says the game is running, leaves with its own exit code and touches nothing.
 TEST(SecondStart, AGameAlreadyRunningOnTheFolderKeepsItAndTheSecondLeavesItAlone) {
-    TempFolder data;
-    GameProcess first(data.path, {"--scene", "90"});
+    TempFolder home;  // holds the capture mode's folder beside the data folder
+    const std::string dataPath = home / "tilecafe";
+    ASSERT_TRUE(Files::CreateFolder(dataPath));
+    GameProcess first(dataPath, {"--scene", "90"});
     ASSERT_TRUE(first.ok());
     first.Ok({{"cmd", "prefs.set"}, {"key", "Coins"}, {"int", 1537}});
     first.Ok({{"cmd", "frames"}, {"n", 5}});
-    const Snapshot before = TakeSnapshot(data.path);
+    const Snapshot before = TakeSnapshot(dataPath);
     ASSERT_FALSE(before.empty());
 
     struct Case {
@@ -122,23 +124,23 @@ TEST(SecondStart, AGameAlreadyRunningOnTheFolderKeepsItAndTheSecondLeavesItAlone
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"driven", {"--headless", "--automation", "--data-dir", data.path}},
-        {"headless", {"--headless", "--frames", "30", "--data-dir", data.path}},
-        {"in a window", {"--data-dir", data.path}},
-        {"with its port", {"--headless", "--automation-port", "0", "--data-dir", data.path}},
+        {"driven", {"--headless", "--automation", "--data-dir", dataPath}},
+        {"headless", {"--headless", "--frames", "30", "--data-dir", dataPath}},
+        {"in a window", {"--data-dir", dataPath}},
+        {"with its port", {"--headless", "--automation-port", "0", "--data-dir", dataPath}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ended second = RunToEnd(c.args, kAddOne);
         EXPECT_EQ(second.code, 3) << second.errors;
         EXPECT_NE(second.errors.find("Tile Café is already running"), std::string::npos) << second.errors;
-        EXPECT_EQ(Changes(before, TakeSnapshot(data.path)), "") << "the second start changed the data folder";
+        EXPECT_EQ(Changes(before, TakeSnapshot(dataPath)), "") << "the second start changed the data folder";
     }
 
     // The capture mode keeps a folder of its own, so it starts beside the game; a second one does not.
-    GameProcess capture(data.path, {"--capture"});
+    GameProcess capture(dataPath, {"--capture"});
     capture.Ok({{"cmd", "frames"}, {"n", 2}});
-    Ended secondCapture = RunToEnd({"--headless", "--automation", "--capture", "--data-dir", data.path}, kAddOne);
+    Ended secondCapture = RunToEnd({"--headless", "--automation", "--capture", "--data-dir", dataPath}, kAddOne);
     EXPECT_EQ(secondCapture.code, 3) << secondCapture.errors;
 
     EXPECT_EQ(first.Ok({{"cmd", "prefs.get"}, {"key", "Coins"}})["value"], 1537);
@@ -146,6 +148,6 @@ TEST(SecondStart, AGameAlreadyRunningOnTheFolderKeepsItAndTheSecondLeavesItAlone
     EXPECT_EQ(first.WaitExit(), 0);
 
     // Once the game is gone the folder is free, with the first game's progress in it.
-    GameProcess again(data.path, {"--scene", "90"});
+    GameProcess again(dataPath, {"--scene", "90"});
     EXPECT_EQ(again.Ok({{"cmd", "prefs.get"}, {"key", "Coins"}})["value"], 1537);
 }
