@@ -31,6 +31,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PrefStore.h"
@@ -77,6 +78,9 @@ void TuneMalloc() {
 }
 const SteadyClock::time_point processStart = SteadyClock::now();
 
+constexpr int kExitNoWindow = 2;
+constexpr int kExitAlreadyRunning = 3;
+
 constexpr const char* kUsage = R"(usage: tilecafe [options]
 
   --help                 this text
@@ -99,7 +103,8 @@ constexpr const char* kUsage = R"(usage: tilecafe [options]
                          are never touched), scripted clients and a replayed tap list
   --width W, --height H  window size (default 540x960)
 
-Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened.
+Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened, 3 the game is already running
+on this data folder (this start touched nothing in it; the capture mode's folder is a folder of its own).
 Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error.
 )";
 
@@ -341,13 +346,29 @@ int RunWindowed(const Args& args, Window& window) {
     }
     return 0;
 }
-// Everything between the arguments and the first frame. False when no window could be opened.
-bool StartUp(const Args& args, Window& window) {
+// Held for the whole run: one data folder has one game.
+DataFolderLock dataFolderLock;
+
+// A second start on a folder in use says so and leaves: in a window a short message, else a line on
+// standard error; the exit code tells scripts.
+int AlreadyRunning(const Args& args) {
+    std::fprintf(stderr, "tilecafe: Tile Café is already running on the data folder %s; this start leaves it alone\n",
+                 Files::PersistentPath().c_str());
+    if (!args.headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tile Café",
+                                                   "Tile Café is already running.", nullptr) != 0)
+        Log::Info(std::string("no message box could be shown: ") + SDL_GetError());
+    return kExitAlreadyRunning;
+}
+
+// Everything between the arguments and the first frame. 0, or the exit code to leave with.
+int StartUp(const Args& args, Window& window) {
     if (!args.dataDir.empty()) Files::SetPersistentPath(args.dataDir);
     if (args.capture) CreoItitializer::EnterCaptureMode();
     Files::SetContentPath(args.contentDir.empty() ? DefaultContentDir() : args.contentDir);
     if (!Files::CreateFolder(Files::PersistentPath()))
         Log::Error("cannot create the data folder " + Files::PersistentPath() + "; progress will not be kept");
+    // Before anything in the folder is read or written.
+    if (dataFolderLock.Take(Files::PersistentPath()) == DataFolderLock::Result::InUse) return AlreadyRunning(args);
     Files::RemoveStaleTemporaries(Files::PersistentPath());
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Error("saved progress is kept in memory only this run");
@@ -362,7 +383,7 @@ bool StartUp(const Args& args, Window& window) {
         if (!window.Open(options)) {
             std::fprintf(stderr, "tilecafe: no window could be opened (try --headless)\n");
             PrefStore::Close();
-            return false;
+            return kExitNoWindow;
         }
         Mark("window open");
     }
@@ -385,7 +406,7 @@ bool StartUp(const Args& args, Window& window) {
     if (start != wanted) Log::Error("no scene with build index " + std::to_string(wanted) + "; starting at 0");
     SceneManager::LoadSceneImmediate(start);
     Mark("start scene built");
-    return true;
+    return 0;
 }
 
 void ShutDown(Window& window) {
@@ -398,6 +419,7 @@ void ShutDown(Window& window) {
     Renderer::Shutdown();
     window.Close();
     PrefStore::Close();
+    dataFolderLock.Release();  // every save is written by now
 }
 
 #ifdef __EMSCRIPTEN__
@@ -440,7 +462,7 @@ void WebFrame() {
 }
 
 void WebStorageReady() {
-    webStarted = StartUp(webArgs, webWindow);
+    webStarted = StartUp(webArgs, webWindow) == 0;
     // The page's tests drive the game through the same commands as the desktop driver, when the
     // page was opened with ?web_automation=1.
     if (webStarted && Settings::GetBool("web_automation"))
@@ -485,7 +507,7 @@ int main(int argc, char** argv) {
     }
 
     Window window;
-    if (!StartUp(args, window)) return 2;
+    if (int failed = StartUp(args, window)) return failed;
     int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);
     ShutDown(window);
     return code;

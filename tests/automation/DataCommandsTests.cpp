@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "DriverFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
@@ -98,4 +100,41 @@ TEST_F(DriverTest, ScreenshotsFromTheNetworkStayInTheDataFolder) {
     json b = json::parse(
         driver.HandleLine(R"({"cmd":"screenshot","out":"persistent:../up.png"})", Automation::Channel::Network));
     EXPECT_EQ(b["ok"], false);
+}
+
+// A screenshot into the data folder never follows a link planted there; where the link points stays as it was.
+TEST_F(DriverTest, ScreenshotsNeverFollowALinkInTheDataFolder) {
+    TempFolder outside;
+    ASSERT_TRUE(Files::WriteAll(outside / "kept.png", "outside"));
+    ASSERT_TRUE(Files::CreateFolder(data / "Shots"));
+    struct Case {
+        const char* name;
+        const char* link;  // under the data folder
+        std::string target;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a linked file", "shot.png", outside / "kept.png", "persistent:shot.png"},
+        {"a linked folder", "Linked", outside.path, "persistent:Linked/kept.png"},
+        {"a dangling link", "dangling.png", outside / "missing.png", "persistent:dangling.png"},
+        {"a link to a folder inside the data folder", "Alias", data / "Shots", "persistent:Alias/shot.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::symlink(c.target.c_str(), (data / c.link).c_str()), 0);
+        for (auto channel : {Automation::Channel::Network, Automation::Channel::Trusted}) {
+            json a = json::parse(
+                driver.HandleLine(json{{"cmd", "screenshot"}, {"out", c.out}, {"width", 54}, {"height", 96}}.dump(),
+                                  channel));
+            EXPECT_EQ(a["ok"], false) << a.dump();
+        }
+        EXPECT_EQ(Files::ListFolder(outside.path), std::vector<std::string>{"kept.png"});
+        EXPECT_EQ(Files::ReadAll(outside / "kept.png"), "outside");
+        EXPECT_EQ(Files::ListFolder(data / "Shots"), std::vector<std::string>{});
+    }
+    // A plain file in the data folder is written.
+    Ok(json{{"cmd", "screenshot"}, {"out", "persistent:Shots/plain.png"}, {"width", 54}, {"height", 96}});
+    auto png = Files::ReadAll(data / "Shots/plain.png");
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->substr(1, 3), "PNG");
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -212,4 +213,73 @@ TEST_F(DriverTest, LoopbackTellsASecondClientItIsBusyAndDropsIdleOnes) {
     EXPECT_NE(Exchange(server, driver, silent, 1).find("no token in time"), std::string::npos);
     EXPECT_FALSE(server.HasClient());
     ::close(silent);
+}
+
+TEST_F(DriverTest, LoopbackKeepsTheTokenDeadlineWhateverElseArrives) {
+    AutomationSocket server;
+    ASSERT_TRUE(server.Listen(0, data / "automation-token"));
+    server.SetIdleTimeouts(0.3, 60);
+    struct Case {
+        const char* name;
+        const char* drip;  // sent every 50 ms
+    };
+    const Case cases[] = {
+        {"blank lines", "\n"},
+        {"lines of spaces", "  \r\n"},
+        {"a line that never ends", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+        std::string got;
+        const auto start = std::chrono::steady_clock::now();
+        while (got.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            ::send(fd, c.drip, std::strlen(c.drip), MSG_NOSIGNAL);
+            server.Poll(driver);
+            pollfd p{fd, POLLIN, 0};
+            char buf[4096];
+            ssize_t n = ::poll(&p, 1, 50) > 0 ? ::recv(fd, buf, sizeof buf, 0) : 0;
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+        }
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(got.find("no token in time"), std::string::npos) << got;
+        EXPECT_LT(waited, 1.0) << "dropped at the deadline, not later";
+        EXPECT_FALSE(server.HasClient());
+        ::close(fd);
+    }
+}
+
+TEST_F(DriverTest, LoopbackServesAClientThatConnectsRightAfterTheLastOneClosed) {
+    AutomationSocket server;
+    ASSERT_TRUE(server.Listen(0, data / "automation-token"));
+    struct Case {
+        const char* name;
+        std::string lastWords;  // what the leaving client sends before it closes
+    };
+    const Case cases[] = {
+        {"closed in silence", ""},
+        {"closed after a command", "{\"cmd\":\"prefs.set\",\"key\":\"left\",\"int\":1}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int first = ConnectWithToken(server, driver);
+        ASSERT_GE(first, 0);
+        if (!c.lastWords.empty()) SendText(first, c.lastWords);
+        ::close(first);
+        // No poll in between: the next client is already waiting when the server looks.
+        int next = Connect(server.Port());
+        ASSERT_GE(next, 0);
+        SendText(next, TokenOf(server) + "\n{\"cmd\":\"timescale\"}\n");
+        std::string got = Exchange(server, driver, next, 2);
+        EXPECT_EQ(got.find("busy"), std::string::npos) << got;
+        EXPECT_EQ(got.substr(0, 12), "{\"ok\":true}\n") << got;
+        if (!c.lastWords.empty()) {
+            EXPECT_TRUE(PrefStore::HasKey("left")) << "its last command still ran";
+        }
+        PrefStore::DeleteKey("left");
+        ::close(next);
+        server.Poll(driver);
+        EXPECT_FALSE(server.HasClient()) << "a closed client leaves at once";
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +120,64 @@ TEST(Files, AKilledWriteLeavesTheOldOrTheNewContent) {
     // The next start clears what the killed writes left behind.
     Files::RemoveStaleTemporaries(temp.path);
     EXPECT_EQ(Files::ListFolder(temp.path), std::vector<std::string>{"big.json"});
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Links planted in the data folder (a tampered or hostile folder): a write through one is refused with
+// a log, and what the link points at stays as it was.
+TEST(Files, WritesNeverFollowALinkInTheDataFolder) {
+    struct Case {
+        const char* name;
+        const char* link;    // under the data folder
+        const char* target;  // under the test's folder
+        const char* write;   // the relative path written
+    };
+    const Case cases[] = {
+        {"a linked file", "Save.json", "outside/kept.json", "Save.json"},
+        {"a linked folder", "Resources", "outside", "Resources/kept.json"},
+        {"a linked folder deeper down", "Resources/Clients", "outside", "Resources/Clients/kept.json"},
+        {"a dangling link", "Save.json", "outside/missing.json", "Save.json"},
+        {"a link to a folder inside the data folder", "Alias", "data/Inner", "Alias/kept.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        Files::SetPersistentPath(temp / "data");
+        ASSERT_TRUE(Files::CreateFolder(temp / "outside"));
+        ASSERT_TRUE(Files::WriteAll(temp / "outside/kept.json", "outside"));
+        ASSERT_TRUE(Files::CreateFolder(temp / "data/Inner"));
+        const std::string link = temp / "data/" + c.link;
+        ASSERT_TRUE(Files::CreateFolder(link.substr(0, link.find_last_of('/'))));
+        ASSERT_EQ(::symlink((temp / c.target).c_str(), link.c_str()), 0);
+        const std::string full = temp / "data/" + c.write;
+        const std::string folder = full.substr(0, full.find_last_of('/'));
+        Log::ClearHistory();
+
+        EXPECT_FALSE(Files::WriteAll(Files::Root::Persistent, c.write, "through the link"));
+        EXPECT_FALSE(Files::WriteAll(full, "through the link"));
+        EXPECT_FALSE(Files::Delete(Files::Root::Persistent, c.write));
+        if (folder != Files::PersistentPath()) {
+            EXPECT_FALSE(Files::CreateFolder(folder + "/New"));
+        }
+        EXPECT_GE(Log::CountContaining("symbolic link"), 3);
+
+        EXPECT_EQ(Files::ListFolder(temp / "outside"), std::vector<std::string>{"kept.json"});
+        EXPECT_EQ(Files::ReadAll(temp / "outside/kept.json"), "outside");
+        EXPECT_EQ(Files::ListFolder(temp / "data/Inner"), std::vector<std::string>{});
+        EXPECT_TRUE(IsLink(link)) << "the link itself stays";
+    }
+    // Links above the data folder are the player's own business: a data folder reached through one works.
+    TempFolder temp;
+    ASSERT_TRUE(Files::CreateFolder(temp / "real"));
+    ASSERT_EQ(::symlink((temp / "real").c_str(), (temp / "home").c_str()), 0);
+    Files::SetPersistentPath(temp / "home/data");
+    EXPECT_TRUE(Files::WriteAll(Files::Root::Persistent, "Resources/Clients/Data.json", "{}"));
+    EXPECT_EQ(Files::ReadAll(temp / "real/data/Resources/Clients/Data.json"), "{}");
+    EXPECT_TRUE(Files::Delete(Files::Root::Persistent, "Resources/Clients/Data.json"));
 }
 
 // A process id that was in use a moment ago and is free now.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium: the page starts, draws the start screen as the desktop
-build does, a real tap on the start control reaches the next scene, and saved progress survives a
-reload. Usage: page_test.py SITE-DIR DESKTOP-BINARY [--bench]"""
+build does, a real tap on the start control reaches the next scene, a second tab leaves the game and
+its saves to the first, and saved progress survives a reload.
+Usage: page_test.py SITE-DIR DESKTOP-BINARY [--bench]"""
 import base64
 import functools
 import http.server
@@ -126,6 +127,28 @@ def main():
             var a = JSON.parse(Module.ccall('tilecafe_automation', 'string', ['string'], ['{"cmd":"scene"}']));
             return a.ok && (a.index != 1 || a.loading) ? a.index : null;""", timeout=20)
         check("a tap on the start control leaves the start screen", moved is not None, "(scene %s)" % moved)
+
+        # One tab plays: a second tab of the page says the game is open in the first and leaves the saves
+        # alone, while the first plays on.
+        page.run(cmd="prefs.set", key="TabCheck", int=1)
+        first_tab = browser.tab()
+        browser.new_tab()
+        browser.go(url)
+        elsewhere = browser.wait_for("return window.tilecafeElsewhere;", timeout=60)
+        said = browser.js("return document.getElementById('splash').innerText;") or ""
+        check("a second tab says the game is open in another tab", bool(elsewhere) and "another tab" in said,
+              "(%r)" % said[:80])
+        browser.screenshot(os.path.join(work, "second-tab.png"))
+        time.sleep(1.0)
+        started = browser.js("return window.tilecafeReady || null;")
+        answer = json.loads(browser.js(
+            "return Module.ccall('tilecafe_automation', 'string', ['string'], [arguments[0]]);",
+            json.dumps({"cmd": "prefs.set", "key": "TabCheck", "int": 2})))
+        check("the second tab never starts the game", started is None and not answer.get("ok"), "(%s)" % answer)
+        browser.close_tab()
+        browser.switch_to(first_tab)
+        value = page.run(cmd="prefs.get", key="TabCheck")
+        check("the first tab plays on with its saves", value.get("value") == 1, "(%s)" % value)
 
         # Saved progress outlives a reload.
         # (A store without "Day" belongs to a new player, whose keys the start screen clears.)

@@ -66,6 +66,21 @@ class Browser:
             time.sleep(interval)
         return None
 
+    def tab(self):
+        return self.cmd("GET", "/window")
+
+    def new_tab(self):
+        """Opens a tab of the same browser (same storage) and switches to it; returns its handle."""
+        handle = self.cmd("POST", "/window/new", {"type": "tab"})["handle"]
+        self.switch_to(handle)
+        return handle
+
+    def switch_to(self, handle):
+        self.cmd("POST", "/window", {"handle": handle})
+
+    def close_tab(self):
+        self.cmd("DELETE", "/window")
+
     def screenshot(self, path):
         with open(path, "wb") as f:
             f.write(base64.b64decode(self.cmd("GET", "/screenshot")))

@@ -2,7 +2,8 @@
 """Kills the headless game with SIGKILL at random moments of play - in a cafe day, in a tile-match
 level, in a market purchase, in a reward being paid - restarts it on the same data folder and checks:
 it starts, no acknowledged save is lost, the saved files parse, the wallet equals the saved balances and
-what is in use is owned. Prints the seed of a failure.
+what is in use is owned; and, mid-play, that a second start on the folder leaves at once and changes no
+file. Prints the seed of a failure.
 
 "Acknowledged" is what the game had saved when a command was answered before the kill: a marker key
 set then must read back, owned items stay owned, levels, days and claimed rewards never go back.
@@ -19,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from monkey import RETURNING, Broken, Game, action, check
+from monkey import RETURNING, Broken, Game, action, check, second_start_refused
 
 MOMENTS = ["cafe", "tilematch", "purchase", "reward"]
 MARKER = "KillTestAcknowledged"
@@ -206,6 +207,8 @@ def main():
                     game.send({"cmd": "prefs.set", "key": key, "int": value})
             lines = moment(rng, game, kind)
             check(game)
+            # Mid-play, a second start on the same folder leaves it alone.
+            second_start_refused(game, args.binary, data)
             why = unowned_in_use(values(game.send({"cmd": "prefs.dump"})))
             if why:
                 raise Broken(why)

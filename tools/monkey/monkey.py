@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the real game headless through the automation driver with seeded random taps, drags, key
 presses, scene changes, waits and ad / store answers, and checks invariants after every step. Prints the
-seed and step of the first broken invariant so the run can be replayed exactly.
+seed and step of the first broken invariant so the run can be replayed exactly. A second game started on
+the live data folder must leave at once (exit 3, "already running") and change no file.
 
 Even seeds play as a new player (from the tutorial), odd seeds as a player past the tutorials on a later
 day, so the tile-match levels and the cafe days are played, not only their first-run halves.
@@ -24,6 +25,7 @@ KEYS = ["Escape", "AC Back", "Return", "Space", "Backspace"]
 RETURNING = {"TutorComplete": 1, "TutorBoosterComplete": 1, "TutorMarketComplete": 1, "TutorMahjongLevel": 3,
              "Day": 4, "Coins": 500, "Gems": 30, "Level": 3, "Exp": 0}
 BAD_LOG = ("[error]", "AddressSanitizer", "runtime error:", "LeakSanitizer", "UndefinedBehaviorSanitizer")
+ALREADY_RUNNING = 3  # the game's exit code for a start on a data folder another game is using
 
 
 class Broken(Exception):
@@ -219,6 +221,47 @@ def check(game):
             raise Broken("time scale %s with no ad and no pause on screen" % scale)
 
 
+def files_of(folder, skip):
+    """Every entry under folder with its size, modification time and content; `skip`: the tool's own files."""
+    found = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            if os.path.relpath(path, folder) in skip:
+                continue
+            st = os.lstat(path)
+            content = b""
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    content = f.read()
+            found[os.path.relpath(path, folder)] = (st.st_mode, st.st_size, st.st_mtime_ns, content)
+    return found
+
+
+def second_start_refused(game, binary, data):
+    """A second game started on the folder the live game plays on leaves at once with its message and
+    changes no file; the live game plays on. Raises Broken otherwise."""
+    skip = {os.path.basename(game.log_path)}
+    before = files_of(data, skip)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
+    script = '{"cmd":"prefs.set","key":"SecondStart","int":1}\n{"cmd":"frames","n":60}\n{"cmd":"quit"}\n'
+    try:
+        p = subprocess.run([binary, "--headless", "--automation", "--data-dir", data], input=script,
+                           capture_output=True, text=True, env=env, timeout=60)
+    except subprocess.TimeoutExpired:
+        raise Broken("a second start on the live data folder ran on instead of leaving")
+    if p.returncode != ALREADY_RUNNING or "already running" not in p.stderr:
+        raise Broken("a second start on the live data folder exited %s (not %d) saying %r" % (
+            p.returncode, ALREADY_RUNNING, p.stderr[-300:]))
+    after = files_of(data, skip)
+    changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
+    if changed:
+        raise Broken("a second start on the live data folder changed %s" % changed)
+    if game.send({"cmd": "prefs.get", "key": "SecondStart"}).get("exists"):
+        raise Broken("a second start's command reached the saves")
+
+
 def reach_every_scene(game):
     for index in SCENES:
         game.send({"cmd": "ads.finish", "result": "close"})
@@ -242,6 +285,7 @@ def run(binary, seed, steps, keep):
             game.send({"cmd": "load", "scene": 1})
             game.send({"cmd": "until", "scene": 1, "timeout": 20})
         check(game)
+        second_start_refused(game, binary, data)
         for done in range(1, steps + 1):
             last, _ = action(rng, game)
             check(game)

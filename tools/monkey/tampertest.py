@@ -6,7 +6,8 @@ is set to "../..", a deep "../" path and an absolute path into a canary folder, 
 of range (floats to NaN and huge) and to the wrong type. For each, the game is started under strace and played through the start
 screen, the cafe and a tile-match level. Checked: it starts and answers, no sanitizer report, the tampering
 is logged, and no file is opened, listed or probed in the canary folder nor through a ".." path under the
-data or content folder.
+data or content folder. Symbolic links planted in the data folder (the saves' folder, a dangling link as the
+price file) are never written through: what they point at is left exactly as it was.
 
 Usage: tampertest.py --binary build/tilecafe [--keep]
 Exits 77 (skipped) when strace is missing or cannot trace here.
@@ -17,6 +18,7 @@ import os
 import re
 import shutil
 import sqlite3
+import stat
 import subprocess
 import sys
 import tempfile
@@ -156,6 +158,33 @@ def tamper(data, strings=None, number=None, wrong_types=False):
         rewrite(PRICES, lambda doc: {"meals": "cheap", "ingredients": {"a": 1}})
 
 
+def plant_link(data, rel, target):
+    """Moves data/rel to `target` (outside the data folder) and leaves a symbolic link there in its place.
+    For the saves' folder, the price file is taken out of the moved copy: the game writes a new one."""
+    path = os.path.join(data, rel)
+    if os.path.isdir(path):
+        shutil.move(path, target)
+        os.remove(os.path.join(target, os.path.relpath(PRICES, rel)))
+    elif os.path.exists(path):
+        os.remove(path)  # a dangling link: the target does not exist
+    os.symlink(target, path)
+
+
+def snapshot(root):
+    """Every entry at and under root with its content, to tell whether anything was touched."""
+    paths = [root]
+    if os.path.isdir(root):
+        for folder, dirs, files in os.walk(root):
+            paths += [os.path.join(folder, n) for n in dirs + files]
+    found = {}
+    for path in paths:
+        if os.path.lexists(path):
+            st = os.lstat(path)
+            with open(path, "rb") if stat.S_ISREG(st.st_mode) else open(os.devnull, "rb") as f:
+                found[path] = (st.st_mode, st.st_size, st.st_mtime_ns, f.read())
+    return found
+
+
 def trace_faults(trace, data, content, canary):
     faults = []
     roots = [os.path.realpath(data), os.path.realpath(content), data, content]
@@ -204,16 +233,29 @@ def main():
     cases = [("names " + label, dict(strings=text)) for label, text in names(canary)]
     cases += [("numbers " + label, dict(number=n)) for label, n in NUMBERS]
     cases.append(("wrong types", dict(wrong_types=True)))
+    cases.append(("linked saves folder", dict(link="Resources")))
+    cases.append(("dangling link as the price file", dict(link=PRICES)))
     failed = 0
     for label, how in cases:
         data = os.path.join(work, re.sub(r"[^a-z0-9]+", "-", label))
-        shutil.copytree(pristine, data)
-        tamper(data, **how)
+        shutil.copytree(pristine, data, symlinks=True)
+        linked = None
+        if "link" in how:
+            linked = os.path.join(work, "outside-" + os.path.basename(data))
+            plant_link(data, how["link"], linked)
+            before = snapshot(linked)
+        else:
+            tamper(data, **how)
         trace = data + ".strace"
         code, answers, err = run_game(binary, data, PLAY, trace)
         with open(data + ".log", "w") as f:
             f.write(err)
         faults = []
+        if linked is not None:
+            if snapshot(linked) != before:
+                faults.append("wrote through the link in the data folder into " + linked)
+            if "symbolic link" not in err:
+                faults.append("the refused write through the link was not logged")
         if code != 0:
             faults.append("exit code %s" % code)
         bad = [a for a in answers if not a.get("ok") and "until" in json.dumps(a)]

@@ -182,10 +182,12 @@ bool AutomationSocket::Authenticate(std::string_view line) const {
 }
 
 // Clients that connect while one is served hear why and are closed, instead of hanging unanswered.
-void AutomationSocket::TurnAwayWaiting() {
-    while (true) {
+void AutomationSocket::TurnAwayWaiting(Automation& driver) {
+    while (!driver.QuitRequested()) {
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        // The one served may have just hung up: if so its place is free for this one.
+        if (client_ >= 0) Serve(driver);
         if (client_ < 0) {
             client_ = fd;
             authenticated_ = false;
@@ -201,25 +203,27 @@ void AutomationSocket::TurnAwayWaiting() {
 
 void AutomationSocket::Poll(Automation& driver) {
     if (listener_ < 0) return;
-    TurnAwayWaiting();
-    if (client_ < 0) return;
+    // The client first, so one that closed frees its place before a new one is looked at.
+    if (client_ >= 0) Serve(driver);
+    TurnAwayWaiting(driver);
+    if (client_ >= 0) Serve(driver);
+}
+
+void AutomationSocket::Serve(Automation& driver) {
     char chunk[16384];
+    bool hungUp = false;
     while (client_ >= 0) {
         ssize_t n = ::recv(client_, chunk, sizeof chunk, 0);
         if (n > 0) {
-            lastHeard_ = Clock::now();
+            // Before the token only the token counts: anything else does not buy a client more time.
+            if (authenticated_) lastHeard_ = Clock::now();
             buffer_.append(chunk, static_cast<size_t>(n));
             if (buffer_.size() > kMaxLine && buffer_.find('\n') == std::string::npos) DropClient("line too long");
             continue;
         }
         if (n == 0) {
             // Answer what is complete, then let the next client in.
-            size_t pending = buffer_.rfind('\n');
-            if (pending == std::string::npos) {
-                DropClient("closed");
-                return;
-            }
-            buffer_.resize(pending + 1);
+            hungUp = true;
             break;
         }
         if (errno == EINTR) continue;
@@ -242,6 +246,7 @@ void AutomationSocket::Poll(Automation& driver) {
                 return;
             }
             authenticated_ = true;
+            lastHeard_ = Clock::now();
             if (!SendAll(client_, "{\"ok\":true}\n")) {
                 DropClient("send failed");
                 return;
@@ -254,9 +259,16 @@ void AutomationSocket::Poll(Automation& driver) {
             return;
         }
         lastHeard_ = Clock::now();  // a long command is not silence
-        if (driver.QuitRequested()) return;
+        if (driver.QuitRequested()) {
+            buffer_.erase(0, nl + 1);
+            return;
+        }
     }
     if (client_ < 0) return;
+    if (hungUp) {
+        DropClient("closed");
+        return;
+    }
     buffer_.erase(0, start);
     const double quiet = std::chrono::duration<double>(Clock::now() - lastHeard_).count();
     if (quiet > (authenticated_ ? idleSeconds_ : beforeTokenSeconds_)) {

@@ -12,6 +12,7 @@ class Automation;
 // secret that Listen writes to a file readable by its owner only. The token line (the bare token,
 // or {"token": "..."}) is answered {"ok":true}; a wrong one gets an error and the client is dropped.
 // A second client gets a "busy" answer and is closed; a client that sends nothing for a while is dropped.
+// Before its token, a client has a fixed time to send it: blank lines or anything else do not extend it.
 class AutomationSocket {
 public:
     AutomationSocket() = default;
@@ -35,7 +36,9 @@ private:
     using Clock = std::chrono::steady_clock;
     void DropClient(std::string_view why);
     bool SendAll(int fd, std::string_view data);
-    void TurnAwayWaiting();
+    void TurnAwayWaiting(Automation& driver);
+    // Reads what the client sent and answers every complete line; drops it when it hung up.
+    void Serve(Automation& driver);
     // The first line of a client: true when it carries the token.
     bool Authenticate(std::string_view line) const;
 

@@ -49,12 +49,74 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
-// Makes the rename itself durable; failure here only weakens the guarantee on power loss.
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The part of `path` under the data folder ("Resources/Clients/Data.json"), or nothing for a path elsewhere.
+std::optional<std::string_view> UnderDataFolder(std::string_view path) {
+    const std::string& base = Files::PersistentPath();
+    if (path.size() <= base.size() + 1 || !path.starts_with(base) || path[base.size()] != '/') return std::nullopt;
+    return path.substr(base.size() + 1);
+}
+
+std::string_view FolderPart(std::string_view relative) {
+    size_t slash = relative.find_last_of('/');
+    return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+}
+
+std::string NamePart(std::string_view path) {
+    size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Opens `relative` (a folder under the data folder; empty for the folder itself) one segment at a
+// time, never through a symbolic link: a link planted in the data folder must not carry a write
+// anywhere else. The data folder itself may be reached through links (a home on another disk).
+// With `create`, missing segments are made on the way. -1 with `why` set when it cannot.
+int OpenDataSubfolder(std::string_view relative, bool create, std::string& why) {
+    int fd = ::open(Files::PersistentPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = ErrnoText();
+        return -1;
+    }
+    for (size_t start = 0; start <= relative.size();) {
+        size_t slash = std::min(relative.find('/', start), relative.size());
+        const std::string segment(relative.substr(start, slash - start));
+        start = slash + 1;
+        if (segment.empty() || segment == ".") continue;
+        if (segment == ".." || (create && ::mkdirat(fd, segment.c_str(), 0755) != 0 && errno != EEXIST)) {
+            why = segment == ".." ? "a \"..\" in the path" : "cannot create " + segment + ": " + ErrnoText();
+            ::close(fd);
+            return -1;
+        }
+        int next = ::openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            struct stat st {};
+            const bool link = ::fstatat(fd, segment.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+            why = link ? std::string(relative.substr(0, slash)) + " is a symbolic link" : ErrnoText();
+            ::close(fd);
+            return -1;
+        }
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// The folder a whole-file operation on `path` works in: under the data folder opened without
+// following a link (and `name` checked not to be one), elsewhere as the path says.
+int OpenFolderOf(const std::string& path, std::string& why) {
+    if (auto relative = UnderDataFolder(path)) {
+        int fd = OpenDataSubfolder(FolderPart(*relative), false, why);
+        struct stat st {};
+        if (fd >= 0 && ::fstatat(fd, NamePart(*relative).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode)) {
+            why = std::string(*relative) + " is a symbolic link";
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) why = ErrnoText();
+    return fd;
 }
 }  // namespace
 
@@ -114,6 +176,17 @@ bool Files::FolderExists(const std::string& path) {
 
 bool Files::CreateFolder(const std::string& path) {
     if (path.empty()) return false;
+    if (auto relative = UnderDataFolder(path)) {
+        if (!CreateFolder(PersistentPath())) return false;
+        std::string why;
+        int fd = OpenDataSubfolder(*relative, true, why);
+        if (fd < 0) {
+            Log::Error("Files: cannot create folder " + path + ": " + why);
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
     if (FolderExists(path)) return true;
     for (size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
         std::string part = path.substr(0, pos);
@@ -158,15 +231,20 @@ std::optional<std::string> Files::ReadAll(const std::string& path) {
 
 bool Files::WriteAll(const std::string& path, std::string_view data) {
     static std::atomic<unsigned> counter{0};
-    std::string folder = FolderOf(path);
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = NamePart(path);
+    std::string why;
+    const int folder = OpenFolderOf(path, why);
+    if (folder < 0) {
+        Log::Error("Files: cannot write " + path + ": " + why);
+        return false;
+    }
     // Hidden temporary beside the target so the rename stays on one file system.
-    std::string temp = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const std::string temp = "." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1));
+    int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         Log::Error("Files: cannot write " + path + ": " + ErrnoText());
+        ::close(folder);
         return false;
     }
     bool ok = WriteFully(fd, data) && ::fsync(fd) == 0;
@@ -175,25 +253,39 @@ bool Files::WriteAll(const std::string& path, std::string_view data) {
         ok = false;
         failure = ErrnoText();
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
         ok = false;
         failure = ErrnoText();
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
+        ::close(folder);
         Log::Error("Files: cannot write " + path + ": " + failure);
         return false;
     }
-    SyncFolder(folder);
+    // Makes the rename itself durable; failure here only weakens the guarantee on power loss.
+    ::fsync(folder);
+    ::close(folder);
     WebStorage::NoteWrite();
     return true;
 }
 
 bool Files::Delete(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) {
+    std::string why;
+    int folder = UnderDataFolder(path) ? OpenFolderOf(path, why) : AT_FDCWD;
+    if (folder == -1) {
+        Log::Warning("Files: cannot delete " + path + ": " + why);
+        return false;
+    }
+    const std::string target = folder == AT_FDCWD ? path : NamePart(path);
+    const bool deleted = ::unlinkat(folder, target.c_str(), 0) == 0;
+    const int error = errno;
+    if (folder != AT_FDCWD) ::close(folder);
+    if (deleted) {
         WebStorage::NoteWrite();
         return true;
     }
+    errno = error;
     if (errno != ENOENT) Log::Warning("Files: cannot delete " + path + ": " + ErrnoText());
     return false;
 }

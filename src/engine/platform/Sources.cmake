@@ -1,4 +1,5 @@
 target_sources(tilecafe_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DataFolderLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrefStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTime.cpp

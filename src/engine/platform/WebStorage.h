@@ -6,7 +6,9 @@
 // something was written, and when the page is hidden. On the desktop these calls do nothing.
 class WebStorage {
 public:
-    // Mounts `path` and calls `ready` (on the frame thread) once its saved contents are in place.
+    // Mounts `path` and calls `ready` (on the frame thread) once its saved contents are in place. When
+    // the game is open in another tab of the browser, nothing is mounted, `ready` is never called and
+    // the page's Module.onGameOpenElsewhere says so.
     static void Mount(const std::string& path, void (*ready)());
     // Files and PrefStore call this after each write.
     static void NoteWrite();
