@@ -222,9 +222,10 @@ Routine Client::NewClientBadge() {
     for (Animation* a : newClientPanel->GetComponentsInChildren<Animation>()) a->Restart();
     Tweening::Scale(newClientPanel->transform, {1, 1, 1}, q);
     co_await Wait::Seconds(3 * q);
+    if (!newClientPanel) co_return;
     Tweening::Scale(newClientPanel->transform, {0, 0, 1}, q);
     co_await Wait::Seconds(q);
-    newClientPanel->SetActive(false);
+    if (newClientPanel) newClientPanel->SetActive(false);
 }
 
 void Client::ClearIconRow() {

@@ -91,6 +91,7 @@ Routine HeartFlowEffect::ButtonShrink() {
     while (buttonHeart &&
            (animating || SquaredLength(buttonHeart->transform.localScale) > SquaredLength(Vector3::one()))) {
         co_await Wait::FixedStep();
+        if (!buttonHeart) break;
         if (SquaredLength(buttonHeart->transform.localScale) > SquaredLength(Vector3::one())) {
             float step = Time::fixedDeltaTime / 5;
             buttonHeart->transform.localScale = buttonHeart->transform.localScale - Vector3(step, step, step);

@@ -43,19 +43,22 @@ void PurchaseDemo::StartDemo(bool isMorning) {
 }
 
 Routine PurchaseDemo::Show(bool isMorning) {
-    CanvasGroup* fade = toNextButton ? toNextButton->gameObject.GetComponent<CanvasGroup>() : nullptr;
+    Ref<CanvasGroup> fade = toNextButton ? toNextButton->gameObject.GetComponent<CanvasGroup>() : nullptr;
     if (fade) fade->alpha = 0;
     if (toNextButton) {
         toNextButton->onClick.RemoveAllListeners();
         toNextButton->interactable = false;
     }
     co_await Wait::Seconds(1);
-    for (Ref<MergeGenerator>& station : generators) {
+    // By index, each entry held checked: the lists may change while the demonstration waits.
+    for (size_t k = 0; k < generators.size(); ++k) {
+        Ref<MergeGenerator> station = generators[k];
         if (!station || !station->IsPurchased(isMorning)) continue;
         Burst(CentreOf(*station));
         co_await Wait::Seconds(kStepSeconds);
     }
-    for (Ref<DecorManager>& slot : decors) {
+    for (size_t k = 0; k < decors.size(); ++k) {
+        Ref<DecorManager> slot = decors[k];
         if (!slot || !slot->CheckSprite() || slot->silentUpgrade) continue;
         const Transform& t = slot->transform;
         Burst(t.childCount() > 0 ? t.GetChild(0)->position() : t.position());

@@ -68,25 +68,25 @@ void QuestHolder::TryNotify() {
 Routine QuestHolder::Notify() {
     Ref<GameObject> panel = noticePanel;
     if (noticeText && activeQuest) noticeText->text = "Current Task: " + activeQuest->questDescription;
+    if (!panel) co_return;
     panel->SetActive(true);
-    Transform& t = panel->transform;
-    const Vector3 home = t.localPosition;
-    t.localScale = {0, 0, 1};
-    Tweening::Scale(t, {1.1f, 1.1f, 1}, 1.2f, true);
+    const Vector3 home = panel->transform.localPosition;
+    panel->transform.localScale = {0, 0, 1};
+    Tweening::Scale(panel->transform, {1.1f, 1.1f, 1}, 1.2f, true);
     co_await Wait::Realtime(1.2f);
     if (!panel) co_return;
-    Tweening::Scale(t, {1, 1, 1}, 2.1f, true);
+    Tweening::Scale(panel->transform, {1, 1, 1}, 2.1f, true);
     co_await Wait::Realtime(2.1f);
     if (!panel) co_return;
     // Under the card, keeping its place on screen, then into the card's centre.
-    t.SetParent(&transform, true);
-    Tweening::Scale(t, {0, 0, 1}, 0.7f, true);
-    Tweening::LocalMove(t, {0, 0, 0}, 0.6f, true);
+    panel->transform.SetParent(&transform, true);
+    Tweening::Scale(panel->transform, {0, 0, 1}, 0.7f, true);
+    Tweening::LocalMove(panel->transform, {0, 0, 0}, 0.6f, true);
     co_await Wait::Realtime(0.7f);
     if (!panel) co_return;
     panel->SetActive(false);
-    t.localScale = {1, 1, 1};
-    t.localPosition = home;
+    panel->transform.localScale = {1, 1, 1};
+    panel->transform.localPosition = home;
 }
 
 void QuestHolder::ShowInfo() {

@@ -249,10 +249,12 @@ Routine BoosterController::BoomerangEffect(Vector3 from, Vector3 to) {
     Tween::Move(t, from, 0.7f);
     co_await Wait::Seconds(0.7);
     Vibrate(4);
-    Tween::Move(t, to, 0.36f);
+    if (!boomerang) co_return;
+    Tween::Move(boomerang->transform, to, 0.36f);
     co_await Wait::Seconds(0.36);
     Vibrate(4);
-    Tween::Move(t, ButtonWorld(kBoomerang), 0.7f);
+    if (!boomerang) co_return;
+    Tween::Move(boomerang->transform, ButtonWorld(kBoomerang), 0.7f);
     co_await Wait::Seconds(0.7);
     Vibrate(4);
     if (boomerang) boomerang->gameObject.SetActive(false);
@@ -272,11 +274,14 @@ Routine BoosterController::ShuffleEffect() {
     Tween::Jump(t, centre, 0.7f, 1, 1.1f);
     co_await Wait::Seconds(1.1);
     Vibrate(5);
+    if (!dice) co_return;
     if (auto* swirl = dice->gameObject.GetComponentInChildren<ParticleSystem>(true)) swirl->Play();
     co_await Wait::Seconds(0.7);
-    Tween::Scale(t, {1.1f, 1.1f, 1}, 0.3f);
+    if (!dice) co_return;
+    Tween::Scale(dice->transform, {1.1f, 1.1f, 1}, 0.3f);
     co_await Wait::Seconds(0.3);
-    Tween::Scale(t, Vector3::zero(), 0.5f);
+    if (!dice) co_return;
+    Tween::Scale(dice->transform, Vector3::zero(), 0.5f);
     co_await Wait::Seconds(0.5);
     if (dice) dice->gameObject.SetActive(false);
 }
@@ -291,15 +296,17 @@ Routine BoosterController::EraserEffect(Vector3 from, Vector3 to) {
     Tween::Move(t, from, 0.7f);
     co_await Wait::Seconds(0.7);
     Vibrate(7);
-    Tween::Move(t, to, 0.36f);
-    auto* wipe = eraser->gameObject.GetComponent<Animation>();
-    auto* suds = eraser->gameObject.GetComponentInChildren<ParticleSystem>(true);
+    if (!eraser) co_return;
+    Tween::Move(eraser->transform, to, 0.36f);
+    Ref<Animation> wipe = eraser->gameObject.GetComponent<Animation>();
+    Ref<ParticleSystem> suds = eraser->gameObject.GetComponentInChildren<ParticleSystem>(true);
     if (wipe) wipe->Restart();
     if (suds) suds->Play();
     co_await Wait::Seconds(0.36);
     if (suds) suds->Stop();
     if (wipe) wipe->Pause();
-    Tween::Move(t, ButtonWorld(kEraser), 0.7f);
+    if (!eraser) co_return;
+    Tween::Move(eraser->transform, ButtonWorld(kEraser), 0.7f);
     co_await Wait::Seconds(0.7);
     if (eraser) eraser->gameObject.SetActive(false);
 }
@@ -344,14 +351,15 @@ Routine BoosterController::BoosterTutorial() {
 }
 
 Routine BoosterController::PointingStep(int id) {
-    auto& b = boosters[static_cast<size_t>(id)];
+    // An element of the controller's fixed array: it lives as long as this routine.
+    Booster& b = boosters[static_cast<size_t>(id)];
     Tile::OnFreeze.Invoke(false);
     for (auto& other : boosters) {
         if (&other == &b || !other.button) continue;
         if (auto* button = other.button->GetComponent<Button>()) button->interactable = false;
     }
-    GameObject* panel = tutorText && tutorText->transform.parent() ? &tutorText->transform.parent()->gameObject
-                                                                   : nullptr;
+    Ref<GameObject> panel = tutorText && tutorText->transform.parent() ? &tutorText->transform.parent()->gameObject
+                                                                       : nullptr;
     if (tutorText && taught_ < static_cast<int>(tutorLines.size()))
         tutorText->text = tutorLines[static_cast<size_t>(taught_)];
     if (panel) {
@@ -362,9 +370,9 @@ Routine BoosterController::PointingStep(int id) {
     if (b.button) b.button->SetActive(true);
     co_await Wait::Seconds(kTutorEffect);
 
-    Image* hand = pointer && pointer->transform.childCount() > 0
-                      ? pointer->transform.GetChild(0)->gameObject.GetComponent<Image>()
-                      : nullptr;
+    Ref<Image> hand = pointer && pointer->transform.childCount() > 0
+                          ? pointer->transform.GetChild(0)->gameObject.GetComponent<Image>()
+                          : nullptr;
     if (pointer) {
         pointer->color.a = 0;
         if (hand) hand->color.a = 0;

@@ -179,7 +179,7 @@ void FieldController::PlaceBack(Tile& tile) {
 }
 
 Routine FieldController::Redeal() {
-    DeckContainer* deck = mahjongController ? mahjongController->deckContainer.get() : nullptr;
+    Ref<DeckContainer> deck = mahjongController ? mahjongController->deckContainer.get() : nullptr;
     // Only occupied slots count: an empty slot's 0 is not a face to complete.
     std::map<int, int> inTray;
     int d = 0;

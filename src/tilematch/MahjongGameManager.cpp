@@ -140,11 +140,13 @@ Routine MahjongGameManager::EndingSequence(bool state) {
             OnLevelWon.Invoke();
             MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
             assert(endPanel);  // wired by the scene builder: a won level cannot be shown without it
-            endPanel->SetActive(true);
             float wait = 0;
-            if (auto* anim = endPanel->GetComponent<Animation>()) {
-                anim->Play(kShowClip);
-                wait = anim->GetLength(kShowClip);
+            if (endPanel) {
+                endPanel->SetActive(true);
+                if (auto* anim = endPanel->GetComponent<Animation>()) {
+                    anim->Play(kShowClip);
+                    wait = anim->GetLength(kShowClip);
+                }
             }
             co_await Wait::Seconds(wait + 0.1);
             co_await RewardPresentation();
@@ -153,8 +155,10 @@ Routine MahjongGameManager::EndingSequence(bool state) {
         }
         co_return;
     }
-    failPanel->SetActive(true);
-    if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
+    if (failPanel) {
+        failPanel->SetActive(true);
+        if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
+    }
     MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelLose");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(3);
@@ -176,6 +180,15 @@ std::string RewardLabel(const Bonus& reward) {
 }
 int PendingCoins() { return PrefStore::GetInt(PrefKeys::Coins, 0) + PrefStore::GetInt(PrefKeys::BonusCoins, 0); }
 int PendingGems() { return PrefStore::GetInt(PrefKeys::Gems, 0) + PrefStore::GetInt(PrefKeys::BonusGems, 0); }
+// The backpack as it sits when no reward is being laid out: its own image, nothing shown beside it.
+void BackpackAtRest(GameObject* backpack) {
+    if (!backpack) return;
+    Transform& bag = backpack->transform;
+    if (bag.childCount() > 0)
+        if (auto* img = bag.GetChild(0)->gameObject.GetComponent<Image>()) img->SetEnabled(false);
+    if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(true);
+    if (bag.childCount() > 1) bag.GetChild(1)->gameObject.SetActive(false);
+}
 }  // namespace
 
 Routine MahjongGameManager::CountUp(Ref<GameObject> wallet, int from, int to) {
@@ -190,27 +203,33 @@ Routine MahjongGameManager::CountUp(Ref<GameObject> wallet, int from, int to) {
 Routine MahjongGameManager::RewardPresentation() {
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelComplete");
-    if (endPanel->transform.childCount() == 0) co_return;
-    Transform* grid = endPanel->transform.GetChild(0);
-    Transform* landing = endPanel->transform.GetChild(endPanel->transform.childCount() - 1);
     if (!useBoostersState) co_return;
+    // Checked handles, each tested after every wait: the panel, a row or the backpack may go while the
+    // rewards are laid out. The rewards are granted all the same; the show then stops where it is.
+    Ref<GameObject> grid, landing;
+    if (endPanel && endPanel->transform.childCount() > 0) {
+        grid = &endPanel->transform.GetChild(0)->gameObject;
+        landing = &endPanel->transform.GetChild(endPanel->transform.childCount() - 1)->gameObject;
+    }
 
     Ref<GameObject> backpack = realBackPack;
-    if (backpack) {
+    if (backpack && landing) {
         backpack->transform.SetParent(&endPanel->transform, true);
-        Tween::Jump(backpack->transform, landing->position(), 0.2f * Screen::pixelsPerUnit, 1, 0.6f);
+        Tween::Jump(backpack->transform, landing->transform.position(), 0.2f * Screen::pixelsPerUnit, 1, 0.6f);
     }
     co_await Wait::Seconds(0.6);
-    if (!backpack) co_return;
-    Transform& bag = backpack->transform;
-    if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(false);
-    for (int k = 0; k < 2 && k < bag.childCount(); ++k) bag.GetChild(k)->gameObject.SetActive(true);
-
     std::vector<const Bonus*> rewards = GainedRewards();
     const int coinsBefore = PendingCoins(), gemsBefore = PendingGems();
     if (bonusManager) bonusManager->ClaimReward();
     const int coinsAfter = PendingCoins(), gemsAfter = PendingGems();
-    if (Transform* message = endPanel->transform.Find("Message"))
+    if (!backpack || !grid || !landing) {
+        BackpackAtRest(backpack.get());
+        co_return;
+    }
+    if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(false);
+    for (int k = 0; k < 2 && k < backpack->transform.childCount(); ++k)
+        backpack->transform.GetChild(k)->gameObject.SetActive(true);
+    if (Transform* message = endPanel ? endPanel->transform.Find("Message") : nullptr)
         if (auto* text = message->gameObject.GetComponent<Text>())
             text->text = rewards.empty() ? "No rewards this time: four triples fill the meter."
                                          : "Your rewards from the meter:";
@@ -218,18 +237,25 @@ Routine MahjongGameManager::RewardPresentation() {
     std::vector<Ref<GameObject>> coinIcons, gemIcons;
     std::vector<Ref<Image>> slotBackgrounds;
     size_t shown = 0;
-    std::vector<Transform*> rows;
-    for (int r = 0; r < grid->childCount(); ++r) rows.push_back(grid->GetChild(r));
-    for (Transform* row : rows) {
-        if (auto* h = row->gameObject.GetComponent<HorizontalLayoutGroup>()) {
+    std::vector<Ref<GameObject>> rows;
+    for (int r = 0; r < grid->transform.childCount(); ++r) rows.push_back(&grid->transform.GetChild(r)->gameObject);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (!rows[r]) continue;
+        if (auto* h = rows[r]->GetComponent<HorizontalLayoutGroup>()) {
             h->SetEnabled(false);
-        } else if (auto* v = row->gameObject.GetComponent<VerticalLayoutGroup>()) {
+        } else if (auto* v = rows[r]->GetComponent<VerticalLayoutGroup>()) {
             v->SetEnabled(false);
         }
         int index = 0;
-        while (shown < rewards.size() && index < row->childCount()) {
+        while (shown < rewards.size() && rows[r] && index < rows[r]->transform.childCount()) {
             co_await Wait::Seconds(0.2);
-            Transform* slot = row->GetChild(index);
+            if (!backpack || !landing) {
+                BackpackAtRest(backpack.get());
+                co_return;
+            }
+            // A row that went took its slots along: the next row lays out what is left.
+            if (!rows[r] || index >= rows[r]->transform.childCount()) break;
+            Transform* slot = rows[r]->transform.GetChild(index);
             const Bonus* reward = rewards[shown];
             slot->gameObject.SetActive(true);
             Transform* icon = slot->childCount() > 0 ? slot->GetChild(0) : nullptr;
@@ -244,8 +270,9 @@ Routine MahjongGameManager::RewardPresentation() {
                 slotBackgrounds.push_back(slot->gameObject.GetComponent<Image>());
             }
             const Vector3 home = slot->position();
-            slot->SetPosition(landing->position());
+            slot->SetPosition(landing->transform.position());
             Tween::Jump(*slot, home, 0.1f * Screen::pixelsPerUnit, 1, 0.6f);
+            Transform& bag = backpack->transform;
             if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
             else ++index;
             ++shown;
@@ -254,10 +281,7 @@ Routine MahjongGameManager::RewardPresentation() {
         }
     }
     co_await Wait::Seconds(0.3);
-    if (bag.childCount() > 0)
-        if (auto* img = bag.GetChild(0)->gameObject.GetComponent<Image>()) img->SetEnabled(false);
-    if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(true);
-    if (bag.childCount() > 1) bag.GetChild(1)->gameObject.SetActive(false);
+    BackpackAtRest(backpack.get());
 
     // The wallets drop a little into view before the coins fly to them.
     if (!coinIcons.empty() && walletCoins) {

@@ -89,14 +89,15 @@ Routine ClientsPanel::ShowItems(float waitTime) {
     // over; the lists hold one entry per card.
     std::vector<Ref<ClientHolder>> built;
     std::vector<int> baseline;
-    Transform& grid = itemsParent->transform;
-    for (const Sprite* sprite : spriteAtlas) {
+    // A copy: a later call rebuilds the list while this one waits.
+    const std::vector<const Sprite*> atlas = spriteAtlas;
+    for (const Sprite* sprite : atlas) {
         co_await Wait::FixedStep();
         if (!itemsParent || !sprite || !clientsAffection || !clientsAffection->IsClientExists(sprite->name)) continue;
         const size_t j = built.size();
         ClientHolder* card = nullptr;
         if (j < clientHolders.size() && clientHolders[j]) card = clientHolders[j].get();
-        if (!card) card = cardTemplate(grid);
+        if (!card) card = cardTemplate(itemsParent->transform);
         const int points = PointsOf(sprite->name);
         card->gameObject.SetActive(true);
         card->SetItemParams(sprite, points);
@@ -226,10 +227,11 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
     co_await Wait::Realtime(flowDur);
     if (!card || !copy) co_return;
 
-    Transform* anchor = card->transform.childCount() > 0 ? card->transform.GetChild(0) : &card->transform;
+    // Looked up again after each wait: the card's child may go meanwhile.
+    auto anchor = [&card] { return card->transform.childCount() > 0 ? card->transform.GetChild(0) : &card->transform; };
     SetGroup(clientDisplayedPanel, 0, false);
     copy->transform.localScale = {1, 1, 1};
-    copy->transform.SetPosition(anchor->position());
+    copy->transform.SetPosition(anchor()->position());
     if (CanvasGroup* g = card->gameObject.GetComponent<CanvasGroup>()) g->alpha = 0;
     SetGroup(clientDisplayedGroup, 1, false);
     copy->ClearHeart();
@@ -293,7 +295,7 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
 
     if (clientDisplayedPanel) Tweening::TweenAlphaTo(*clientDisplayedPanel, 0, flowDur, true);
     Tweening::Scale(copy->transform, {1, 1, 1}, flowDur, true);
-    Tweening::Move(copy->transform, anchor->position(), flowDur, true);
+    Tweening::Move(copy->transform, anchor()->position(), flowDur, true);
     co_await Wait::Realtime(flowDur);
     if (!card || !copy) co_return;
 

@@ -85,17 +85,17 @@ Routine DialogPlayer::OpeningSequence() {
     SetDialogChoisePanel(false);
     SetIngamePanel(false);
     bool scriptOk = dialog && dialog->SetPhrases(clientName, clientDialogNumber);
-    if (!specialEvent) dialog->SetSprite(clientName);
+    if (!specialEvent && dialog) dialog->SetSprite(clientName);
     const DialogScene* scene = Scene();
     isQuest = scene && scene->task;
     co_await Wait::Seconds(0.6f);
 
-    switchButton->gameObject.SetActive(true);
-    choisePanel->gameObject.SetActive(true);
-    dialog->HideCharacterInstant();
+    if (switchButton) switchButton->gameObject.SetActive(true);
+    if (choisePanel) choisePanel->gameObject.SetActive(true);
+    if (dialog) dialog->HideCharacterInstant();
     co_await Wait::Seconds(1.0f);
 
-    dialog->ShowCharacter();
+    if (dialog) dialog->ShowCharacter();
     co_await Wait::Seconds(0.5f);
 
     // A faulty script ends the visit as if its scene had ended: the townsperson still orders.
@@ -109,7 +109,7 @@ Routine DialogPlayer::OpeningSequence() {
                           (first ? ": node 0 has no text" : ": the scene has no nodes"));
         co_return;
     }
-    dialog->Type(phraseId);
+    if (dialog) dialog->Type(phraseId);
     co_await Wait::Seconds(0.5f);
 
     SetDialogButton(true);
@@ -208,7 +208,7 @@ void DialogPlayer::NextPhrase(bool ignoreAnimating) {
 
 void DialogPlayer::FinishScene() {
     if (specialEvent || endIntro) {
-        dialog->HideCharacter();
+        if (dialog) dialog->HideCharacter();
     } else {
         OnDialogIntroEnd.Invoke(false);
     }
@@ -223,7 +223,7 @@ void DialogPlayer::EndOnContentError(const std::string& what) {
 
 void DialogPlayer::ToGameState() {
     OnDialogState.Invoke(false);
-    dialog->HideBubble();
+    if (dialog) dialog->HideBubble();
     SetDialogButton(false);
     SetDialogChoisePanel(false);
     SetIngamePanel(true);

@@ -121,10 +121,10 @@ Routine DialogPresenter::HideCharacterRoutine() {
     co_await Wait::FixedStep();
     animating = false;
     if (!characterImage) co_return;
-    Tweening::Stop(t);
+    Tweening::Stop(characterImage->transform);
     characterImage->gameObject.SetActive(false);
-    t.localScale = imageRestScale_;
-    t.localPosition = imageRestPosition_;
+    characterImage->transform.localScale = imageRestScale_;
+    characterImage->transform.localPosition = imageRestPosition_;
 }
 
 void DialogPresenter::HideCharacterInstant() {
@@ -146,16 +146,15 @@ void DialogPresenter::HideCharacterInstant() {
 
 Routine DialogPresenter::HideBubbleRoutine() {
     if (!bubble) co_return;
-    Transform& t = bubble->transform;
-    Vector3 remembered = t.localScale;
+    const Vector3 remembered = bubble->transform.localScale;
     co_await Wait::Seconds(0.1f);
     if (!bubble) co_return;
-    Tweening::Scale(t, {0, 0, 0}, 0.5f);
-    Tweening::LocalJump(t, t.localPosition, 0.5f, 0.5f * Screen::pixelsPerUnit);
+    Tweening::Scale(bubble->transform, {0, 0, 0}, 0.5f);
+    Tweening::LocalJump(bubble->transform, bubble->transform.localPosition, 0.5f, 0.5f * Screen::pixelsPerUnit);
     co_await Wait::Seconds(0.5f);
     if (!bubble) co_return;
-    Tweening::Stop(t);
-    t.localScale = remembered;
+    Tweening::Stop(bubble->transform);
+    bubble->transform.localScale = remembered;
     bubble->SetActive(false);
 }
 

@@ -174,20 +174,29 @@ Routine TutorPointer::Walk(bool waitForField, Ref<GameObject> field) {
             Finish();
             co_return;
         }
-        Component* what = item->GetItemType();
+        // Checked: while the hand moves to it, a tile can be cleared or erased, a button or a station
+        // taken away.
+        Ref<Component> what = item->GetItemType();
         Vector3 aim = CentreOf(item->gameObject);
-        if (auto* station = dynamic_cast<MergeGenerator*>(what)) SwitchTapOff(*station);
+        if (auto* station = dynamic_cast<MergeGenerator*>(what.get())) SwitchTapOff(*station);
         SetBlocker(true);
         co_await Glide(aim);
         co_await Wait::Seconds(glideTime);
+        if (!what || what->IsDestroying()) {
+            Log::Warning("TutorPointer: target " + std::to_string(i) +
+                         " went while the hand moved to it; the walk stops");
+            Fade(false);
+            Finish();
+            co_return;
+        }
 
         bool stop = false;
-        if (auto* station = dynamic_cast<MergeGenerator*>(what)) {
-            co_await StationTarget(*station, stop);
-        } else if (auto* tile = dynamic_cast<Tile*>(what)) {
-            co_await TileTarget(*tile, stop);
-        } else if (auto* button = dynamic_cast<Button*>(what)) {
-            co_await ButtonTarget(*button, stop);
+        if (auto* station = dynamic_cast<MergeGenerator*>(what.get())) {
+            co_await StationTarget(station, stop);
+        } else if (auto* tile = dynamic_cast<Tile*>(what.get())) {
+            co_await TileTarget(tile, stop);
+        } else if (auto* button = dynamic_cast<Button*>(what.get())) {
+            co_await ButtonTarget(button, stop);
         }
         if (stop) {
             Fade(false);
@@ -202,11 +211,14 @@ Routine TutorPointer::Walk(bool waitForField, Ref<GameObject> field) {
     Finish();
 }
 
-Routine TutorPointer::ButtonTarget(Button& button, bool& failed) {
-    Ref<Button> target = &button;
+Routine TutorPointer::ButtonTarget(Ref<Button> target, bool& failed) {
+    if (!target) {
+        failed = true;
+        co_return;
+    }
     Fade(true);
     SetBlocker(true);
-    co_await Glide(CentreOf(button.gameObject));
+    co_await Glide(CentreOf(target->gameObject));
     co_await Wait::Seconds(glideTime);
     if (!target) {
         failed = true;
@@ -234,9 +246,12 @@ Routine TutorPointer::ButtonTarget(Button& button, bool& failed) {
     co_await Wait::Seconds(glideTime);
 }
 
-Routine TutorPointer::TileTarget(Tile& tile, bool& destroyed) {
-    Ref<Tile> target = &tile;
-    co_await Glide(CentreOf(tile.gameObject));
+Routine TutorPointer::TileTarget(Ref<Tile> target, bool& destroyed) {
+    if (!target) {
+        destroyed = true;
+        co_return;
+    }
+    co_await Glide(CentreOf(target->gameObject));
     co_await Wait::Seconds(glideTime);
     // The player taps the tile itself, so nothing may cover it.
     SetBlocker(false);
@@ -253,9 +268,13 @@ Routine TutorPointer::TileTarget(Tile& tile, bool& destroyed) {
     }
 }
 
-Routine TutorPointer::StationTarget(MergeGenerator& mainStation, bool& failed) {
-    Ref<MergeGenerator> station = &mainStation;
-    if (MergeGenerator* sub = mainStation.GetSubGen()) station = sub;
+Routine TutorPointer::StationTarget(Ref<MergeGenerator> mainStation, bool& failed) {
+    Ref<MergeGenerator> station = mainStation;
+    if (!station) {
+        failed = true;
+        co_return;
+    }
+    if (MergeGenerator* sub = station->GetSubGen()) station = sub;
     if (auto* tap = station->GetComponent<TapArea>()) tap->SetEnabled(true);
     Vector3 aim = CentreOf(station->gameObject);
     SetBlocker(false);
@@ -289,14 +308,19 @@ Routine TutorPointer::StationTarget(MergeGenerator& mainStation, bool& failed) {
     }
     if (station->mealId == 0 && ingToAdd) {
         co_await Wait::Seconds(pollTime);
+        // An ingredient station taken away meanwhile: on to the workspace without it.
         Ref<MergeGenerator> ing = ingToAdd;
-        co_await Glide(CentreOf(ing->gameObject));
-        co_await Wait::Seconds(glideTime);
-        RestartTap();
-        ingTapped_ = false;
-        ing->OnClicked.Add([this] { ingTapped_ = true; }, this, this);
-        while (!ingTapped_ && ing) co_await Wait::Seconds(pollTime);
-        if (ing) ing->OnClicked.Remove(this);
+        if (ing) {
+            co_await Glide(CentreOf(ing->gameObject));
+            co_await Wait::Seconds(glideTime);
+        }
+        if (ing) {
+            RestartTap();
+            ingTapped_ = false;
+            ing->OnClicked.Add([this] { ingTapped_ = true; }, this, this);
+            while (!ingTapped_ && ing) co_await Wait::Seconds(pollTime);
+            if (ing) ing->OnClicked.Remove(this);
+        }
     }
     if (gone()) {
         failed = true;

@@ -53,9 +53,9 @@ protected:
 
 private:
     Routine Walk(bool waitForField, Ref<GameObject> field);
-    Routine ButtonTarget(Button& button, bool& failed);
-    Routine TileTarget(Tile& tile, bool& destroyed);
-    Routine StationTarget(MergeGenerator& station, bool& failed);
+    Routine ButtonTarget(Ref<Button> target, bool& failed);
+    Routine TileTarget(Ref<Tile> target, bool& destroyed);
+    Routine StationTarget(Ref<MergeGenerator> station, bool& failed);
     Routine Glide(Vector3 to);
     void Fade(bool in);
     void SetBlocker(bool on);

@@ -148,7 +148,7 @@ void Tutorial::GoToMahjongFunc() { StartRoutine(SwitchHalves(true)); }
 void Tutorial::GoToCafeFunc() { StartRoutine(SwitchHalves(false)); }
 
 Routine Tutorial::SwitchHalves(bool toMahjong) {
-    SceneLoader* loader = SceneLoader::Ensure();
+    Ref<SceneLoader> loader = SceneLoader::Ensure();
     const float duration = loader ? loader->duration : 0;
     if (loader) loader->FakeIn();
     co_await Wait::Seconds(duration);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "support/EngineReset.h"
 
@@ -147,4 +151,72 @@ TEST_F(Routines, RoutineStoppingItselfFinishesCleanly) {
     s->StartRoutine(s->Go());
     Run(0.2f);
     EXPECT_EQ(s->after, 0);
+}
+
+namespace {
+// Counts its routine frames as they are freed, and whether any outlived it.
+struct Owner : Component {
+    TC_COMPONENT(Owner)
+    static inline std::set<const Owner*> live;
+    static inline int framesFreed = 0, freedAfterOwner = 0;
+    Owner() { live.insert(this); }
+    ~Owner() override { live.erase(this); }
+    struct Guard {
+        const Owner* owner;
+        ~Guard() {
+            ++framesFreed;
+            if (!live.count(owner)) ++freedAfterOwner;
+        }
+    };
+    int ticks = 0;
+    Routine Tick() {
+        Guard guard{this};
+        for (;;) {
+            ++ticks;
+            co_await Wait::Seconds(0.05);
+        }
+    }
+};
+}  // namespace
+
+// Why `this` is safe in a routine: however its owner goes, the routine's frame is freed first and it
+// never runs again.
+TEST_F(Routines, EveryWayAnOwnerGoesEndsItsRoutinesBeforeTheOwnerIsFreed) {
+    struct Case {
+        const char* name;
+        std::function<void(Owner&)> end;
+    };
+    const Case cases[] = {
+        {"its routines stopped", [](Owner& o) { o.StopAllRoutines(); }},
+        {"its object switched off", [](Owner& o) { o.gameObject.SetActive(false); }},
+        {"a parent switched off", [](Owner& o) { o.transform.parent()->gameObject.SetActive(false); }},
+        {"its object destroyed", [](Owner& o) { Destroy(&o.gameObject); }},
+        {"a parent destroyed", [](Owner& o) { Destroy(&o.transform.parent()->gameObject); }},
+        {"the component destroyed", [](Owner& o) { GameObject::Destroy(&o); }},
+        {"its scene replaced", [](Owner&) { SceneManager::LoadSceneImmediate(2); }},
+    };
+    SceneManager::Register(1, "one", [] {});
+    SceneManager::Register(2, "two", [] {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset.Run();
+        SceneManager::LoadSceneImmediate(1);
+        Owner::framesFreed = Owner::freedAfterOwner = 0;
+        GameObject* parent = GameObject::Create("Parent");
+        Owner* owner = GameObject::Create("Owner", &parent->transform)->AddComponent<Owner>();
+        Ref<Owner> held = owner;
+        owner->StartRoutine(owner->Tick());
+        Run(0.2f);
+        ASSERT_EQ(RoutineScheduler::CountFor(owner), 1);
+        const int ticks = owner->ticks;
+        c.end(*owner);
+        // A destruction is carried out at the end of the frame; the owner still lives until then.
+        Engine::Frame(kFrame);
+        EXPECT_EQ(Owner::framesFreed, 1) << "the routine's frame is freed";
+        Run(0.2f);
+        if (held) {
+            EXPECT_LE(held->ticks, ticks + 1) << "never resumed";
+        }
+        EXPECT_EQ(Owner::freedAfterOwner, 0);
+    }
 }

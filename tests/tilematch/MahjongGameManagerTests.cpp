@@ -1,5 +1,12 @@
+#include <functional>
+
 #include "TileMatchScene.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Text.h"
+#include "shell/Bonus.h"
+#include "tilematch/BonusManager.h"
 
 namespace {
 
@@ -43,7 +50,33 @@ protected:
         Step(0.2f);
     }
 
+    // Two rows of three slots (an icon and an amount each) in the end panel's grid, and two coin rewards
+    // and a booster won in the level.
+    void AddRewards() {
+        Transform& grid = *endPanel->transform.GetChild(0);
+        for (int r = 0; r < 2; ++r) {
+            GameObject* row = GameObject::Create("Row", &grid);
+            row->AddComponent<HorizontalLayoutGroup>();
+            for (int k = 0; k < 3; ++k) {
+                GameObject* slot = GameObject::Create("Slot", &row->transform);
+                slot->AddComponent<Image>();
+                GameObject::Create("Icon", &slot->transform)->AddComponent<Image>();
+                GameObject::Create("Amount", &slot->transform)->AddComponent<Text>();
+                slot->SetActive(false);
+            }
+        }
+        coins.bonusType = BonusType::CurrencyCoins;
+        coins.bonusValue = 50;
+        booster.bonusType = BonusType::BoosterEraser;
+        bonus = field->AddComponent<BonusManager>();
+        bonus->bonusesGained = {&coins, &booster, &coins};
+        manager->bonusManager = bonus;
+    }
+    static int Coins() { return PrefStore::GetInt("Coins", 0) + PrefStore::GetInt("BonusCoins", 0); }
+
     MahjongGameManager* manager = nullptr;
+    BonusManager* bonus = nullptr;
+    Bonus coins, booster;
     std::vector<Image*> markers;
     GameObject *top = nullptr, *bottom = nullptr, *endPanel = nullptr, *failPanel = nullptr, *backpack = nullptr;
 };
@@ -92,6 +125,56 @@ TEST_F(MahjongGameManagerTest, WonStagesColourTheMarkersFromTheLast) {
     EXPECT_EQ(PrefStore::GetInt("MahjongCompleted", 0), 1);
     Step(1);
     EXPECT_EQ(backpack->transform.parent(), &endPanel->transform);  // the backpack lands on the end panel
+}
+
+TEST_F(MahjongGameManagerTest, RewardsArePaidAndTheShowEndsWhenItsPartsGoMidway) {
+    // Seconds after the last stage's end: the backpack jumps to the panel for 0.6 s, then a slot is
+    // laid out every 0.2 s, then the backpack is shown again at 0.3 s after the last.
+    struct Case {
+        const char* name;
+        float after;
+        std::function<GameObject*()> part;
+    };
+    const Case cases[] = {
+        {"nothing goes", 0, nullptr},
+        {"the grid, while the backpack jumps", 0.3f, [this] { return &endPanel->transform.GetChild(0)->gameObject; }},
+        {"the landing place, while the backpack jumps", 0.3f,
+         [this] { return &endPanel->transform.GetChild(1)->gameObject; }},
+        {"the end panel, while the backpack jumps", 0.3f, [this] { return endPanel; }},
+        {"a row, while its slots are laid out", 0.9f,
+         [this] { return &endPanel->transform.GetChild(0)->GetChild(0)->gameObject; }},
+        {"the backpack, while the slots are laid out", 0.9f, [this] { return backpack; }},
+        {"the backpack, before it shows again", 1.3f, [this] { return backpack; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset.Run();
+        SetUp();
+        markers.clear();
+        PrefStore::SetInt("TutorComplete", 1);
+        PrefStore::SetInt("TutorBoosterComplete", 1);
+        PrefStore::SetInt("Day", 4);  // one stage
+        BuildLevel();
+        AddRewards();
+        Ref<GameObject> bag = backpack;
+        const int before = Coins();
+        EndStage(true);
+        ASSERT_TRUE(endPanel->activeSelf());
+        if (c.part) {
+            Step(c.after);
+            GameObject::Destroy(c.part());
+        }
+        Step(6);
+        EXPECT_EQ(Coins(), before + 100) << "both coin rewards paid, once";
+        EXPECT_EQ(RoutineScheduler::CountFor(manager), 0) << "the presentation has ended";
+        if (!c.part) {
+            EXPECT_EQ(bag->transform.GetChild(0)->childCount(), 3) << "every reward laid out into the bag";
+        }
+        if (bag) {
+            EXPECT_TRUE(bag->GetComponent<Image>()->enabled()) << "the backpack looks itself again";
+            EXPECT_FALSE(bag->transform.GetChild(1)->gameObject.activeSelf());
+        }
+    }
 }
 
 TEST_F(MahjongGameManagerTest, BoostersOffShowNoBarAndNoRewards) {

@@ -230,3 +230,43 @@ TEST(TutorPointer, AButtonThatHidesItselfWhenPressedCountsAsPressed) {
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.pointer->IsWalking(); }));
     EXPECT_FALSE(rig.blocker->activeSelf());
 }
+
+TEST(TutorPointer, ATargetThatGoesWhileTheHandMovesToItEndsTheWalk) {
+    // The hand glides to a target (0.5 s) and settles on it (0.5 s) before it looks at what the target
+    // is; a tile can be cleared or erased, a button or station taken away, in that second.
+    struct Case {
+        const char* name;
+        std::function<TutorItem*()> make;
+        float goesAfter;
+    };
+    auto tile = [] {
+        GameObject* g = GameObject::Create("Tile");
+        g->AddComponent<SpriteRenderer>();
+        g->AddComponent<Tile>();
+        return g->AddComponent<TutorItem>();
+    };
+    auto button = [] { return ButtonTarget("Buy"); };
+    auto station = [] { return MakeStation("Coffee").generator->gameObject.AddComponent<TutorItem>(); };
+    const Case cases[] = {
+        {"a tile, while the hand glides", tile, 0.25f},       {"a tile, while the hand settles", tile, 0.75f},
+        {"a button, while the hand glides", button, 0.25f},   {"a button, while the hand settles", button, 0.75f},
+        {"a station, while the hand glides", station, 0.25f}, {"a station, while the hand settles", station, 0.75f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineReset reset;
+        PointerRig rig;
+        TutorItem* target = c.make();
+        TutorItem* after = ButtonTarget("Close");
+        rig.Run(0.1f);
+        rig.pointer->SetTargets({target, after});
+        rig.pointer->StartPoint();
+        rig.Run(c.goesAfter);
+        ASSERT_TRUE(rig.pointer->IsWalking());
+        GameObject::Destroy(&target->gameObject);
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.pointer->IsWalking(); }, 3));
+        rig.Run(TutorPointer::fadeTime + 0.1f);
+        EXPECT_FALSE(rig.blocker->activeSelf()) << "the screen takes taps again";
+        EXPECT_FLOAT_EQ(rig.pointer->hand->GetComponent<SpriteRenderer>()->color.a, 0) << "the hand points at nothing";
+    }
+}
