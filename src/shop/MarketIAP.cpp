@@ -110,10 +110,12 @@ void MarketIAP::HandleIAPContent(const InAppShopItem& pack) {
             case InAppType::InAppTypes::Coin:
                 if (wallet) wallet->ChangeCoin(c.count, true);
                 else PrefStore::SetInt(PrefKeys::Coins, PrefStore::GetInt(PrefKeys::Coins, 0) + c.count);
+                OnMoneyGranted.Invoke(0);
                 break;
             case InAppType::InAppTypes::Gem:
                 if (wallet) wallet->ChangeGems(c.count, true);
                 else PrefStore::SetInt(PrefKeys::Gems, PrefStore::GetInt(PrefKeys::Gems, 0) + c.count);
+                OnMoneyGranted.Invoke(1);
                 break;
             case InAppType::InAppTypes::Shuffle:
             case InAppType::InAppTypes::Eraser:
