@@ -45,7 +45,8 @@ void MarketIAP::Start() {
 void MarketIAP::OnDestroy() { OnPurchase.Remove(this, &MarketIAP::Purchase); }
 
 void MarketIAP::Purchase(InAppShopItem* pack) {
-    if (!pack || buying_) return;
+    // A scene may hold a shop per half (the first-time tutorial): the one off screen asks nothing.
+    if (!pack || buying_ || !gameObject.activeInHierarchy()) return;
     Store* store = Store::Current();
     if (!store || !store->Ready()) {
         Announce(pack, failureText);
