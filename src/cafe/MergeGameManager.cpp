@@ -119,6 +119,7 @@ Routine MergeGameManager::StartingSequence() {
 }
 
 void MergeGameManager::LevelStart() {
+    dayOpened_ = true;
     startDayMoney = (Wallet::Instance ? Wallet::Instance->coins : 0);
     DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
     StartDay.Invoke();
@@ -235,7 +236,26 @@ void MergeGameManager::OnLoadNextDay() {
 
 void MergeGameManager::DebugSkipDay() {
     StopAllRoutines();
+    // Closing time, as when the clock runs out.
+    ClockTime closing;
+    for (int tick = 0; tick < levelTime; ++tick) closing = AdvanceClock(closing);
+    if (dayClock) dayClock->text = FormatClock(closing);
+    if (sunTimer) sunTimer->fillAmount = 0;
     FinishDay.Invoke();
+    // Once open, the client at the spot finishes their visit and closes the day. Before that
+    // nobody would: the morning goes and the day ends as after its last client.
+    if (dayOpened_) return;
+    startDayMoney = Wallet::Instance ? Wallet::Instance->coins : 0;
+    if (Transform* frame = levelStartButton ? levelStartButton->transform.parent() : nullptr) {
+        frame->gameObject.SetActive(false);
+        if (Transform* screen = frame->parent())
+            if (auto* group = screen->gameObject.GetComponent<CanvasGroup>()) {
+                group->alpha = 0;
+                group->interactable = false;
+                group->blocksRaycasts = false;
+            }
+    }
+    Client::LastClientLeaved.Invoke();
 }
 
 void MergeGameManager::Inspect(nlohmann::json& out) const {

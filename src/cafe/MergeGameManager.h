@@ -81,4 +81,5 @@ private:
     Routine DayClock();
     void ShowAccounts();
     RoutineId clockRoutine_;
+    bool dayOpened_ = false;
 };

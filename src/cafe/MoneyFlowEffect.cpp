@@ -18,8 +18,10 @@ Transform* WalletCounter(int currency) {
 }
 }  // namespace
 
+Transform* MoneyFlowEffect::Target() const { return target ? &target->transform : WalletCounter(currency); }
+
 void MoneyFlowEffect::Start() {
-    if (Transform* counter = WalletCounter(currency)) walletPosition = counter->position();
+    if (Transform* counter = Target()) walletPosition = counter->position();
     if (movePart && particles) particles->transform.SetPosition(walletPosition);
 }
 
@@ -35,7 +37,7 @@ void MoneyFlowEffect::Flow() { StartRoutine(FlowCoins()); }
 Routine MoneyFlowEffect::FlowCoins() {
     if (flowDelay > 0) co_await Wait::Seconds(flowDelay);
     // The counter may have moved since the scene started (layouts settle on the first frames).
-    if (Transform* counter = WalletCounter(currency)) walletPosition = counter->position();
+    if (Transform* counter = Target()) walletPosition = counter->position();
     Vector3 from = transform.position();
     for (int c = 0; c < transform.childCount(); ++c) {
         Transform& coin = *transform.GetChild(c);
@@ -58,5 +60,6 @@ void MoneyFlowEffect::Inspect(nlohmann::json& out) const {
     out["flowDelay"] = flowDelay;
     out["movePart"] = movePart;
     out["currency"] = currency;
+    out["target"] = target ? nlohmann::json(target->Path()) : nlohmann::json(nullptr);
     out["walletPosition"] = {walletPosition.x, walletPosition.y, walletPosition.z};
 }

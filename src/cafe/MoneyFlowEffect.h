@@ -17,6 +17,8 @@ public:
     float flowDelay = 0;
     bool movePart = true;
     int currency = 0;
+    // The counter the coins fly to; unset, child `currency` of the wallet.
+    Ref<GameObject> target;
     Vector3 walletPosition;
 
     void SetCoinsState(bool state);
@@ -27,4 +29,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    Transform* Target() const;
 };

@@ -65,7 +65,14 @@ void DailyRewardsPanel::CheckLogin() {
             return;
         }
         const long gap = CalendarDay(now) - *stored;
-        if (gap <= 0) return;  // claimed today, or the device date went back
+        if (gap < 0) {
+            // Claimed on a date the clock has since come back from: that claim is today's, and
+            // the streak starts again tomorrow rather than once the clock reaches the date.
+            PrefStore::SetString(loginKey, DateKeyText(now));
+            SetLoginDayCouter(1);
+            return;
+        }
+        if (gap == 0) return;  // claimed today
         if (gap > 1) SetLoginDayCouter(1);
         ShowPanel();
         return;

@@ -81,6 +81,11 @@ const char* ToString(QuestRewardType type) {
     return v >= 0 && v < static_cast<int>(std::size(kRewardNames)) ? kRewardNames[v] : "";
 }
 
+const char* ToString(QuestInitAction action) {
+    const int v = static_cast<int>(action);
+    return v >= 0 && v < static_cast<int>(std::size(kInitNames)) ? kInitNames[v] : "None";
+}
+
 void from_json(const nlohmann::json& j, Quest& q) {
     q.questName = j.value("questName", q.questName);
     q.questGiver = j.value("questGiver", q.questGiver);

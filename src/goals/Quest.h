@@ -38,6 +38,7 @@ enum class QuestRewardType {
 };
 const char* ToString(QuestType type);
 const char* ToString(QuestRewardType type);
+const char* ToString(QuestInitAction action);
 
 // One townsperson's quest as shipped in "Quests/<giver>.json"; it counts its own progress into its
 // saved keys. The asset lives for the whole run (the content cache keeps it).

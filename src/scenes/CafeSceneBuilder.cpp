@@ -833,7 +833,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     Client* client = BuildClient(cafe, canvas, makeClient);
     managers->AddComponent<ClientManager>()->clientTemplate = client;
 
-    BuildWallet(canvas);
+    GameObject* wallet = BuildWallet(canvas);
     auto* day = managers->AddComponent<MergeGameManager>();
     BuildHud(canvas, day);
     playerLevel->levelPanel = BuildLevelPanel(canvas);
@@ -896,6 +896,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
     ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
     ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
+                               &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();
 
     Parts parts;

@@ -215,7 +215,7 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
     Label(UiNode("Hint", modal.card->transform, {0, 410}, {820, 60}), "Come back every day for a bigger gift!", 38,
           kCaramel, Font::Body);
     GameObject* row = UiNode("Slots", modal.card->transform, {0, 30}, {900, 640});
-    for (int day = 1; day <= 7; ++day) {
+    for (int day = 1; day <= kDailyRewardDays; ++day) {
         const bool top = day <= 4;
         const float x = top ? -330.f + 220 * (day - 1) : -220.f + 220 * (day - 5);
         DailySlot(daily, row->transform, day, {x, top ? 150.f : -150.f});

@@ -22,6 +22,8 @@ QuestHolder* QuestCard(Transform& canvas);
 // its open button with the waiting-reward badge at `buttonAt` in `buttonParent`.
 void Achievements(Transform& overlay, Transform& buttonParent, Vector2 buttonAt);
 
+// The streak's days, one "DailyRewards/Day<n>" asset each.
+inline constexpr int kDailyRewardDays = 7;
 // The daily rewards calendar over `overlay`: seven days, shown when a new calendar day has come.
 DailyRewardsPanel* DailyRewards(Transform& overlay);
 

@@ -31,9 +31,6 @@ constexpr int kCasketSegments = 3;
 // Fast at first, easing into a slow crawl over the last slots: about five seconds a spin.
 const WheelSpin::Curve kSpinCurve = {{0, 3.6f}, {0.55f, 2.4f}, {0.8f, 1.3f}, {0.93f, 0.65f}, {1, 0.4f}};
 
-// The casket's prizes in the order the wheel shows them.
-const char* const kCasketPrizes[] = {"Coins120", "Gems5", "Boomerang2", "Shuffle2", "Eraser2"};
-
 ParticleSystem* Burst(Transform& parent, const char* name, const char* sprite, int count, float size) {
     ParticleSettings settings = SparkleSettings(sprite, count, 420, size, 0.9f);
     settings.speedJitter = 0.5f;
@@ -241,7 +238,7 @@ CasketRoulette* RouletteUiBuilder::GiftWheel(Transform& overlay, RewardCasket& c
     wheelOf->animateText = text;
     wheelOf->particles = confetti;
     wheelOf->panel = panel;
-    for (const char* name : kCasketPrizes)
+    for (const char* name : RouletteUiBuilder::kCasketPrizes)
         if (const Bonus* b = Content::Load<Bonus>("CasketPrizes/", name)) wheelOf->bonuses.push_back(b);
     spin->onClick.AddListener(wheelOf, &CasketRoulette::StartSpin);
     back->onClick.AddListener(wheelOf, &CasketRoulette::CloseRouletteButton);

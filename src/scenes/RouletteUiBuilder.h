@@ -11,6 +11,9 @@ class Transform;
 // casket of the morning screen with its gift wheel.
 namespace RouletteUiBuilder {
 
+// The casket's prizes ("CasketPrizes/" assets) in the order the wheel shows them.
+inline constexpr const char* kCasketPrizes[] = {"Coins120", "Gems5", "Boomerang2", "Shuffle2", "Eraser2"};
+
 // The affection wheel over `overlay` (above the album), and the album's button that opens it.
 Roulette* AffectionRoulette(ClientsPanel& album, Transform& overlay);
 

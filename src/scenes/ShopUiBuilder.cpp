@@ -3,7 +3,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "cafe/MoneyFlowEffect.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -580,6 +582,36 @@ MarketIAP* ShopUiBuilder::Build(Transform& overlay, Transform* morning) {
         ShopButton("ShopButton", *morning, {330, -730}, shop);
     }
     return shop;
+}
+
+void ShopUiBuilder::PackFlights(MarketIAP& shop, GameObject* coinCounter, GameObject* gemCounter) {
+    // From the announced pack's picture, over everything of the shop.
+    constexpr Vector2 kPicture = {0, 180};
+    constexpr int kFlyingOrder = 60;
+    const char* pictures[] = {"Coin", "Gem"};
+    GameObject* counters[] = {coinCounter, gemCounter};
+    std::vector<Ref<MoneyFlowEffect>> flows;
+    for (int currency = 0; currency < 2; ++currency) {
+        GameObject* g = UiNode(currency == 0 ? "PackCoinFlow" : "PackGemFlow", shop.transform, kPicture, {10, 10});
+        for (int i = 0; i < 6; ++i) {
+            GameObject* piece = UiNode("Flying", g->transform, {0, 0}, {64, 64});
+            Picture(piece, pictures[currency]);
+            piece->SetActive(false);
+        }
+        auto* flow = g->AddComponent<MoneyFlowEffect>();
+        flow->currency = currency;
+        flow->target = counters[currency];
+        flow->flowDelay = 0.5f;
+        flow->particles = Particles("Sparkle", &shop.transform, SparkleSettings("Sparkle", 14, 180, 40, 0.6f), {}, "UI",
+                                    kFlyingOrder);
+        flows.emplace_back(flow);
+    }
+    shop.OnMoneyGranted.Add(
+        [flows](int currency) {
+            if (currency >= 0 && currency < static_cast<int>(flows.size()) && flows[static_cast<size_t>(currency)])
+                flows[static_cast<size_t>(currency)]->Flow();
+        },
+        nullptr, &shop);
 }
 
 Button* ShopUiBuilder::PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop) {

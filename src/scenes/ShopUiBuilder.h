@@ -2,6 +2,7 @@
 #include "engine/core/Math.h"
 
 class Button;
+class GameObject;
 class IAPOfferManager;
 class IAPPopup;
 class MarketIAP;
@@ -27,6 +28,8 @@ Button* ShopButton(const char* name, Transform& parent, Vector2 position, Market
 Button* PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop);
 // The offer strip at `at` in `parent`; each offer's own card opens on `overlay`.
 IAPOfferManager* Offers(Transform& parent, Vector2 at, Transform& overlay, MarketIAP* shop);
+// A taken pack's coins and gems fly from its announcement to these counters, as a client's pay does.
+void PackFlights(MarketIAP& shop, GameObject* coinCounter, GameObject* gemCounter);
 // The popup that offers coins or gems when the player cannot pay.
 IAPPopup* CurrencyPopup(Transform& canvas, MarketIAP* shop);
 

@@ -24,6 +24,7 @@
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
+#include "shop/MarketIAP.h"
 #include "tilematch/BonusManager.h"
 #include "tilematch/BoosterController.h"
 #include "tilematch/DeckContainer.h"
@@ -391,7 +392,9 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     // comes last on the canvas so that it covers the end and fail panels too.
     SettingsPanelBuilder::Build(top->transform, {-440, -120}, canvas);
     // The shop opens from the gem counter's plus; the tray pauses while it is open.
-    ShopUiBuilder::PlusButton("ShopButton", gems->transform, {150, 0}, ShopUiBuilder::Build(canvas, nullptr));
+    MarketIAP* shop = ShopUiBuilder::Build(canvas, nullptr);
+    ShopUiBuilder::PlusButton("ShopButton", gems->transform, {150, 0}, shop);
+    ShopUiBuilder::PackFlights(*shop, coins, gems);
 
     manager->duration = 0.6f;
     manager->unbluredBG = sharp;

@@ -9,6 +9,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 
+namespace {
+constexpr int64_t kSecondsPerDay = 24 * 3600;
+}  // namespace
+
 bool RealTimeTimer::InitStartStamp() {
     if (PrefStore::HasKey(timerKey)) {
         if (auto stored = Clock::Parse(PrefStore::GetString(timerKey))) {
@@ -26,10 +30,16 @@ void RealTimeTimer::SetKey(const std::string& key) { PrefStore::SetInt(key, 1); 
 
 std::string RealTimeTimer::FormatSpan(int64_t seconds) {
     if (seconds < 0) seconds = 0;
-    int h = static_cast<int>((seconds / 3600) % 24);
+    char text[32];
+    // Beyond a day the seconds say nothing: a three-day offer reads "2d 23h".
+    if (seconds > kSecondsPerDay) {
+        std::snprintf(text, sizeof text, "%dd %dh", static_cast<int>(seconds / kSecondsPerDay),
+                      static_cast<int>((seconds % kSecondsPerDay) / 3600));
+        return text;
+    }
+    int h = static_cast<int>(seconds / 3600);
     int m = static_cast<int>((seconds / 60) % 60);
     int s = static_cast<int>(seconds % 60);
-    char text[32];
     std::snprintf(text, sizeof text, "%d : %02d : %02d", h, m, s);
     return text;
 }

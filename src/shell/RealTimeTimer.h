@@ -24,7 +24,7 @@ public:
 
     bool InitStartStamp();
     void SetKey(const std::string& key);
-    // "h : mm : ss" of a span of seconds; whole days are not shown.
+    // "h : mm : ss" of a span of seconds up to a day, "Nd Hh" beyond.
     static std::string FormatSpan(int64_t seconds);
     bool timedOut() const { return timedOut_; }
 

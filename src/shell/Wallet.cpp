@@ -14,6 +14,32 @@
 
 void Wallet::Awake() {
     if (!Instance) Instance = this;
+    saved_.Add(this, &Wallet::TakeSaved);
+}
+
+// Back on screen: whatever was saved meanwhile shows at once (a count cut short by hiding included).
+void Wallet::OnEnable() {
+    if (!initialised_) return;
+    coins = PrefStore::GetInt(PrefKeys::Coins, coins);
+    gems = PrefStore::GetInt(PrefKeys::Gems, gems);
+    if (CoinsPan) CoinsPan->text = CounterText(coins);
+    if (GemsPan) GemsPan->text = CounterText(gems);
+}
+
+void Wallet::TakeSaved(const Wallet* saver) {
+    if (saver == this || !initialised_) return;
+    const int oldCoins = coins;
+    const int oldGems = gems;
+    coins = PrefStore::GetInt(PrefKeys::Coins, coins);
+    gems = PrefStore::GetInt(PrefKeys::Gems, gems);
+    if (coins != oldCoins) ShowChange(CoinsPan, oldCoins, coins);
+    if (gems != oldGems) ShowChange(GemsPan, oldGems, gems);
+}
+
+void Wallet::ShowChange(Ref<Text> field, int from, int to) {
+    if (!field) return;
+    if (gameObject.activeInHierarchy() && !IsDestroying()) StartRoutine(VisualChange(field, from, to));
+    else field->text = CounterText(to);
 }
 
 void Wallet::Start() { InitializeResourсes(); }
@@ -23,6 +49,7 @@ void Wallet::InitializeResourсes() {
     else PrefStore::SetInt(PrefKeys::Coins, 0);
     if (PrefStore::HasKey(PrefKeys::Gems)) gems = PrefStore::GetInt(PrefKeys::Gems, 0);
     else PrefStore::SetInt(PrefKeys::Gems, 0);
+    initialised_ = true;
 
     if (CoinsPan) ChangeCoin(PrefStore::GetInt(PrefKeys::BonusCoins, 0), false);
     if (GemsPan) ChangeGems(PrefStore::GetInt(PrefKeys::BonusGems, 0), false);
@@ -60,7 +87,7 @@ Routine Wallet::VisualChange(Ref<Text> field, int from, int to) {
 // the change that was made.
 void Wallet::ChangeCoin(int added, bool sendChange) {
     const int next = Mathf::SaturatingAdd(coins, added);
-    if (CoinsPan) StartRoutine(VisualChange(CoinsPan, coins, next));
+    ShowChange(CoinsPan, coins, next);
     const int change = next - coins;
     coins = next;
     SaveResources();
@@ -69,7 +96,7 @@ void Wallet::ChangeCoin(int added, bool sendChange) {
 
 void Wallet::ChangeGems(int added, bool sendChange) {
     const int next = Mathf::SaturatingAdd(gems, added);
-    if (GemsPan) StartRoutine(VisualChange(GemsPan, gems, next));
+    ShowChange(GemsPan, gems, next);
     const int change = next - gems;
     gems = next;
     SaveResources();
@@ -133,6 +160,7 @@ void Wallet::SaveResources() {
     PrefStore::SetInt(PrefKeys::Gems, gems);
     AnalyticsManager::SetProperty("Coins", coins);
     AnalyticsManager::SetProperty("Gems", gems);
+    saved_.Invoke(this);
 }
 
 void Wallet::Inspect(nlohmann::json& out) const {

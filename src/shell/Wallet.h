@@ -41,8 +41,16 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
 
 private:
     Routine VisualChange(Ref<Text> field, int from, int to);
+    // Counts the counter up where the wallet is on screen; sets it at once where no routine can run.
+    void ShowChange(Ref<Text> field, int from, int to);
+    // Another wallet of the scene saved: this one takes the saved balances.
+    void TakeSaved(const Wallet* saver);
+    // A scene may hold several wallets, one on screen at a time (the first-time tutorial's halves).
+    static inline Event<const Wallet*> saved_;
+    bool initialised_ = false;
 };

@@ -57,13 +57,12 @@ void from_json(const nlohmann::json& j, InAppShopItem& item) {
     for (const auto& name : j.value("characterImages", nlohmann::json::array()))
         if (name.is_string() && Sprites::Has(name.get<std::string>()))
             item.characterImages.push_back(Sprites::Get(name.get<std::string>()));
-    static const char* names[] = {"Coin", "Gem", "Shuffle", "Eraser", "Boomerang", "Character", "NoADS", "MarketItem"};
     for (const auto& c : j.value("inAppContent", nlohmann::json::array())) {
         Contained entry;
         const std::string type = c.value("inAppType", std::string("Coin"));
         int value = -1;
-        for (int i = 0; i < 8; ++i)
-            if (type == names[i]) value = i;
+        for (int i = 0; i < InAppType::kCount; ++i)
+            if (type == InAppType::Name(static_cast<InAppType::InAppTypes>(i))) value = i;
         if (value < 0) throw std::runtime_error("unknown inAppType " + type);
         entry.inAppType = static_cast<InAppType::InAppTypes>(value);
         entry.count = JsonNumber::Int(c, "count", 0);

@@ -12,4 +12,12 @@ struct InAppType {
         NoADS = 6,
         MarketItem = 7
     };
+    static constexpr int kCount = 8;
+    // The name content gives the kind by ("Coin", "NoADS"...).
+    static constexpr const char* Name(InAppTypes type) {
+        constexpr const char* names[kCount] = {"Coin",      "Gem",       "Shuffle", "Eraser",
+                                               "Boomerang", "Character", "NoADS",   "MarketItem"};
+        const int i = static_cast<int>(type);
+        return i >= 0 && i < kCount ? names[i] : "";
+    }
 };

@@ -45,7 +45,8 @@ void MarketIAP::Start() {
 void MarketIAP::OnDestroy() { OnPurchase.Remove(this, &MarketIAP::Purchase); }
 
 void MarketIAP::Purchase(InAppShopItem* pack) {
-    if (!pack || buying_) return;
+    // A scene may hold a shop per half (the first-time tutorial): the one off screen asks nothing.
+    if (!pack || buying_ || !gameObject.activeInHierarchy()) return;
     Store* store = Store::Current();
     if (!store || !store->Ready()) {
         Announce(pack, failureText);
@@ -110,10 +111,12 @@ void MarketIAP::HandleIAPContent(const InAppShopItem& pack) {
             case InAppType::InAppTypes::Coin:
                 if (wallet) wallet->ChangeCoin(c.count, true);
                 else PrefStore::SetInt(PrefKeys::Coins, PrefStore::GetInt(PrefKeys::Coins, 0) + c.count);
+                OnMoneyGranted.Invoke(0);
                 break;
             case InAppType::InAppTypes::Gem:
                 if (wallet) wallet->ChangeGems(c.count, true);
                 else PrefStore::SetInt(PrefKeys::Gems, PrefStore::GetInt(PrefKeys::Gems, 0) + c.count);
+                OnMoneyGranted.Invoke(1);
                 break;
             case InAppType::InAppTypes::Shuffle:
             case InAppType::InAppTypes::Eraser:

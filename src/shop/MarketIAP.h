@@ -45,6 +45,9 @@ public:
     Ref<GameObject> contentHolder;
     bool opened = false;
 
+    // A pack's coins (0) or gems (1) were granted: the scene flies them to that counter.
+    Event<int> OnMoneyGranted;
+
     static inline Event<InAppShopItem*> OnPurchase;
     static inline Event<bool> OnSwitch;
     static inline Event<> OnIAPPurchaseComplete;

@@ -125,7 +125,7 @@ Routine Booster::Blocker() {
     for (int i = kCooldownSeconds; i >= 1 && !deny; --i) {
         co_await Wait::Realtime(1);
         if (deny) break;
-        if (blocker) blocker->fillAmount = static_cast<float>(i - 1) / kCooldownSeconds;
+        if (blocker) blocker->fillAmount = static_cast<float>(i) / kCooldownSeconds;
     }
     blockProcess = false;
     if (_button) _button->interactable = true;

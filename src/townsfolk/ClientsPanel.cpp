@@ -185,7 +185,6 @@ Routine ClientsPanel::Progress() {
     if (skipTitle) skipTitle->SetActive(true);
     for (size_t i = 0; i < clientHolders.size() && i < affectionBuffer.size(); ++i)
         if (affectionBuffer[i] == 0 && clientHolders[i]) clientHolders[i]->SetAffection(0);
-    if (clientDisplayedPanel) clientDisplayedPanel->gameObject.SetActive(true);
     if (panelControls) panelControls->SetActive(false);
     Slide(kOpenX);
     co_await Wait::Realtime(1);
@@ -229,6 +228,7 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
 
     // Looked up again after each wait: the card's child may go meanwhile.
     auto anchor = [&card] { return card->transform.childCount() > 0 ? card->transform.GetChild(0) : &card->transform; };
+    if (clientDisplayedPanel) clientDisplayedPanel->gameObject.SetActive(true);
     SetGroup(clientDisplayedPanel, 0, false);
     copy->transform.localScale = {1, 1, 1};
     copy->transform.SetPosition(anchor()->position());
@@ -293,7 +293,13 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
     co_await Wait::Realtime(flowDur * 2.2f);
     if (!card || !copy) co_return;
 
-    if (clientDisplayedPanel) Tweening::TweenAlphaTo(*clientDisplayedPanel, 0, flowDur, true);
+    if (clientDisplayedPanel) {
+        // Faded out it would still stand over the album, so it goes once the fade is over.
+        Ref<CanvasGroup> spot = clientDisplayedPanel;
+        Tweening::TweenAlphaTo(*spot, 0, flowDur, true).OnComplete([spot] {
+            if (spot) spot->gameObject.SetActive(false);
+        });
+    }
     Tweening::Scale(copy->transform, {1, 1, 1}, flowDur, true);
     Tweening::Move(copy->transform, anchor()->position(), flowDur, true);
     co_await Wait::Realtime(flowDur);

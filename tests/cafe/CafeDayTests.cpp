@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
@@ -77,6 +78,39 @@ TEST_F(CafeDay, TheDayEndsAtTenToEightWithTheDialEmpty) {
     EXPECT_EQ(Clock(), "7 : 50 pm");
     EXPECT_FLOAT_EQ(day->sunTimer->fillAmount, 0);
     EXPECT_TRUE(Automation::HasCall("MergeGameManager.DebugSkipDay"));
+}
+
+// The debug skip closes the day as its clock running out would, whenever it comes.
+TEST_F(CafeDay, ASkippedDayEndsWithTheAccountsAndTheNextDayCanStart) {
+    struct Case {
+        const char* when;
+        bool opened;
+    };
+    for (const Case c : {Case{"in the morning", false}, Case{"while a client waits", true}}) {
+        SCOPED_TRACE(c.when);
+        PrefStore::SetInt("Day", 3);
+        PrefStore::SetInt("Coins", 50);
+        Build();
+        if (c.opened) {
+            OpenDay();
+            StepSeconds(3);
+        }
+        day->DebugSkipDay();
+        EXPECT_EQ(Clock(), "7 : 50 pm");
+        EXPECT_FLOAT_EQ(day->sunTimer->fillAmount, 0);
+        ASSERT_TRUE(StepUntil([&] { return day->levelFinishPanel->activeSelf(); }, 75));
+        EXPECT_EQ(day->salesText->text, "0$") << "nothing was sold";
+        EXPECT_EQ(PrefStore::GetInt("Day", 0), 4);
+        EXPECT_EQ(PrefStore::GetInt("MahjongCompleted", 1), 0);
+        if (!c.opened) {
+            GameObject* morning = Named("MorningScreen");
+            ASSERT_NE(morning, nullptr);
+            EXPECT_FALSE(morning->GetComponent<CanvasGroup>()->blocksRaycasts) << "the morning has gone";
+        }
+        EXPECT_TRUE(day->levelFinishButton->gameObject.activeInHierarchy());
+        EXPECT_TRUE(day->levelFinishButton->IsInteractable());
+        Engine::Reset();
+    }
 }
 
 TEST_F(CafeDay, ADayWithNoSales) {

@@ -3,9 +3,12 @@
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
 #include "cafe/HeartFlowEffect.h"
+#include "cafe/MoneyFlowEffect.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "shop/CookwareManager.h"
+#include "shop/InAppShopItem.h"
+#include "shop/MarketIAP.h"
 #include "shop/MarketItem.h"
 
 namespace {
@@ -97,6 +100,49 @@ TEST_F(Dressing, AHeartFlightSwellsTheButtonHeartThenItShrinksBack) {
     EXPECT_NEAR(before - hearts->buttonHeart->transform.localScale.x, 0.04f, 0.005f);  // 0.2 a second
     StepSeconds(4);
     EXPECT_NEAR(hearts->buttonHeart->transform.localScale.x, 1, 0.01f);
+}
+
+// A taken pack's coins and gems fly from its announcement to their counters, as a client's pay does.
+TEST_F(Dressing, APacksCoinsAndGemsFlyToTheirCounters) {
+    Build();
+    auto* shop = Named("PremiumShop")->GetComponent<MarketIAP>();
+    const InAppShopItem* pack = InAppShopItem::Find("StarterPack");  // coins and gems
+    ASSERT_TRUE(shop && pack);
+    struct Case {
+        const char* counter;
+        int currency;
+    };
+    const Case cases[] = {{"Coins", 0}, {"Gems", 1}};
+    GameObject* wallet = Named("Wallet");
+    std::vector<Transform*> flows;
+    for (const Case& c : cases) {
+        Transform* found = nullptr;
+        for (auto* f : shop->gameObject.GetComponentsInChildren<MoneyFlowEffect>(true))
+            if (f->currency == c.currency) found = &f->transform;
+        ASSERT_NE(found, nullptr) << c.counter << ": no flight for the pack";
+        flows.push_back(found);
+    }
+    shop->HandleIAPContent(*pack);
+    float closest[2] = {1e9f, 1e9f};
+    bool flew[2] = {false, false};
+    for (int frame = 0; frame < 100; ++frame) {  // 2 s: the delay, the flight and the sparkle
+        Step();
+        for (size_t k = 0; k < 2; ++k) {
+            const Vector3 to = wallet->transform.Find(cases[k].counter)->position();
+            for (int i = 0; i < flows[k]->childCount(); ++i) {
+                Transform* piece = flows[k]->GetChild(i);
+                if (!piece->gameObject.activeSelf()) continue;
+                flew[k] = true;
+                closest[k] = std::min(closest[k], Vector3::Distance(piece->position(), to));
+            }
+        }
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(cases[k].counter);
+        EXPECT_TRUE(flew[k]);
+        EXPECT_LT(closest[k], 20) << "the pieces reach the counter";
+        for (int i = 0; i < flows[k]->childCount(); ++i) EXPECT_FALSE(flows[k]->GetChild(i)->gameObject.activeSelf());
+    }
 }
 
 TEST_F(Dressing, NoCarDrivesByInTheFirstTenSeconds) {

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "cafe/MealManager.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Files.h"
 #include "engine/ui/Button.h"
 #include "goals/Achievement.h"
 #include "goals/AchievementButton.h"
@@ -115,6 +117,39 @@ TEST_F(AchievementTest, EventsCountUntilTheGoalWhichTheLastCountMayPass) {
     MealManager::OnMealServed.Invoke();
     EXPECT_EQ(meals->progress, 2);
     EXPECT_TRUE(meals->isReached);
+}
+
+// Every shipped achievement for an item is reached by buying that item off a market tab.
+TEST_F(AchievementTest, EachShippedItemAchievementIsReachedByAPurchaseInTheMarket) {
+    const std::string before = Files::ContentPath();
+    Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
+    Content::ClearCache();
+    const nlohmann::json* tabs = Content::LoadJson("Market/Tabs");
+    ASSERT_NE(tabs, nullptr);
+    std::vector<Achievement*> items;
+    for (const std::string& name : Content::List("Achievements/"))
+        if (Achievement* a = Content::Load<Achievement>("Achievements/", name))
+            if (a->achievementType == AchievementType::ItemPurchased) items.push_back(a);
+    ASSERT_FALSE(items.empty());
+    for (Achievement* a : items) {
+        SCOPED_TRACE(a->achievementName);
+        MarketItem* onSale = nullptr;
+        for (const auto& [tab, names] : tabs->items())
+            for (const auto& n : names)
+                if (MarketItem* item = MarketItem::Find(n.get<std::string>()))
+                    if (item->itemName == a->targetStringParam && !item->IsOwned()) onSale = item;
+        ASSERT_NE(onSale, nullptr) << "no item on sale is called " << a->targetStringParam;
+        system = nullptr;
+        if (AchievementSystem* old = AchievementSystem::Instance.get()) GameObject::Destroy(&old->gameObject);
+        Step();
+        system = GameObject::Create("AchievementSystem")->AddComponent<AchievementSystem>();
+        system->achievements = {a};
+        Step();
+        MarketManager::OnPurchase.Invoke(onSale);
+        EXPECT_TRUE(a->isReached);
+    }
+    Content::ClearCache();
+    Files::SetContentPath(before);
 }
 
 TEST_F(AchievementTest, ClaimingPaysOnceCountsForOtherCoinGoalsAndTheBadgeFollowsOnClose) {

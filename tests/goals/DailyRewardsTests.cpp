@@ -128,6 +128,32 @@ TEST_F(DailyRewardsTest, TheStreakFollowsCalendarDatesNotHours) {
     }
 }
 
+// A player whose phone ran days ahead claimed there; once the clock is put right that claim is
+// today's: no second payment today, and the streak starts again from tomorrow, not from the future date.
+TEST_F(DailyRewardsTest, AClaimDatedAheadOfTheClockCountsAsTodays) {
+    PrefStore::SetInt("Day", 5);
+    StartAt(At(3, 10, 9));
+    Claim();
+    StartAt(At(3, 20, 9));  // the clock set ahead
+    ASSERT_TRUE(Shown());
+    Claim();
+    ASSERT_EQ(wallet->coins, 20);
+
+    StartAt(At(3, 11, 9));  // and back
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(wallet->coins, 20);
+    EXPECT_EQ(PrefStore::GetString("loginDay").substr(0, 10), "2026-03-11");
+    EXPECT_EQ(PrefStore::GetInt("loginDayCouter", 0), 1);
+    StartAt(At(3, 11, 20));
+    EXPECT_FALSE(Shown());
+
+    StartAt(At(3, 12, 9));
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(States(), (std::vector<State>{State::Current, State::Waiting, State::Waiting}));
+    Claim();
+    EXPECT_EQ(wallet->coins, 30);
+}
+
 TEST_F(DailyRewardsTest, AClaimPaysItsSlotOnceAndStoresTheDateWithItsOffset) {
     PrefStore::SetInt("Day", 5);
     StartAt(At(3, 10, 9));

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "ads/RewardButton.h"
 #include "cafe/CafeScene.h"
+#include "engine/audio/Audio.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,6 +18,7 @@
 #include "goals/RewardCasket.h"
 #include "goals/Roulette.h"
 #include "goals/WheelSpin.h"
+#include "shell/AudioManager.h"
 #include "shell/Bonus.h"
 #include "shell/BoosterStock.h"
 #include "shell/PrefKeys.h"
@@ -175,6 +178,43 @@ TEST_F(WheelsTest, TheWinnerReachesTheirNextHeartAndTheAlbumShowsIt) {
     EXPECT_FALSE(roulette->panel()->activeSelf());
     // A forced display leaves the day's own display to come.
     EXPECT_FALSE(album->shown);
+}
+
+// Both wheels tick as they turn and ring when they stop: the effects the game's list plays.
+TEST_F(WheelsTest, TheWheelsTickAsTheyTurnAndRingWhenTheyStop) {
+    ASSERT_TRUE(Audio::Init(TILECAFE_SOURCE_CONTENT, AudioOutput::Recording));
+    AudioManager::Ensure();
+    Points("ClientAtlas_2", 40);
+    Points("ClientAtlas_5", 100);
+    struct Case {
+        const char* wheel;
+        std::function<void()> spin;
+    };
+    const Case cases[] = {
+        {"the affection wheel", [&] { SpinAfterVideo(60); }},
+        {"the gift wheel",
+         [&] {
+             PrefStore::SetInt(PrefKeys::rewardedCouter, 3);
+             gift->OpenRoulette();
+             Run(0.8f);
+             gift->StartSpin();
+             Run(10);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wheel);
+        const uint64_t since = Audio::Events().empty() ? 0 : Audio::Events().back().seq;
+        c.spin();
+        int ticks = 0, wins = 0;
+        for (const AudioEvent& e : Audio::Events(since)) {
+            ticks += e.name == "RouletteTick";
+            wins += e.name == "RouletteWin";
+        }
+        EXPECT_GT(ticks, 5);
+        EXPECT_EQ(wins, 1);
+        Run(4);
+    }
+    Audio::Shutdown();
 }
 
 TEST_F(WheelsTest, PackTownsfolkWinThePrizeThemselves) {

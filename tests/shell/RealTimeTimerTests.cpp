@@ -8,12 +8,13 @@
 #include "engine/ui/Text.h"
 #include "shell/RealTimeTimer.h"
 
-TEST(RealTimeTimerText, ShowsHoursOfTheDayMinutesAndSeconds) {
+TEST(RealTimeTimerText, ShowsHoursMinutesAndSecondsUpToADayAndDaysBeyond) {
     struct Case {
         int64_t seconds;
         const char* shown;
     };
-    const Case cases[] = {{25 * 3600 + 3 * 60 + 4, "1 : 03 : 04"}, {59, "0 : 00 : 59"}, {10 * 3600, "10 : 00 : 00"}};
+    const Case cases[] = {{72 * 3600 - 4, "2d 23h"},   {25 * 3600 + 3 * 60 + 4, "1d 1h"}, {24 * 3600 + 1, "1d 0h"},
+                          {24 * 3600, "24 : 00 : 00"}, {10 * 3600, "10 : 00 : 00"},       {59, "0 : 00 : 59"}};
     for (const auto& c : cases) EXPECT_EQ(RealTimeTimer::FormatSpan(c.seconds), c.shown);
 }
 
@@ -43,7 +44,7 @@ struct TimerScene : ShellScene {
 TEST_F(TimerScene, ContinuesFromTheStoredMomentAndShowsTheTimeLeft) {
     PrefStore::SetString("OfferTimer", Clock::Format(Clock::Now().AddSeconds(25 * 3600 + 3 * 60 + 4)));
     RealTimeTimer* t = Make(48);
-    EXPECT_EQ(t->showedTimer->text, "1 : 03 : 04");
+    EXPECT_EQ(t->showedTimer->text, "1d 1h");
     EXPECT_FALSE(t->timedOut());
 }
 

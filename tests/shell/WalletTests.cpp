@@ -72,6 +72,43 @@ TEST_F(WalletScene, StartCreatesMissingBalancesAndCreditsPendingWinningsOnlyWith
     EXPECT_EQ(PrefStore::GetInt("BonusCoins", -1), 0);
 }
 
+// Two wallets in one scene, one half on screen at a time (the first-time tutorial's cafe and tile
+// games): a change through the hidden one, or a count cut short by hiding, still shows what was saved.
+TEST_F(WalletScene, EveryCounterShowsTheSavedBalanceWhenItIsOnScreen) {
+    for (int added : {5, 50, 1500}) {
+        SCOPED_TRACE(added);
+        Log::ClearHistory();
+        Wallet* first = MakeWallet(true);  // the scene's Instance
+        Wallet* second = MakeWallet(true);
+        ASSERT_EQ(Wallet::Instance.get(), first);
+        auto shows = [](const Wallet* w) {
+            return w->CoinsPan->text == Wallet::CounterText(PrefStore::GetInt("Coins")) &&
+                   w->GemsPan->text == Wallet::CounterText(PrefStore::GetInt("Gems"));
+        };
+
+        first->gameObject.SetActive(false);
+        Wallet::Instance->ChangeCoin(added, true);  // a purchase while the other half shows
+        Wallet::Instance->ChangeGems(added, true);
+        Step(40);
+        EXPECT_TRUE(shows(second)) << second->CoinsPan->text;
+        EXPECT_EQ(second->coins, PrefStore::GetInt("Coins"));
+
+        second->ChangeCoin(added, false);
+        Step(4);  // a count has begun when its half goes
+        second->gameObject.SetActive(false);
+        first->gameObject.SetActive(true);
+        Step();
+        EXPECT_TRUE(shows(first)) << first->CoinsPan->text;
+        second->gameObject.SetActive(true);
+        Step();
+        EXPECT_TRUE(shows(second)) << second->CoinsPan->text;
+        EXPECT_EQ(Log::CountContaining("routine not started"), 0);
+        PrefStore::DeleteAll();
+        Engine::Reset();
+        Wallet::Instance = nullptr;
+    }
+}
+
 TEST_F(WalletScene, SetCurrencyAddsTheSignedAmountAndAnnouncesIt) {
     PrefStore::SetInt("Coins", 100);
     Wallet* w = MakeWallet(false);

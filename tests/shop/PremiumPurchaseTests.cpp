@@ -127,3 +127,21 @@ TEST_F(PremiumPurchaseTest, TheAutomationPresetAnswersWithoutTheSheet) {
     ExpectGrantedOnce();
     EXPECT_FALSE(store.next.has_value());
 }
+
+// The first-time tutorial holds a shop in each half, one half on screen: a take is asked of the
+// store once, by the shop on screen, and granted once.
+TEST_F(PremiumPurchaseTest, ATakeIsAskedOnceByTheShopOnScreen) {
+    shop->gameObject.SetActive(false);  // the half off screen
+    MarketIAP* shown = NewShop();
+    int sheets = 0;
+    store.sheet = [&](const std::string&, const std::string&, std::function<void(Store::Result)> choice) {
+        ++sheets;
+        pendingChoice = std::move(choice);
+    };
+    MarketIAP::OnPurchase.Invoke(&pack);
+    EXPECT_EQ(sheets, 1);
+    std::exchange(pendingChoice, nullptr)(Store::Result::Success);
+    ExpectGrantedOnce();
+    EXPECT_EQ(shown->lastMessage(), MarketIAP::successText);
+    EXPECT_EQ(Reports("IAP_purchased"), 1);
+}

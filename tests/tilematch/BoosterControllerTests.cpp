@@ -66,6 +66,24 @@ TEST_F(BoosterControllerTest, CooldownFromDayThreeOnly) {
     }
 }
 
+TEST_F(BoosterControllerTest, TheCooldownFillShowsTheSecondsLeftInThirtieths) {
+    PrefStore::SetInt("Day", 3);
+    auto t = Lay({3, 5});
+    Tap(t[0]);
+    Settle();
+    ASSERT_TRUE(Press(BoosterController::kEraser));
+    EXPECT_FLOAT_EQ(B(2).blocker->fillAmount, 1);
+    // Second k of the block sets the fill to (31 - k) / 30: full after the first, 1/30 at the last.
+    Step(0.5f);
+    for (int k = 1; k <= 29; ++k) {
+        Step(1);
+        EXPECT_NEAR(B(2).blocker->fillAmount, (31 - k) / 30.f, 1e-5f) << "second " << k;
+    }
+    Step(1);
+    EXPECT_NEAR(B(2).blocker->fillAmount, 1 / 30.f, 1e-5f);
+    EXPECT_FALSE(B(2).blockProcess);
+}
+
 TEST_F(BoosterControllerTest, ADeniedUseCostsNothingAndLeavesOtherEffectsRunning) {
     PrefStore::SetInt("Day", 5);
     struct Case {

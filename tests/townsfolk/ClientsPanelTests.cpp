@@ -148,6 +148,39 @@ TEST_F(AlbumTest, TheDisplayRunsOncePerSceneAndItsHurryUsesShortSteps) {
     EXPECT_FALSE(album->panelBlocker->gameObject.activeSelf());
 }
 
+// The copy's spotlight comes on for each card that gained and goes off once it has faded out.
+TEST_F(AlbumTest, TheCopysPanelIsActiveOnlyWhileACardIsShown) {
+    struct Case {
+        const char* why;
+        int gain0, gain1;
+        int cards;
+    };
+    const Case cases[] = {{"two townsfolk gained", 40, 30, 2}, {"one gained", 0, 30, 1}, {"nobody gained", 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 10}},
+                {{"spriteName", "ClientAtlas_1"}, {"Affection", 20}}});
+        Build();
+        if (c.gain0) records->AddClientAffection("ClientAtlas_0", c.gain0, false);
+        if (c.gain1) records->AddClientAffection("ClientAtlas_1", c.gain1, false);
+        GameObject& spot = album->clientDisplayedPanel->gameObject;
+        ASSERT_TRUE(album->ShowProgress());
+        int rises = 0, falls = 0;
+        bool was = spot.activeSelf();
+        for (int frame = 0; frame < 20 * 60 && album->IsDisplaying(); ++frame) {
+            Run(1.f / 60);
+            if (spot.activeSelf() != was) (was ? falls : rises) += 1;
+            was = spot.activeSelf();
+        }
+        EXPECT_FALSE(album->IsDisplaying());
+        EXPECT_EQ(rises, c.cards);
+        EXPECT_EQ(falls, c.cards);
+        EXPECT_FALSE(spot.activeSelf());
+        Engine::Reset();
+        Tweens::Install();
+    }
+}
+
 TEST_F(AlbumTest, APackIsAddedOnceAndTheAlbumRebuildsWithoutDuplicates) {
     Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 10}}});
     std::ofstream(content / "InAppShopItems/FriendsPack.json")

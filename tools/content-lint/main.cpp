@@ -1,5 +1,6 @@
-// Checks the shipped dialog content: every script parses, every scene a townsperson can reach
-// exists, every jump and answer stays inside its scene, and the evening visitors' scripts play.
+// Checks the shipped content: every script parses, every scene a townsperson can reach exists,
+// every jump and answer stays inside its scene, the evening visitors' scripts play, and every name
+// one piece of content gives for another is known (References.cpp).
 //
 //   content-lint [--content-dir DIR] [--answers N]
 //
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Findings.h"
+#include "References.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -21,17 +24,10 @@
 namespace {
 constexpr size_t kLongLine = 90;
 
-int errors = 0;
-int warnings = 0;
+Findings findings;
 
-void Error(const std::string& where, const std::string& what) {
-    ++errors;
-    std::printf("error: %s: %s\n", where.c_str(), what.c_str());
-}
-void Warning(const std::string& where, const std::string& what) {
-    ++warnings;
-    std::printf("warning: %s: %s\n", where.c_str(), what.c_str());
-}
+void Error(const std::string& where, const std::string& what) { findings.Error(where, what); }
+void Warning(const std::string& where, const std::string& what) { findings.Warning(where, what); }
 
 enum class Speaker { Townsperson, Visitor };
 
@@ -190,7 +186,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, s] : scripts)
         if (!spoken.count(name)) Warning(name, "no townsperson or visitor uses this script");
 
-    std::printf("%zu scripts, %zu townsfolk: %d errors, %d warnings\n", scripts.size(), roster.records.size(), errors,
-                warnings);
-    return errors ? 1 : 0;
+    // 4. Every name content gives for other content.
+    CheckReferences(findings);
+
+    std::printf("%zu scripts, %zu townsfolk: %d errors, %d warnings\n", scripts.size(), roster.records.size(),
+                findings.errors, findings.warnings);
+    return findings.errors ? 1 : 0;
 }
