@@ -33,8 +33,8 @@ class Broken(Exception):
 
 
 # What the runs went through, for the summary: steps per scene, most tiles seen cleared in a stage,
-# key presses, store answers taken.
-STATS = {"scenes": {}, "cleared": 0, "keys": 0, "store": 0}
+# key presses, store answers taken, clock jumps made.
+STATS = {"scenes": {}, "cleared": 0, "keys": 0, "store": 0, "clock": 0}
 
 
 class Game:
@@ -120,7 +120,15 @@ def action(rng, game, scenes=SCENES):
         STATS["store"] += 1 if answer.get("ok") else 0
         return json.dumps(cmd), answer
     elif roll < 0.84:
-        cmd = {"cmd": "clock.advance", "minutes": rng.randrange(1, 600)}
+        # Mostly time passing; sometimes the phone's clock set days ahead or put back (a player
+        # fixing a wrong clock), which daily rewards, offers and active days must survive.
+        kind = rng.random()
+        if kind < 0.6:
+            cmd = {"cmd": "clock.advance", "minutes": rng.randrange(1, 600)}
+        else:
+            days = rng.randrange(1, 40) * (1 if kind < 0.8 else -1)
+            cmd = {"cmd": "clock.advance", "hours": days * 24}
+            STATS["clock"] += 1
     elif roll < 0.96:
         # A tile-match player: an open tile of a face already in the tray, else any open tile.
         tiles = [t for t in game.send({"cmd": "find", "component": "Tile"}).get("objects", [])
@@ -323,8 +331,8 @@ def main():
         total += args.steps
         print("monkey: seed %d: %d steps, every invariant held" % (seed, args.steps))
     print("monkey: %d steps in all; steps per scene %s; most tiles cleared in a stage %d; %d key presses; "
-          "%d store answers" % (total, json.dumps(STATS["scenes"], sort_keys=True), STATS["cleared"], STATS["keys"],
-                                STATS["store"]))
+          "%d store answers; %d clock jumps" % (total, json.dumps(STATS["scenes"], sort_keys=True), STATS["cleared"],
+                                                    STATS["keys"], STATS["store"], STATS["clock"]))
     return 0
 
 
