@@ -350,7 +350,7 @@ bool StartUp(const Args& args, Window& window) {
         Log::Error("cannot create the data folder " + Files::PersistentPath() + "; progress will not be kept");
     Files::RemoveStaleTemporaries(Files::PersistentPath());
     SavedNumberRanges::Install();
-    if (!PrefStore::Open()) Log::Error("saved progress is kept in memory only this run");
+    if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
     if (args.seed) Random::InitState(*args.seed);
