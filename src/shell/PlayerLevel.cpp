@@ -51,6 +51,8 @@ void PlayerLevel::ChangeExp(int added) {
 }
 
 void PlayerLevel::LevelUp() {
+    // The spent experience and the new level in one commit.
+    PrefStore::Batch batch;
     exp = 0;
     ChangeExp(0);
     level += 1;
