@@ -288,7 +288,10 @@ int RunHeadless(const Args& args, int answerFd) {
 
 int RunWindowed(const Args& args, Window& window) {
     AutomationSocket socket;
-    if (args.automationPort >= 0 && !socket.Listen(args.automationPort, AutomationTokenFile())) return 1;
+    // The game plays on without the port (a read-only data folder takes no token): only a headless run
+    // with nothing but the port has no use without it.
+    if (args.automationPort >= 0 && !socket.Listen(args.automationPort, AutomationTokenFile()))
+        Log::Warning("automation port: closed for this run; the game plays on");
 
     bool audioOpened = false;
     // One whole frame: window events, the simulated clock, HTTP results, the engine, the picture.

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +115,16 @@ Status Reason(int rc, int systemErrno) {
     if (primary == SQLITE_READONLY || systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM)
         return Status::ReadOnly;
     return Status::WriteError;
+}
+
+// Why the last failure happened. A file that cannot be opened in a folder that takes no writes (a
+// read-only mount) reports only "cannot open": the folder tells.
+Status Diagnose() {
+    const Status why = Reason(lastCode, lastErrno);
+    if (why == Status::WriteError && (lastCode & 0xff) == SQLITE_CANTOPEN &&
+        ::access(FolderOf(storeFile).c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        return Status::ReadOnly;
+    return why;
 }
 
 const char* Explain(Status why) {
@@ -379,7 +390,7 @@ std::string Changes() {
 }
 
 void Failed() {
-    const Status why = Reason(lastCode, lastErrno);
+    const Status why = Diagnose();
     if (why != status)
         Log::Warning(std::string("PrefStore: saving failed (") + Explain(why) + ": " + sqlite3_errstr(lastCode) +
                      "); " + Changes() + " kept in memory and retried");
@@ -492,7 +503,7 @@ bool PrefStore::Open(const std::string& path) {
     bool readable = result == OpenResult::Ok;
     Status why = Status::Saved;
     if (!writable) {
-        why = readOnly ? Status::ReadOnly : Reason(lastCode, lastErrno);
+        why = readOnly ? Status::ReadOnly : Diagnose();
         FinalizeAll();
         if (!readable) {
             loaded.clear();
