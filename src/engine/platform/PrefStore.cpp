@@ -105,7 +105,9 @@ OpenResult Classify(int rc) { return IsDamageCode(rc) ? OpenResult::Damaged : Op
 
 void NoteFailure(int rc) {
     lastCode = rc;
-    lastErrno = db ? sqlite3_system_errno(db) : 0;
+    // SQLite keeps the system's error number for I/O and open failures only; otherwise it is stale.
+    const int primary = rc & 0xff;
+    lastErrno = db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
 }
 
 Status Reason(int rc, int systemErrno) {
