@@ -317,10 +317,17 @@ int RunWindowed(const Args& args, Window& window) {
     constexpr int kRestAfterFrames = 10;
     constexpr auto kRestingFrame = std::chrono::milliseconds(50);
     int repeatedFrames = 0;
+    bool wasHidden = false;
     auto last = SteadyClock::now();
     while (!window.quitRequested && !driver.QuitRequested() && !quitSignalled) {
         socket.Poll(driver);  // driver commands may run frames of their own
         if (driver.QuitRequested()) break;
+        if (window.hidden != wasHidden) {
+            wasHidden = window.hidden;
+            // A hidden app may be ended without notice: what is saved is made durable, and held
+            // writes get another try.
+            if (wasHidden) PrefStore::Sync();
+        }
         if (window.hidden) {
             // Minimised or hidden: no frames, so no game time passes; the driver still answers.
             SDL_WaitEventTimeout(nullptr, 100);
