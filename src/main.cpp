@@ -293,7 +293,10 @@ int RunHeadless(const Args& args, int answerFd) {
 
 int RunWindowed(const Args& args, Window& window) {
     AutomationSocket socket;
-    if (args.automationPort >= 0 && !socket.Listen(args.automationPort, AutomationTokenFile())) return 1;
+    // The game plays on without the port (a read-only data folder takes no token): only a headless run
+    // with nothing but the port has no use without it.
+    if (args.automationPort >= 0 && !socket.Listen(args.automationPort, AutomationTokenFile()))
+        Log::Warning("automation port: closed for this run; the game plays on");
 
     bool audioOpened = false;
     // One whole frame: window events, the simulated clock, HTTP results, the engine, the picture.
@@ -319,10 +322,17 @@ int RunWindowed(const Args& args, Window& window) {
     constexpr int kRestAfterFrames = 10;
     constexpr auto kRestingFrame = std::chrono::milliseconds(50);
     int repeatedFrames = 0;
+    bool wasHidden = false;
     auto last = SteadyClock::now();
     while (!window.quitRequested && !driver.QuitRequested() && !quitSignalled) {
         socket.Poll(driver);  // driver commands may run frames of their own
         if (driver.QuitRequested()) break;
+        if (window.hidden != wasHidden) {
+            wasHidden = window.hidden;
+            // A hidden app may be ended without notice: what is saved is made durable, and held
+            // writes get another try.
+            if (wasHidden) PrefStore::Sync();
+        }
         if (window.hidden) {
             // Minimised or hidden: no frames, so no game time passes; the driver still answers.
             SDL_WaitEventTimeout(nullptr, 100);
@@ -371,7 +381,7 @@ int StartUp(const Args& args, Window& window) {
     if (dataFolderLock.Take(Files::PersistentPath()) == DataFolderLock::Result::InUse) return AlreadyRunning(args);
     Files::RemoveStaleTemporaries(Files::PersistentPath());
     SavedNumberRanges::Install();
-    if (!PrefStore::Open()) Log::Error("saved progress is kept in memory only this run");
+    if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
     if (args.seed) Random::InitState(*args.seed);

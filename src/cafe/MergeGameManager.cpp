@@ -218,6 +218,7 @@ void MergeGameManager::AddAdIncomeBonus() {
     const int bonus = 2 * s - 20;
     // One tripling a day, and never of a loss: a video must not cost the player coins.
     if (x3usedToday || bonus <= 0) return;
+    PrefStore::Batch batch;
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(bonus, true);
     // What the closed video reports as its reward.
     PrefStore::SetInt(PrefKeys::AdMultCoins, bonus);

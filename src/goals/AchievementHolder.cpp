@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -41,6 +42,7 @@ void AchievementHolder::ClaimTapped() {
     Achievement* shown = achievement;
     // A second tap in the same frame, or a card reused for another achievement, claims nothing.
     if (!shown || shown->isClaimed || !shown->isReached) return;
+    PrefStore::Batch batch;
     shown->Claim();
     if (Button* button = claimButton.get()) button->gameObject.SetActive(false);
     if (Wallet* wallet = Wallet::Instance.get()) wallet->SetCurrency(shown->currencyType, shown->reward);

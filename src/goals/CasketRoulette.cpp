@@ -108,18 +108,22 @@ Routine CasketRoulette::Spin() {
     spinning_ = true;
     if (buttonBack) buttonBack->SetActive(false);
     if (buttonSpin) buttonSpin->SetActive(false);
-    // The prize is paid before the casket empties: a run that ends during the spin keeps both.
+    // The prize is paid before the wheel turns, in one commit with the emptied casket: a run that
+    // ends during the spin keeps both, and one that ends before keeps neither.
     winnerId = bonuses[static_cast<size_t>(winner) % bonuses.size()];
-    if (winnerId) {
-        if (Wallet* wallet = Wallet::Instance.get()) {
-            wallet->GrantBonus(*winnerId, false);
-        } else {
-            Log::Warning("CasketRoulette: no wallet in this scene; the prize waits in the casket");
-            spinning_ = false;
-            co_return;
+    {
+        PrefStore::Batch batch;
+        if (winnerId) {
+            if (Wallet* wallet = Wallet::Instance.get()) {
+                wallet->GrantBonus(*winnerId, false);
+            } else {
+                Log::Warning("CasketRoulette: no wallet in this scene; the prize waits in the casket");
+                spinning_ = false;
+                co_return;
+            }
         }
+        PrefStore::SetInt(PrefKeys::rewardedCouter, 0);
     }
-    PrefStore::SetInt(PrefKeys::rewardedCouter, 0);
     OnCasketEmptied.Invoke();
 
     const int extra = Random::Range(-2, 3);

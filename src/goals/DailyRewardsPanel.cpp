@@ -111,6 +111,8 @@ void DailyRewardsPanel::ClaimReward() {
     const int index = loginDayCouter() - 1;
     if (index < 0 || index >= static_cast<int>(bonuses.size())) return;
     claiming_ = true;
+    // The gift and the day it was taken reach the save together.
+    PrefStore::Batch batch;
     DailyRewardContainer* slot = bonuses[index].get();
     const Bonus* bonus = slot ? slot->bonus : nullptr;
     if (bonus) {

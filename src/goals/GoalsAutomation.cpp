@@ -22,6 +22,14 @@ void GoalsAutomation::Register() {
         if (!quests) return CommandResult::Fail("no quest system");
         return CommandResult::Ok({{"result", quests->StartQuest(StringArg(args, "giver"))}});
     });
+    // Pays the active, reached quest as the end of its giver's finishing dialog does.
+    Automation::RegisterCall("QuestSystem.FinishQuest", [](const nlohmann::json&) -> CommandResult {
+        QuestSystem* quests = QuestSystem::Instance;
+        if (!quests) return CommandResult::Fail("no quest system");
+        if (!quests->ActiveQuestReached()) return CommandResult::Fail("no reached quest is active");
+        quests->FinishQuest();
+        return CommandResult::Ok();
+    });
     // Pays a giver's automatic reward ("<giver>_auto"), or, for a giver without one, shows the reward
     // popup of their quest without paying (for looking at the popup).
     Automation::RegisterCall("QuestSystem.ShowReward", [](const nlohmann::json& args) -> CommandResult {

@@ -194,6 +194,8 @@ void QuestSystem::FinishQuest() {
     Quest* quest = activeQuest;
     if (!quest) return;
     AnalyticsManager::SendQuestState(quest->questName, ToString(quest->questType), "finish", "");
+    // The claim, its reward and the closed quest reach the save together.
+    PrefStore::Batch batch;
     quest->Claim();
     GiveReward(*quest, true);
     quest->OnComplete.Remove(this, &QuestSystem::CompleteQuest);
@@ -309,7 +311,11 @@ std::string QuestSystem::ApplyReward(const Quest& quest) {
 
 void QuestSystem::GiveReward(Quest& quest, bool unsub) {
     if (unsub) Unsubscribe(quest);
-    std::string text = ApplyReward(quest);
+    std::string text;
+    {
+        PrefStore::Batch batch;
+        text = ApplyReward(quest);
+    }
     StartRoutine(ShowPopup(unsub, quest.imageReward ? quest.imageReward : quest.image, std::move(text)));
 }
 

@@ -8,6 +8,7 @@
 #include "scenes/DemoScene.h"
 #include "scenes/GoalsUiBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
+#include "scenes/SaveNoticeBuilder.h"
 #include "scenes/ShopUiBuilder.h"
 #include "scenes/StartSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
@@ -33,4 +34,5 @@ void EnsureRunManagers() {
     AdsUiBuilder::Install();
     GoalsUiBuilder::Install();
     ShopUiBuilder::Install();
+    SaveNoticeBuilder::Ensure();
 }

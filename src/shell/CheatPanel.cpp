@@ -20,7 +20,7 @@ bool CheatPanel::DebugRun() {
 }
 
 void CheatPanel::Start() {
-    if (!PrefStore::HasKey(PrefKeys::Exp)) {
+    if (!PlayerLevel::IsInitialised()) {
         PrefStore::SetInt(PrefKeys::Exp, 0);
         PrefStore::SetInt(PrefKeys::Level, 1);
     }

@@ -21,11 +21,17 @@ int PlayerLevel::GetNeededExp(int level) {
     return static_cast<int>(a + b + c - d);
 }
 
+bool PlayerLevel::IsInitialised() {
+    for (const char* key : {PrefKeys::Exp, PrefKeys::Level})
+        if (PrefStore::HasKey(key) || PrefStore::WasUnreadable(key)) return true;
+    return false;
+}
+
 void PlayerLevel::Start() {
     OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
     if (lastClientLeaved) lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
 
-    if (PrefStore::HasKey(PrefKeys::Exp)) {
+    if (IsInitialised()) {
         level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);
     } else {
         PrefStore::SetInt(PrefKeys::Exp, 0);
@@ -45,6 +51,8 @@ void PlayerLevel::ChangeExp(int added) {
 }
 
 void PlayerLevel::LevelUp() {
+    // The spent experience and the new level in one commit.
+    PrefStore::Batch batch;
     exp = 0;
     ChangeExp(0);
     level += 1;

@@ -28,6 +28,9 @@ public:
     // and under, past it the need leaves the int range, and either way every point would level up.
     static int GetNeededExp(int level);
     static constexpr int kMaxLevel = 65;
+    // The store holds a player's level or experience (even a row of them that cannot be read): the
+    // player is initialised, and a lost "Exp" alone does not send them back to level 1.
+    static bool IsInitialised();
 
     void Inspect(nlohmann::json& out) const override;
 

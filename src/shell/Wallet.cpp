@@ -45,6 +45,8 @@ void Wallet::ShowChange(Ref<Text> field, int from, int to) {
 void Wallet::Start() { InitializeResourсes(); }
 
 void Wallet::InitializeResourсes() {
+    // Pending winnings are credited and cleared in one commit.
+    PrefStore::Batch batch;
     if (PrefStore::HasKey(PrefKeys::Coins)) coins = PrefStore::GetInt(PrefKeys::Coins, 0);
     else PrefStore::SetInt(PrefKeys::Coins, 0);
     if (PrefStore::HasKey(PrefKeys::Gems)) gems = PrefStore::GetInt(PrefKeys::Gems, 0);
@@ -114,6 +116,7 @@ void Wallet::SetCurrency(int type, int value) {
 }
 
 void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
+    PrefStore::Batch batch;
     const int n = bonus.Amount();
     auto addStock = [n](const char* key) {
         PrefStore::SetInt(key, Mathf::SaturatingAdd(PrefStore::GetInt(key, 0), n));
@@ -156,6 +159,7 @@ void Wallet::GrantBonus(const Bonus& bonus, bool sendAsMahjongRewars) {
 }
 
 void Wallet::SaveResources() {
+    PrefStore::Batch batch;
     PrefStore::SetInt(PrefKeys::Coins, coins);
     PrefStore::SetInt(PrefKeys::Gems, gems);
     AnalyticsManager::SetProperty("Coins", coins);

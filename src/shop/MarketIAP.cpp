@@ -65,6 +65,9 @@ void MarketIAP::Purchase(InAppShopItem* pack) {
 }
 
 void MarketIAP::Granted(InAppShopItem* pack, const std::string& transaction) {
+    // The grants and the finished transaction in one commit: a run killed midway grants the pack at
+    // the next start, whole and once.
+    PrefStore::Batch batch;
     HandleIAPContent(*pack);
     for (const InAppShopItem* included : pack->includedItems)
         if (included) HandleIAPContent(*included);

@@ -220,6 +220,8 @@ void MarketItemHolder::Buy() {
     }
     const int c = static_cast<int>(item->currencyType);
     if (wallet->GetCurrency(c) >= price) {
+        // The price and the goods reach the save together, or neither does.
+        PrefStore::Batch batch;
         wallet->SetCurrency(c, -price);
         MarketManager::OnPurchase.Invoke(item);
         SetItemParams(item);

@@ -52,6 +52,8 @@ void MarketManager::Start() {
     if (lastClientLeaved) lastClientLeaved->Add(this, &MarketManager::DayFinished);
     OnIAPPurchase.Add(this, &MarketManager::CheckIAPRequest);
     if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
+        // With their marker in one commit: a run killed midway does not register an item twice.
+        PrefStore::Batch batch;
         for (const MarketItemType& tab : marketItemTypes)
             for (const MarketItem* item : tab.marketItems)
                 if (item && item->isPurchased && item->upgradeable) {
@@ -130,6 +132,8 @@ void MarketManager::CheckIAPRequest() {
     // Each grant leaves the queue before it is applied, so a grant that cannot be applied is not
     // met again at every later start.
     for (size_t i = 0; i < queue.size(); ++i) {
+        // Leaving the queue and being applied are one commit: each grant is applied exactly once.
+        PrefStore::Batch batch;
         PrefStore::SetString(PrefKeys::IAPRequestMarketItem, Join(queue, i + 1, kQueueSeparator));
         MarketItem* item = MarketItem::Find(queue[i]);
         if (!item) continue;

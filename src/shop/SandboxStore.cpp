@@ -73,6 +73,7 @@ void SandboxStore::Buy(const std::string& productId, Answer answer) {
 void SandboxStore::Answered(const std::string& productId, Result result, const Answer& answer) {
     std::string transaction;
     if (result == Result::Success) {
+        PrefStore::Batch batch;
         const int seq = PrefStore::GetInt(PrefKeys::StoreTransactionSeq, 0) + 1;
         PrefStore::SetInt(PrefKeys::StoreTransactionSeq, seq);
         transaction = "sandbox-" + std::to_string(seq);

@@ -1,5 +1,7 @@
+#include "support/FaultyDisk.h"
 #include "support/TempFolder.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
@@ -9,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 using namespace std::string_literals;
@@ -289,5 +293,282 @@ TEST_F(PrefStoreTest, AnUnwritableDataFolderKeepsTheStoreInMemory) {
     EXPECT_GE(Log::CountContaining("kept in memory"), 1);
     PrefStore::SetInt("Coins", 12);
     EXPECT_EQ(PrefStore::GetInt("Coins"), 12);
+}
+
+// What the file itself holds for `key`, read through a connection of its own (past any faulty disk).
+std::optional<std::string> InFile(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT coalesce(sval, ival, fval) FROM prefs WHERE key = ?1", -1, &select,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(select) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Frame(1.f / 60);
+}
+
+using Status = PrefStore::SaveStatus;
+
+TEST_F(PrefStoreTest, AWriteTheDiskRefusesStaysPendingUntilItLands) {
+    enum class Landing { Frames, Sync, Close };
+    struct Case {
+        const char* name;
+        FaultyDisk::Fault fault;
+        Status status;
+        Landing landing;
+    };
+    const Case cases[] = {
+        {"full disk, next frames", FaultyDisk::Fault::Full, Status::StorageFull, Landing::Frames},
+        {"full disk, sync", FaultyDisk::Fault::Full, Status::StorageFull, Landing::Sync},
+        {"full disk, close", FaultyDisk::Fault::Full, Status::StorageFull, Landing::Close},
+        {"I/O error, next frames", FaultyDisk::Fault::WriteError, Status::WriteError, Landing::Frames},
+        {"I/O error, close", FaultyDisk::Fault::WriteError, Status::WriteError, Landing::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "prefs.sqlite";
+        FaultyDisk disk;
+        ASSERT_TRUE(PrefStore::Open(path));
+        PrefStore::SetInt("Coins", 1);
+        PrefStore::SetInt("Day", 4);
+        EXPECT_EQ(PrefStore::SaveState(), Status::Saved);
+
+        disk.Set(c.fault);
+        PrefStore::SetInt("Coins", 2);
+        PrefStore::SetString("Cups", "CatsCup");
+        PrefStore::DeleteKey("Day");
+        EXPECT_EQ(PrefStore::SaveState(), c.status);
+        EXPECT_TRUE(PrefStore::IsFailing());
+        EXPECT_EQ(PrefStore::PendingWrites(), 3u);
+        EXPECT_EQ(PrefStore::GetInt("Coins"), 2) << "reads see the write at once";
+        RunFrames(120);
+        EXPECT_EQ(PrefStore::SaveState(), c.status) << "retries fail while the disk does";
+        EXPECT_EQ(InFile(path, "Coins"), "1");
+
+        disk.Set(FaultyDisk::Fault::None);
+        switch (c.landing) {
+            case Landing::Frames: RunFrames(40); break;
+            case Landing::Sync: PrefStore::Sync(); break;
+            case Landing::Close: PrefStore::Close(); break;
+        }
+        if (c.landing != Landing::Close) {
+            EXPECT_EQ(PrefStore::SaveState(), Status::Saved);
+            EXPECT_EQ(PrefStore::PendingWrites(), 0u);
+        }
+        EXPECT_EQ(InFile(path, "Coins"), "2");
+        EXPECT_EQ(InFile(path, "Cups"), "CatsCup");
+        EXPECT_EQ(InFile(path, "Day"), std::nullopt);
+        PrefStore::Close();
+    }
+}
+
+TEST_F(PrefStoreTest, AWriteToALockedFileDoesNotWaitAndLandsOnceTheLockGoes) {
+    const std::string path = DatabasePath();
+    ASSERT_TRUE(PrefStore::Open(path));
+    PrefStore::SetInt("Coins", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    for (int n = 2; n <= 40; ++n) PrefStore::SetInt("Coins", n);
+    PrefStore::SetInt("Level", 3);
+    EXPECT_EQ(PrefStore::SaveState(), Status::Locked);
+    EXPECT_EQ(PrefStore::PendingWrites(), 2u);
+    RunFrames(60);
+    EXPECT_EQ(PrefStore::SaveState(), Status::Locked);
+    EXPECT_EQ(PrefStore::GetInt("Coins"), 40);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    RunFrames(40);
+    EXPECT_EQ(PrefStore::SaveState(), Status::Saved);
+    EXPECT_EQ(InFile(path, "Coins"), "40");
+    EXPECT_EQ(InFile(path, "Level"), "3");
+}
+
+// A save on a medium that takes no writes (a read-only mount, a full disk at start) is played with,
+// not replaced by an empty one, and the file is left as it was.
+TEST_F(PrefStoreTest, ASaveThatCannotBeWrittenIsOpenedForReading) {
+    struct Case {
+        const char* name;
+        FaultyDisk::Fault fault;
+        Status status;
+    };
+    const Case cases[] = {
+        {"read-only medium", FaultyDisk::Fault::ReadOnly, Status::ReadOnly},
+        {"full disk", FaultyDisk::Fault::Full, Status::StorageFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "prefs.sqlite";
+        FaultyDisk disk;
+        ASSERT_TRUE(PrefStore::Open(path));
+        PrefStore::SetInt("Day", 9);
+        PrefStore::SetInt("Level", 12);
+        PrefStore::SetString("Cups", "CatsCup");
+        PrefStore::Close();
+
+        disk.Set(c.fault);
+        EXPECT_FALSE(PrefStore::Open(path));
+        EXPECT_EQ(PrefStore::SaveState(), c.status);
+        EXPECT_EQ(PrefStore::GetInt("Day"), 9);
+        EXPECT_EQ(PrefStore::GetInt("Level"), 12);
+        EXPECT_EQ(PrefStore::GetString("Cups"), "CatsCup");
+        PrefStore::SetInt("Day", 10);
+        EXPECT_EQ(PrefStore::GetInt("Day"), 10) << "changes are kept in memory";
+        RunFrames(100);
+        PrefStore::Close();
+        disk.Set(FaultyDisk::Fault::None);
+        EXPECT_EQ(InFile(path, "Day"), "9");
+        EXPECT_EQ(InFile(path, "Level"), "12");
+    }
+}
+
+TEST_F(PrefStoreTest, ChangesMadeWhileTheDiskWasFullAtStartLandWhenSpaceReturns) {
+    const std::string path = DatabasePath();
+    FaultyDisk disk;
+    ASSERT_TRUE(PrefStore::Open(path));
+    PrefStore::SetInt("Day", 9);
+    PrefStore::SetInt("Gems", 3);
+    PrefStore::Close();
+
+    disk.Set(FaultyDisk::Fault::Full);
+    EXPECT_FALSE(PrefStore::Open(path));
+    PrefStore::SetInt("Day", 10);
+    PrefStore::DeleteKey("Gems");
+    RunFrames(60);
+    EXPECT_EQ(PrefStore::SaveState(), Status::StorageFull);
+
+    disk.Set(FaultyDisk::Fault::None);
+    RunFrames(40);
+    EXPECT_EQ(PrefStore::SaveState(), Status::Saved);
+    EXPECT_TRUE(PrefStore::IsOpen());
+    EXPECT_EQ(InFile(path, "Day"), "10");
+    EXPECT_EQ(InFile(path, "Gems"), std::nullopt);
+}
+
+TEST_F(PrefStoreTest, ASaveThatCannotBeReadIsNeverWrittenOver) {
+    const std::string path = DatabasePath();
+    FaultyDisk disk;
+    ASSERT_TRUE(PrefStore::Open(path));
+    PrefStore::SetInt("Day", 9);
+    PrefStore::Close();
+
+    disk.Set(FaultyDisk::Fault::Unreadable);
+    EXPECT_FALSE(PrefStore::Open(path));
+    EXPECT_EQ(PrefStore::SaveState(), Status::ReadOnly);
+    EXPECT_FALSE(PrefStore::HasKey("Day"));
+    disk.Set(FaultyDisk::Fault::None);
+    // What a start screen does for a store without "Day": a new player's wipe.
+    PrefStore::DeleteAll();
+    PrefStore::SetInt("Coins", 0);
+    RunFrames(100);
+    PrefStore::Close();
+    EXPECT_EQ(InFile(path, "Day"), "9");
+    EXPECT_EQ(InFile(path, "Coins"), std::nullopt);
+}
+
+TEST_F(PrefStoreTest, ABatchReachesTheFileInOneCommitWhenTheOutermostScopeEnds) {
+    const std::string path = DatabasePath();
+    ASSERT_TRUE(PrefStore::Open(path));
+    PrefStore::SetInt("Coins", 100);
+    {
+        PrefStore::Batch outer;
+        PrefStore::SetInt("Coins", 40);
+        {
+            PrefStore::Batch inner;
+            PrefStore::SetInt("Stove_purchased", 1);
+            PrefStore::DeleteKey("Coins");
+            PrefStore::SetInt("Coins", 60);
+        }
+        EXPECT_EQ(PrefStore::GetInt("Coins"), 60) << "reads see a batch's writes at once";
+        EXPECT_EQ(InFile(path, "Coins"), "100") << "an inner scope commits nothing";
+        EXPECT_EQ(InFile(path, "Stove_purchased"), std::nullopt);
+        RunFrames(3);
+        EXPECT_EQ(InFile(path, "Coins"), "100") << "nor does a frame end inside a batch";
+    }
+    EXPECT_EQ(InFile(path, "Coins"), "60");
+    EXPECT_EQ(InFile(path, "Stove_purchased"), "1");
+    EXPECT_EQ(PrefStore::PendingWrites(), 0u);
+
+    // A batch with a wipe in it: the rows written after the wipe stay.
+    {
+        PrefStore::Batch batch;
+        PrefStore::DeleteAll();
+        PrefStore::SetInt("Day", 2);
+    }
+    EXPECT_EQ(InFile(path, "Coins"), std::nullopt);
+    EXPECT_EQ(InFile(path, "Day"), "2");
+}
+
+int writesBeforeKill = 0;
+void KillAtTheChosenWrite() {
+    if (--writesBeforeKill == 0) ::kill(::getpid(), SIGKILL);
+}
+
+TEST_F(PrefStoreTest, AKilledRunKeepsAllOfABatchOrNoneOfIt) {
+    // Each round pays 10 coins for one item, as a market purchase does: the pair must never split,
+    // wherever among its writes the run dies.
+    constexpr int kRounds = 20;
+    constexpr int kWritesPerRound = 3;
+    for (int kill = 1; kill <= kWritesPerRound; ++kill) {
+        SCOPED_TRACE("killed after write " + std::to_string(kill) + " of a round");
+        TempFolder folder;
+        const std::string path = folder / "prefs.sqlite";
+        auto reported = KillMidway(
+            [&](const auto& report) {
+                if (!PrefStore::Open(path)) _exit(2);
+                PrefStore::SetInt("Coins", 1000);
+                writesBeforeKill = kRounds * kWritesPerRound + kill;
+                PrefStore::SetAfterWriteHook(&KillAtTheChosenWrite);
+                for (int n = 0;; ++n) {
+                    {
+                        PrefStore::Batch batch;
+                        PrefStore::SetInt("Coins", PrefStore::GetInt("Coins") - 10);
+                        PrefStore::SetInt("Item" + std::to_string(n) + "_purchased", 1);
+                        PrefStore::SetInt("Bought", n + 1);
+                    }
+                    report(n);
+                }
+            },
+            1000);
+        ASSERT_EQ(reported.size(), static_cast<size_t>(kRounds));
+
+        ASSERT_TRUE(PrefStore::Open(path));
+        EXPECT_EQ(PrefStore::GetInt("Bought"), kRounds);
+        EXPECT_EQ(PrefStore::GetInt("Coins"), 1000 - 10 * kRounds);
+        EXPECT_FALSE(PrefStore::HasKey("Item" + std::to_string(kRounds) + "_purchased"));
+        PrefStore::Close();
+    }
+}
+
+TEST_F(PrefStoreTest, ABatchWhileTheDiskIsFullLandsWhole) {
+    const std::string path = DatabasePath();
+    FaultyDisk disk;
+    ASSERT_TRUE(PrefStore::Open(path));
+    PrefStore::SetInt("Coins", 100);
+    disk.Set(FaultyDisk::Fault::Full);
+    {
+        PrefStore::Batch batch;
+        PrefStore::SetInt("Coins", 90);
+        PrefStore::SetInt("Stove_purchased", 1);
+    }
+    EXPECT_EQ(PrefStore::SaveState(), Status::StorageFull);
+    disk.Set(FaultyDisk::Fault::None);
+    RunFrames(40);
+    EXPECT_EQ(InFile(path, "Coins"), "90");
+    EXPECT_EQ(InFile(path, "Stove_purchased"), "1");
 }
 }  // namespace

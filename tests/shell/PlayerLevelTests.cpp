@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <limits>
 
 #include "ShellScene.h"
@@ -74,6 +76,51 @@ TEST_F(LevelScene, CheatPanelRaisesTheStoredLevelAtTheNeed) {
     CheatPanel::AddGems(-2);
     EXPECT_EQ(PrefStore::GetInt("Coins"), 30);
     EXPECT_EQ(PrefStore::GetInt("Gems"), -2);
+}
+
+// A save that lost only its "Exp" row (damaged, or never written) is a player's, not a new one.
+TEST_F(LevelScene, APlayerWhoseExperienceIsUnreadableOrMissingKeepsTheirLevel) {
+    struct Case {
+        const char* name;
+        const char* tamper;  // done to the closed file of a level-7 player with 5 points
+        bool cheatPanel;     // the debugging panel starts first
+        int level, exp;
+    };
+    const Case cases[] = {
+        {"whole save", nullptr, false, 7, 5},
+        {"unreadable Exp", "UPDATE prefs SET kind = 7 WHERE key = 'Exp'", false, 7, 0},
+        {"Exp beyond 32 bits", "UPDATE prefs SET ival = 4294967296 WHERE key = 'Exp'", false, 7, 0},
+        {"no Exp", "DELETE FROM prefs WHERE key = 'Exp'", false, 7, 0},
+        {"no Exp, cheat panel first", "DELETE FROM prefs WHERE key = 'Exp'", true, 7, 0},
+        {"new player", "DELETE FROM prefs", false, 1, 0},
+    };
+    const std::string path = folder / "prefs.sqlite";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PrefStore::Open(path));
+        PrefStore::DeleteAll();
+        PrefStore::SetInt("Level", 7);
+        PrefStore::SetInt("Exp", 5);
+        PrefStore::Close();
+        if (c.tamper) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.tamper, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        ASSERT_TRUE(PrefStore::Open(path));
+        if (c.cheatPanel) {
+            GameObject::Create("CheatPanel")->AddComponent<CheatPanel>();
+            Step();
+        }
+        PlayerLevel* p = Make();
+        EXPECT_EQ(p->level, c.level);
+        EXPECT_EQ(p->exp, c.exp);
+        EXPECT_EQ(PrefStore::GetInt("Level", 0), c.level);
+        EXPECT_EQ(PrefStore::GetInt("Exp", -1), c.exp) << "the experience row is whole again";
+        Engine::Reset();
+        PrefStore::Close();
+    }
 }
 
 TEST(PlayerLevelNeeds, EveryLevelAStoreCanHoldNeedsAtLeastOnePoint) {

@@ -38,8 +38,9 @@ STATS = {"scenes": {}, "cleared": 0, "keys": 0, "store": 0, "clock": 0}
 
 
 class Game:
-    def __init__(self, binary, seed, data):
-        self.log_path = os.path.join(data, "stderr.log")
+    def __init__(self, binary, seed, data, log_dir=None):
+        # The log sits in the data folder unless told otherwise (a read-only folder takes no files).
+        self.log_path = os.path.join(log_dir or data, "stderr.log")
         self.log = open(self.log_path, "w+")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")

@@ -1,6 +1,8 @@
 #include "engine/automation/Automation.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <istream>
@@ -443,7 +445,30 @@ CommandResult Automation::Key(const json& a) {
     return json{{"key", name}};
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+long writesBeforeKill = 0;
+void KillAtTheChosenWrite() {
+    if (--writesBeforeKill == 0) ::kill(::getpid(), SIGKILL);
+}
+}  // namespace
+#endif
+
 CommandResult Automation::Prefs(std::string_view op, const json& a) {
+    if (op == "status") {
+        return json{{"status", PrefStore::StatusName(PrefStore::SaveState())},
+                    {"pending", PrefStore::PendingWrites()},
+                    {"open", PrefStore::IsOpen()}};
+    }
+    if (op == "killAfter") {
+#ifdef __EMSCRIPTEN__
+        return CommandResult::Fail("prefs.killAfter is not available in this build");
+#else
+        writesBeforeKill = static_cast<long>(IntegerArg(a, "writes", 0, 1'000'000));
+        PrefStore::SetAfterWriteHook(writesBeforeKill > 0 ? &KillAtTheChosenWrite : nullptr);
+        return CommandResult::Ok();
+#endif
+    }
     if (op == "get") {
         std::string key = StringArg(a, "key");
         auto e = PrefStore::Find(key);

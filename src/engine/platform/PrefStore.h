@@ -7,9 +7,17 @@
 // The persistent key/value store of saved progress: 32-bit ints, 32-bit floats and strings by
 // case-sensitive key. Reads come from an in-memory mirror; each write updates the mirror and is
 // committed to SQLite before it returns, so a killed process keeps every write that returned.
-// Main thread only. Before Open (and when the data folder cannot be written) it works in memory.
+// Main thread only. Before Open it works in memory.
+//
+// A write the file refuses (a full disk, another process holding the file, a read-only medium, an
+// I/O error) stays in the mirror and pending; pending writes are retried at frame ends (a frame hook
+// installed by Open), at Sync and at Close, and never make a frame wait for the file. SaveState
+// tells why saves are not landing.
 class PrefStore {
 public:
+    // Saved: every write so far is in the file (or nothing asks for a file: before Open).
+    enum class SaveStatus { Saved, StorageFull, Locked, ReadOnly, WriteError };
+
     enum class Kind { Int = 0, Float = 1, String = 2 };
     struct Entry {
         std::string key;
@@ -21,14 +29,37 @@ public:
 
     // Opens (or creates) the database file; an empty path means "prefs.sqlite" in the persistent
     // data folder. Discards what the in-memory store held. A damaged file is moved aside to
-    // "<file>.damaged-<timestamp>" and a fresh store starts. Returns true when writes persist.
+    // "<file>.damaged-<timestamp>" and a fresh store starts. A file that can be read but not written
+    // (a read-only or full medium) is read, and changes stay in memory until the file takes them; a
+    // file that cannot be read at all is never written over. Returns true when writes persist.
     static bool Open(const std::string& path = {});
-    // Closes the file (checkpointing it) and returns to an empty in-memory store.
+    // Tries pending writes a last time, closes the file (checkpointing it) and returns to an empty
+    // in-memory store.
     static void Close();
     static bool IsOpen();
-    // Makes every write so far durable against power loss as well; the frame loop calls it when
-    // the app goes to the background.
+    // Tries pending writes now and makes every write so far durable against power loss as well; the
+    // frame loop calls it when the app goes to the background.
     static void Sync();
+    // Frame end: retries pending writes when their turn has come (after a failure, every frame at
+    // first, then less often). Open installs it as an engine frame hook.
+    static void Update();
+
+    // Why writes are not reaching the file; cheap enough to read every frame.
+    static SaveStatus SaveState();
+    static bool IsFailing() { return SaveState() != SaveStatus::Saved; }
+    // Keys written or deleted since the file last took the writes.
+    static size_t PendingWrites();
+    static const char* StatusName(SaveStatus status);  // "saved", "full", "locked", "read-only", "error"
+
+    // Writes inside a batch take effect for reads at once and reach the file in one transaction when
+    // the outermost batch ends, so a run killed in between keeps all of them or none. Batches nest.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0);
@@ -56,4 +87,8 @@ public:
     static std::optional<Entry> Find(std::string_view key);
     static std::vector<Entry> Dump();
     static const char* KindName(Kind kind);  // "int", "float", "string"
+
+    // For fault tests (the driver's kill at a chosen write): runs after every write or delete has been
+    // applied, and committed unless a batch is open. Null removes it.
+    static void SetAfterWriteHook(void (*hook)());
 };
