@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-comfortaa fonts-quicksand
-  xvfb xauth ccache clang strace
+  xvfb xauth ccache clang strace clang-format-14 clang-tidy-14
 )
 
 missing=()

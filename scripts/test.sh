@@ -9,6 +9,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
 
+# clang-tidy over the sources changed since the merge-base with origin/main, or every source when there is
+# none (TILECAFE_SKIP_TIDY=1 leaves it out): the whole tree is some ten minutes of CPU a core on two cores.
+if [ "${TILECAFE_SKIP_TIDY:-0}" != "1" ]; then
+  "$here/scripts/tidy.sh" --changed
+fi
+
 # The same tree with Clang and warnings as errors (what GCC accepts and Clang refuses stops here too).
 if [ "${TILECAFE_SKIP_CLANG:-0}" != "1" ]; then
   "$here/scripts/clang-build.sh"
