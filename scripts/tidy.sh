@@ -15,7 +15,7 @@ build="$here/build-tidy"
 for tool in clang-tidy-14 run-clang-tidy-14 clang++; do
   command -v "$tool" >/dev/null || { echo "tidy: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$here" --preset tidy >/dev/null
 
 # The sources of src/ and tools/ touched since the merge-base, as path regexes for run-clang-tidy;
 # prints nothing when every source should be checked, "none" when no source changed.
