@@ -5,5 +5,5 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 command -v clang++ >/dev/null || { echo "clang-build: clang++ is missing (apt-get install clang)" >&2; exit 2; }
-CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-clang" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILECAFE_WERROR=ON >/dev/null
+cmake -S "$here" --preset clang >/dev/null
 cmake --build "$here/build-clang" -j"${JOBS:-$(nproc)}"

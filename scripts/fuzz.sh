@@ -26,12 +26,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_targets() {
-  # Clang 14's function-type check cannot be emitted for a static coroutine (the assembler stops with
-  # "Cannot represent a difference across sections"), so it is left out.
-  local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTILECAFE_FUZZ=ON -DTILECAFE_TESTS=OFF -DTILECAFE_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  # The compiler and flags are the fuzz preset's. Clang 14's function-type check (-fsanitize=function)
+  # cannot be emitted for a static coroutine (the assembler stops with "Cannot represent a difference
+  # across sections"), so the preset leaves it out.
+  cmake -S "$here" --preset fuzz -B "$build" >/dev/null
   if ! cmake --build "$build" -j"${TILECAFE_FUZZ_JOBS:-4}" --target "${targets[@]}" >"$build/build.log" 2>&1; then
     grep -E "error|FAILED" "$build/build.log" >&2 || tail -20 "$build/build.log" >&2
     exit 1

@@ -3,11 +3,18 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-test"
-"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTILECAFE_SANITIZE=ON -DTILECAFE_WERROR=ON
+"$here/scripts/setup.sh" --preset test
+# The test preset sets these for ctest; the browser test below runs this build's game too.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+(cd "$here" && ctest --preset test -j"$(nproc)" "$@")
+
+# clang-tidy over the sources changed since the merge-base with origin/main, or every source when there is
+# none (TILECAFE_SKIP_TIDY=1 leaves it out): the whole tree takes nine to ten minutes on two cores.
+if [ "${TILECAFE_SKIP_TIDY:-0}" != "1" ]; then
+  "$here/scripts/tidy.sh" --changed
+fi
 
 # The same tree with Clang and warnings as errors (what GCC accepts and Clang refuses stops here too).
 if [ "${TILECAFE_SKIP_CLANG:-0}" != "1" ]; then

@@ -146,8 +146,7 @@ case "${1:-build}" in
   deps) install_tools; deps ;;
   build)
     install_tools; deps
-    emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILECAFE_WEB_PREFIX="$prefix" \
-      -DTILECAFE_TESTS=OFF -DTILECAFE_BENCH=OFF >/dev/null
+    emcmake cmake -S "$here" --preset web -DTILECAFE_WEB_PREFIX="$prefix" >/dev/null
     cmake --build "$build" -j"$jobs"
     echo "web: built $build/site (scripts/web.sh serve to play it)" >&2
     ;;

@@ -47,9 +47,7 @@ void CasketRoulette::Awake() {
     if (!portraitParent) return;
     for (int i = 0; i < portraitParent->transform.childCount(); ++i) {
         Transform* holder = portraitParent->transform.GetChild(i);
-        Transform* frame = holder->childCount() > 1 ? holder->GetChild(1) : nullptr;
-        Transform* picture = frame && frame->childCount() > 0 ? frame->GetChild(0) : nullptr;
-        portraits.push_back(picture ? picture->gameObject.GetComponent<Image>() : nullptr);
+        portraits.push_back(SlotPicture(*holder));
         portraitTexts.push_back(holder->gameObject.GetComponentInChildren<Text>(true));
     }
 }
@@ -161,22 +159,10 @@ Routine CasketRoulette::Prize() {
 }
 
 void CasketRoulette::Inspect(nlohmann::json& out) const {
-    out["rotatingPoint"] = UiInspect::PathOf(rotatingPoint.get());
-    out["upDownPointer"] = UiInspect::PathOf(upDownPointer.get());
-    out["portraitParent"] = UiInspect::PathOf(portraitParent.get());
-    nlohmann::json faces = nlohmann::json::array();
-    for (const auto& p : portraits) faces.push_back(p && p->sprite ? nlohmann::json(p->sprite->name) : nullptr);
-    out["portraits"] = faces;
+    PrizeWheel::Inspect(out);
     nlohmann::json amounts = nlohmann::json::array();
     for (const auto& t : portraitTexts) amounts.push_back(t ? nlohmann::json(t->text) : nullptr);
     out["portraitTexts"] = amounts;
-    nlohmann::json curve = nlohmann::json::array();
-    for (const auto& k : animationCurve) curve.push_back({k.time, k.value});
-    out["animationCurve"] = curve;
-    out["speedMod"] = speedMod;
-    out["spinNum"] = spinNum;
-    out["winner"] = winner;
-    out["buttonBack"] = UiInspect::PathOf(buttonBack.get());
     nlohmann::json prizes = nlohmann::json::array();
     for (const Bonus* b : bonuses) prizes.push_back(b ? nlohmann::json(b->bonusName) : nullptr);
     out["bonuses"] = prizes;
@@ -186,6 +172,4 @@ void CasketRoulette::Inspect(nlohmann::json& out) const {
     out["animateText"] = UiInspect::PathOf(animateText.get());
     out["particles"] = UiInspect::PathOf(particles.get());
     out["winnerId"] = winnerId ? nlohmann::json(winnerId->bonusName) : nullptr;
-    out["spinning"] = spinning_;
-    out["angle"] = rotatingPoint ? rotatingPoint->transform.localEulerAngles.z : 0.f;
 }

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "goals/WheelSpin.h"
+#include "goals/PrizeWheel.h"
 
 class Bonus;
 class GameObject;
@@ -15,21 +15,11 @@ class Text;
 
 // The casket's gift wheel: eight slots of coin, gem and booster prizes; once the reward casket is
 // full it spins on a tap, empties the casket and pays the slot it stops on.
-class CasketRoulette : public Component {
+class CasketRoulette : public PrizeWheel {
     TC_COMPONENT(CasketRoulette)
 public:
-    Ref<GameObject> rotatingPoint;
-    Ref<GameObject> upDownPointer;
-    Ref<GameObject> portraitParent;
-    std::vector<Ref<Image>> portraits;
     // Each slot's amount: the first text in its holder.
     std::vector<Ref<Text>> portraitTexts;
-    WheelSpin::Curve animationCurve;
-    float speedMod = 0.1f;
-    int spinNum = 56;
-    float maxSpinDuration = 9;
-    int winner = 0;
-    Ref<GameObject> buttonBack;
 
     std::vector<const Bonus*> bonuses;
     Ref<GameObject> buttonSpin;
@@ -50,7 +40,6 @@ public:
     void StartSpin();
     bool FillPortraits();
 
-    bool spinning() const { return spinning_; }
     // A bonus's value as the slot and the prize text show it: "50", "2.5".
     static std::string ValueText(float value);
     // What the prize display says: "<value> <bonusName> gained!".
@@ -65,5 +54,4 @@ protected:
 private:
     Routine Spin();
     Routine Prize();
-    bool spinning_ = false;
 };

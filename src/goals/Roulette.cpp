@@ -51,16 +51,10 @@ GameObject* Roulette::panel() const {
 }
 
 void Roulette::Awake() {
-    // Each slot holder's second child's first child is its picture.
     portraits.clear();
     if (!portraitParent) return;
-    for (int i = 0; i < portraitParent->transform.childCount(); ++i) {
-        Transform* holder = portraitParent->transform.GetChild(i);
-        Transform* frame = holder->childCount() > 1 ? holder->GetChild(1) : nullptr;
-        Transform* picture = frame && frame->childCount() > 0 ? frame->GetChild(0) : nullptr;
-        Image* image = picture ? picture->gameObject.GetComponent<Image>() : nullptr;
-        portraits.push_back(image);
-    }
+    for (int i = 0; i < portraitParent->transform.childCount(); ++i)
+        portraits.push_back(SlotPicture(*portraitParent->transform.GetChild(i)));
 }
 
 void Roulette::Start() {
@@ -195,19 +189,7 @@ Routine Roulette::Prize() {
 }
 
 void Roulette::Inspect(nlohmann::json& out) const {
-    out["rotatingPoint"] = UiInspect::PathOf(rotatingPoint.get());
-    out["upDownPointer"] = UiInspect::PathOf(upDownPointer.get());
-    out["portraitParent"] = UiInspect::PathOf(portraitParent.get());
-    nlohmann::json faces = nlohmann::json::array();
-    for (const auto& p : portraits) faces.push_back(p && p->sprite ? nlohmann::json(p->sprite->name) : nullptr);
-    out["portraits"] = faces;
-    nlohmann::json curve = nlohmann::json::array();
-    for (const auto& k : animationCurve) curve.push_back({k.time, k.value});
-    out["animationCurve"] = curve;
-    out["speedMod"] = speedMod;
-    out["spinNum"] = spinNum;
-    out["winner"] = winner;
-    out["buttonBack"] = UiInspect::PathOf(buttonBack.get());
+    PrizeWheel::Inspect(out);
     out["rouletteActivator"] = UiInspect::PathOf(rouletteActivator.get());
     out["rouletteBlockedPan"] = UiInspect::PathOf(rouletteBlockedPan.get());
     out["clientsPanel"] = UiInspect::PathOf(clientsPanel.get());
@@ -215,6 +197,4 @@ void Roulette::Inspect(nlohmann::json& out) const {
     out["rewardButton"] = UiInspect::PathOf(rewardButton.get());
     out["winnerId"] = winnerId;
     out["winnerName"] = winnerName;
-    out["spinning"] = spinning_;
-    out["angle"] = rotatingPoint ? rotatingPoint->transform.localEulerAngles.z : 0.f;
 }

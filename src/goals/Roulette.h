@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "goals/WheelSpin.h"
+#include "goals/PrizeWheel.h"
 
 class Button;
 class CanvasGroup;
@@ -19,20 +19,9 @@ struct Sprite;
 // The affection wheel of the townsfolk album: eight slots of townsfolk who can still grow fonder;
 // after a watched rewarded video it spins, and the townsperson it stops on gets just enough affection
 // for their next heart. Lives on an object whose parent is the wheel's panel (with a fade group).
-class Roulette : public Component {
+class Roulette : public PrizeWheel {
     TC_COMPONENT(Roulette)
 public:
-    Ref<GameObject> rotatingPoint;
-    Ref<GameObject> upDownPointer;
-    Ref<GameObject> portraitParent;
-    std::vector<Ref<Image>> portraits;
-    WheelSpin::Curve animationCurve;
-    float speedMod = 0.1f;
-    int spinNum = 56;
-    float maxSpinDuration = 9;
-    int winner = 0;
-    Ref<GameObject> buttonBack;
-
     Ref<CanvasGroup> rouletteActivator;
     Ref<CanvasGroup> rouletteBlockedPan;
     Ref<ClientsPanel> clientsPanel;
@@ -53,7 +42,6 @@ public:
     void StartSpin();
     bool FillPortraits();
 
-    bool spinning() const { return spinning_; }
     GameObject* panel() const;
 
     void Inspect(nlohmann::json& out) const override;
@@ -67,5 +55,4 @@ private:
     Routine Prize();
     void SetControl(bool canSpin);
     void Tick();
-    bool spinning_ = false;
 };

@@ -789,8 +789,9 @@ void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>&
 }
 
 CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Client*(GameObject& spot)>& given) {
-    const std::function<Client*(GameObject& spot)> makeClient =
-        given ? given : [](GameObject& spot) { return spot.AddComponent<Client>(); };
+    const std::function<Client*(GameObject & spot)> makeClient = given ? given : [](GameObject& spot) {
+        return spot.AddComponent<Client>();
+    };
     LoadArt();
     EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();

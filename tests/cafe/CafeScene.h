@@ -25,6 +25,7 @@
 #include "shell/Wallet.h"
 #include "support/EngineReset.h"
 #include "support/SceneHelpers.h"
+#include "support/ShippedContent.h"
 #include "support/TempFolder.h"
 #include "townsfolk/ClientsPanel.h"
 
@@ -32,15 +33,7 @@
 class CafeScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetQuiet(true);
-        Log::ClearHistory();
-        Tweens::Install();
-        Files::SetPersistentPath(folder.path);
-        Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
-        Content::ClearCache();
-        if (!Sprites::loaded()) Sprites::Load(TILECAFE_SOURCE_CONTENT);
-        PrefStore::Close();
-        PrefStore::DeleteAll();
+        UseShippedContent(folder.path, TILECAFE_SOURCE_CONTENT);
         Random::InitState(7);
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("Day", 2);

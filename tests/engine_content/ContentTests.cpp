@@ -89,8 +89,8 @@ TEST(JsonNumberTest, WholeNumbersClampInsteadOfOverflowing) {
     const struct {
         const char* key;
         int expected;
-    } cases[] = {{"a", 7}, {"b", INT_MAX}, {"c", INT_MIN}, {"d", INT_MAX}, {"e", INT_MAX}, {"f", -1}, {"g", 3},
-                 {"missing", -1}};
+    } cases[] = {{"a", 7},       {"b", INT_MAX}, {"c", INT_MIN}, {"d", INT_MAX},
+                 {"e", INT_MAX}, {"f", -1},      {"g", 3},       {"missing", -1}};
     for (const auto& c : cases) EXPECT_EQ(JsonNumber::Int(doc, c.key, -1), c.expected) << c.key;
     EXPECT_EQ(JsonNumber::IntList(doc, "list"), (std::vector<int>{1, INT_MAX, -5}));
     EXPECT_EQ(JsonNumber::Int(nlohmann::json::array(), "a", 4), 4);

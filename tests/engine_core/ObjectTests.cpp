@@ -163,3 +163,60 @@ TEST_F(Objects, WhatADyingObjectCreatesGoesWithItAndLeavesNoRoutineBehind) {
         EXPECT_NE(GameObject::Find("Fresh"), nullptr);
     }
 }
+
+namespace {
+std::vector<int> updated;
+// Notes its number at every Update.
+struct Numbered : Component {
+    TC_COMPONENT(Numbered)
+    int number = 0;
+    void Update() override { updated.push_back(number); }
+};
+Numbered* AddNumbered(int number) {
+    auto* n = GameObject::Create("N" + std::to_string(number))->AddComponent<Numbered>();
+    n->number = number;
+    return n;
+}
+std::vector<int> OneFrame() {
+    updated.clear();
+    Engine::Frame(0.016f);
+    return updated;
+}
+}  // namespace
+
+// The frame loop's lists drop destroyed components in place and close the gaps at the frame's end:
+// whatever is taken out, and however often, the rest keep updating once a frame in the order they woke,
+// and a component gone before its build scope closed never wakes.
+TEST_F(Objects, UpdatesKeepWakingOrderAcrossDestroysAndCompaction) {
+    std::vector<Numbered*> n;
+    for (int i = 0; i < 10; ++i) n.push_back(AddNumbered(i));
+    EXPECT_EQ(OneFrame(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    Destroy(&n[2]->gameObject);
+    Destroy(n[5]);
+    EXPECT_EQ(OneFrame(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(OneFrame(), (std::vector<int>{0, 1, 3, 4, 6, 7, 8, 9}));
+    // After the gaps closed: the first and the last, and a newcomer that starts and updates this frame.
+    Destroy(&n[0]->gameObject);
+    Destroy(&n[9]->gameObject);
+    AddNumbered(10);
+    EXPECT_EQ(OneFrame(), (std::vector<int>{0, 1, 3, 4, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(OneFrame(), (std::vector<int>{1, 3, 4, 6, 7, 8, 10}));
+    EXPECT_EQ(Engine::LiveComponentCount(), 7);
+
+    calls.clear();
+    {
+        Engine::BuildScope scope;
+        GameObject* gone = GameObject::Create("gone");
+        gone->AddComponent<Life>();
+        AddNumbered(11);
+        Destroy(gone);
+        EXPECT_EQ(OneFrame(), (std::vector<int>{1, 3, 4, 6, 7, 8, 10}));
+        AddNumbered(12);
+    }
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_EQ(OneFrame(), (std::vector<int>{1, 3, 4, 6, 7, 8, 10, 11, 12}));
+
+    SceneManager::UnloadAll();
+    EXPECT_EQ(Engine::LiveComponentCount(), 0);
+    EXPECT_TRUE(OneFrame().empty());
+}

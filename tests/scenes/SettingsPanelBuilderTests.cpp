@@ -23,6 +23,7 @@
 #include "shell/AudioManager.h"
 #include "shell/PausePanel.h"
 #include "support/EngineReset.h"
+#include "support/ShippedContent.h"
 #include "support/TempFolder.h"
 #include "tilematch/DeckContainer.h"
 
@@ -45,14 +46,8 @@ const PlayScene kPlayScenes[] = {
 class SettingsInPlayScene : public ::testing::TestWithParam<PlayScene> {
 protected:
     void SetUp() override {
-        Log::SetQuiet(true);
-        Tweens::Install();
+        UseShippedContent(folder.path, TILECAFE_SOURCE_CONTENT);
         Input::Install();
-        Files::SetPersistentPath(folder.path);
-        Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
-        Content::ClearCache();
-        if (!Sprites::loaded()) Sprites::Load(TILECAFE_SOURCE_CONTENT);
-        PrefStore::Close();
         ASSERT_TRUE(PrefStore::Open());  // on disk, so that a restart can read the save back
         Random::InitState(3);
         DeckContainer::paused = false;

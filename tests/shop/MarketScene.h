@@ -17,6 +17,7 @@
 #include "shop/MarketItem.h"
 #include "shop/MarketManager.h"
 #include "shop/PriceList.h"
+#include "support/ShippedContent.h"
 #include "support/TempFolder.h"
 
 // Meal and ingredient prices held in memory: meal k costs 10 + k, ingredient k costs 2 + k.
@@ -38,17 +39,7 @@ protected:
 // given per test with Item().
 class MarketScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::SetQuiet(true);
-        Log::ClearHistory();
-        Tweens::Install();
-        Files::SetPersistentPath(folder.path);
-        Files::SetContentPath(TILECAFE_SOURCE_CONTENT);
-        Content::ClearCache();
-        if (!Sprites::loaded()) Sprites::Load(TILECAFE_SOURCE_CONTENT);
-        PrefStore::Close();
-        PrefStore::DeleteAll();
-    }
+    void SetUp() override { UseShippedContent(folder.path, TILECAFE_SOURCE_CONTENT); }
     void TearDown() override {
         Engine::Reset();
         MarketManager::OnPurchase.Clear();

@@ -8,15 +8,8 @@ protected:
         TileMatchScene::SetUp();
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("TutorBoosterComplete", 1);
-        BuildStage();
-        controller->InitField(9);
-        MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
+        BuildPlayStage();
     }
-    void TearDown() override {
-        MahjongController::OnGameEnded.Remove(this);
-        TileMatchScene::TearDown();
-    }
-    std::vector<bool> ended;
 };
 
 TEST_F(MahjongControllerTest, CoverRuleOpensTilesAsTheirCoversGo) {

@@ -60,6 +60,15 @@ protected:
         field = f;
     }
 
+    // The stage the controller and tray tests play on: built, its grid of nine columns initialised,
+    // and every game's end noted in `ended`; tiles are laid per test.
+    void BuildPlayStage() {
+        BuildStage();
+        controller->InitField(9);
+        MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
+    }
+    void TearDown() override { MahjongController::OnGameEnded.Remove(this); }
+
     // A tile on cell (i, j) of an already initialised grid.
     Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {
         GameObject* g = builder->tileTemplate.Instantiate(field->transform);
@@ -106,6 +115,7 @@ protected:
     FieldController* builder = nullptr;
     FieldLoader* loader = nullptr;
     DeckContainer* deck = nullptr;
+    std::vector<bool> ended;
     EngineReset reset{[] {
         ResetStatics();
         PrefStore::DeleteAll();

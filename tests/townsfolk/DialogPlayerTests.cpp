@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 #include "analytics/AnalyticsOutbox.h"
+#include "support/TutorCharacter.h"
 #include "townsfolk/Dialog.h"
 #include "townsfolk/MapView.h"
 
@@ -433,23 +434,13 @@ TEST_F(DialogTest, TheNextDialogStartsWithTheSpeakerAtTheClientSpot) {
 }
 
 TEST_F(DialogTest, TheTutorialCharacterTypesPlainPhrasesAndANewOneTakesOverAtOnce) {
-    GameObject* character = nullptr;
     Dialog* tutor = nullptr;
-    Text* text = nullptr;
     {
         Engine::BuildScope scope;
-        character = GameObject::Create("Babka");
-        GameObject* image = GameObject::Create("Image", &character->transform);
-        auto* sr = image->AddComponent<SpriteRenderer>();
-        GameObject* canvas = GameObject::Create("BubbleCanvas");
-        canvas->AddComponent<Canvas>();
-        GameObject* bubble = GameObject::Create("Bubble", &canvas->transform);
-        text = GameObject::Create("Text", &bubble->transform)->AddComponent<Text>();
-        tutor = character->AddComponent<Dialog>();
-        tutor->characterImage = sr;
-        tutor->bubble = bubble;
-        tutor->textBox = text;
+        tutor = AddTutorCharacter();
     }
+    GameObject* character = &tutor->gameObject;
+    Text* text = tutor->textBox.get();
     tutor->SetPhrases({std::string(200, 'a'), "second"});
     tutor->Type(0);
     Step(5);

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "support/EngineReset.h"
+#include "support/TutorCharacter.h"
 #include "tutorial/Tutorial.h"
 
 namespace {
@@ -22,17 +23,8 @@ protected:
     void SetUp() override {
         PrefStore::DeleteAll();
         Engine::BuildScope scope;
-        GameObject* character = GameObject::Create("Babka");
-        GameObject* image = GameObject::Create("Image", &character->transform);
-        auto* sr = image->AddComponent<SpriteRenderer>();
-        GameObject* canvas = GameObject::Create("BubbleCanvas");
-        canvas->AddComponent<Canvas>();
-        GameObject* bubble = GameObject::Create("Bubble", &canvas->transform);
-        text = GameObject::Create("Text", &bubble->transform)->AddComponent<Text>();
-        dialog = character->AddComponent<Dialog>();
-        dialog->characterImage = sr;
-        dialog->bubble = bubble;
-        dialog->textBox = text;
+        dialog = AddTutorCharacter();
+        text = dialog->textBox.get();
         continueButton = GameObject::Create("ContinueButton")->AddComponent<Button>();
         tutorial = GameObject::Create("Tutorial")->AddComponent<Tutorial>();
         tutorial->dialog = dialog;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Object.h"
@@ -59,4 +61,11 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;
     bool updates_ = true;
+    // Where the engine's lists hold it, so that taking it out is one store, not a search (a scene of
+    // thousands of components took seconds to tear down).
+    static constexpr std::size_t kNoSlot = SIZE_MAX;
+    std::size_t awokenSlot_ = kNoSlot;
+    std::size_t startSlot_ = kNoSlot;
+    std::size_t updateSlot_ = kNoSlot;
+    std::size_t pendingSlot_ = kNoSlot;
 };

@@ -97,24 +97,56 @@ Engine::BuildScope::~BuildScope() {
 void Engine::FlushBuild() {
     auto pending = std::move(pendingAwake_);
     pendingAwake_.clear();
-    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    std::vector<Ref<Component>> refs;
+    refs.reserve(pending.size());
+    for (Component* c : pending) {
+        if (!c) continue;  // destroyed while the scope was open
+        c->pendingSlot_ = Component::kNoSlot;
+        refs.emplace_back(c);
+    }
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->gameObject.activeInHierarchy()) Awaken(c);
 }
 
 void Engine::Register(Component* c) {
     if (buildDepth_ > 0) {
-        pendingAwake_.push_back(c);
+        Put(pendingAwake_, &Component::pendingSlot_, c);
         return;
     }
     if (c->gameObject.activeInHierarchy()) Awaken(c);
 }
 
+void Engine::Put(std::vector<Component*>& list, Slot slot, Component* c) {
+    c->*slot = list.size();
+    list.push_back(c);
+}
+
+void Engine::Take(std::vector<Component*>& list, Slot slot, Component* c) {
+    const std::size_t at = c->*slot;
+    c->*slot = Component::kNoSlot;
+    // A list cleared by Reset leaves its old slots behind.
+    if (at < list.size() && list[at] == c) {
+        list[at] = nullptr;
+        compact_ = true;
+    }
+}
+
+// Drops the cleared entries, keeping the order, and tells the others where they now are.
+void Engine::Compact(std::vector<Component*>& list, Slot slot) {
+    std::size_t kept = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->*slot = kept;
+        list[kept++] = c;
+    }
+    list.resize(kept);
+}
+
 void Engine::Awaken(Component* c) {
     if (c->awoken_ || c->destroying_) return;
     c->awoken_ = true;
-    components_.push_back(c);
-    toStart_.push_back(c);
+    Put(components_, &Component::awokenSlot_, c);
+    Put(toStart_, &Component::startSlot_, c);
     Ref<Component> alive(c);
     c->Awake();
     if (alive && c->enabled_ && c->gameObject.activeInHierarchy() && !c->enabledCalled_) {
@@ -124,13 +156,13 @@ void Engine::Awaken(Component* c) {
 }
 
 void Engine::Unregister(Component* c) {
-    for (auto* list : {&components_, &toStart_, &toUpdate_}) {
-        auto it = std::find(list->begin(), list->end(), c);
-        if (it != list->end()) *it = nullptr;
-    }
-    compact_ = true;
-    auto p = std::find(pendingAwake_.begin(), pendingAwake_.end(), c);
-    if (p != pendingAwake_.end()) pendingAwake_.erase(p);
+    Take(components_, &Component::awokenSlot_, c);
+    Take(toStart_, &Component::startSlot_, c);
+    Take(toUpdate_, &Component::updateSlot_, c);
+    // Pending ones are skipped by FlushBuild once cleared; that list is never compacted.
+    const std::size_t at = c->pendingSlot_;
+    c->pendingSlot_ = Component::kNoSlot;
+    if (at < pendingAwake_.size() && pendingAwake_[at] == c) pendingAwake_[at] = nullptr;
 }
 
 // The frame loops run over the components still to start and those that may update, in the order
@@ -144,9 +176,8 @@ void Engine::RunStarts() {
         Component* c = toStart_[i];
         if (!c || c->started_ || c->destroying_ || !ActiveAndEnabled(*c)) continue;
         c->started_ = true;
-        toStart_[i] = nullptr;
-        toUpdate_.push_back(c);
-        compact_ = true;
+        Take(toStart_, &Component::startSlot_, c);
+        Put(toUpdate_, &Component::updateSlot_, c);
         c->Start();
     }
 }
@@ -158,10 +189,7 @@ void Engine::RunUpdates() {
         if (!c || !c->started_ || c->destroying_ || !ActiveAndEnabled(*c)) continue;
         c->Update();
         // Still there (a destroyed one was taken out of the list) and without an Update of its own.
-        if (toUpdate_[i] == c && !c->updates_) {
-            toUpdate_[i] = nullptr;
-            compact_ = true;
-        }
+        if (toUpdate_[i] == c && !c->updates_) Take(toUpdate_, &Component::updateSlot_, c);
     }
 }
 
@@ -186,8 +214,9 @@ void Engine::ProcessDestroys() {
     }
     if (!compact_) return;
     compact_ = false;
-    for (auto* list : {&components_, &toStart_, &toUpdate_})
-        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    Compact(components_, &Component::awokenSlot_);
+    Compact(toStart_, &Component::startSlot_);
+    Compact(toUpdate_, &Component::updateSlot_);
 }
 
 int Engine::LiveComponentCount() {

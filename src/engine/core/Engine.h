@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,11 @@ private:
     static void RunUpdates();
     static void ProcessDestroys();
     static void FlushBuild();
+    // A component's place in one of the lists below is kept in the component (`slot` names the field).
+    using Slot = std::size_t Component::*;
+    static void Put(std::vector<Component*>& list, Slot slot, Component* c);
+    static void Take(std::vector<Component*>& list, Slot slot, Component* c);
+    static void Compact(std::vector<Component*>& list, Slot slot);
 
     static inline std::vector<Component*> components_;  // every awoken component, in waking order
     static inline std::vector<Component*> toStart_;     // awoken, not started yet

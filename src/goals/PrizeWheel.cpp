@@ -1,0 +1,32 @@
+#include "goals/PrizeWheel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiInspect.h"
+
+Image* PrizeWheel::SlotPicture(const Transform& holder) {
+    Transform* frame = holder.childCount() > 1 ? holder.GetChild(1) : nullptr;
+    Transform* picture = frame && frame->childCount() > 0 ? frame->GetChild(0) : nullptr;
+    return picture ? picture->gameObject.GetComponent<Image>() : nullptr;
+}
+
+void PrizeWheel::Inspect(nlohmann::json& out) const {
+    out["rotatingPoint"] = UiInspect::PathOf(rotatingPoint.get());
+    out["upDownPointer"] = UiInspect::PathOf(upDownPointer.get());
+    out["portraitParent"] = UiInspect::PathOf(portraitParent.get());
+    nlohmann::json faces = nlohmann::json::array();
+    for (const auto& p : portraits) faces.push_back(p && p->sprite ? nlohmann::json(p->sprite->name) : nullptr);
+    out["portraits"] = faces;
+    nlohmann::json curve = nlohmann::json::array();
+    for (const auto& k : animationCurve) curve.push_back({k.time, k.value});
+    out["animationCurve"] = curve;
+    out["speedMod"] = speedMod;
+    out["spinNum"] = spinNum;
+    out["winner"] = winner;
+    out["buttonBack"] = UiInspect::PathOf(buttonBack.get());
+    out["spinning"] = spinning_;
+    out["angle"] = rotatingPoint ? rotatingPoint->transform.localEulerAngles.z : 0.f;
+}

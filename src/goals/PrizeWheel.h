@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "goals/WheelSpin.h"
+
+class GameObject;
+class Image;
+class Transform;
+
+// What the affection wheel and the casket's gift wheel share: the disc that turns, the pointer that
+// ticks, the slot holders and their pictures, the spin's tuning and the back button.
+class PrizeWheel : public Component {
+public:
+    Ref<GameObject> rotatingPoint;
+    Ref<GameObject> upDownPointer;
+    Ref<GameObject> portraitParent;
+    std::vector<Ref<Image>> portraits;
+    WheelSpin::Curve animationCurve;
+    float speedMod = 0.1f;
+    int spinNum = 56;
+    float maxSpinDuration = 9;
+    int winner = 0;
+    Ref<GameObject> buttonBack;
+
+    bool spinning() const { return spinning_; }
+
+    // The shared parts, whether it spins and the disc's angle; each wheel adds its own.
+    void Inspect(nlohmann::json& out) const override;
+
+protected:
+    // The picture of a slot holder: its second child's first child.
+    static Image* SlotPicture(const Transform& holder);
+
+    bool spinning_ = false;
+};
