@@ -196,9 +196,11 @@ TEST_P(WindowRedraw, WhatTheWindowShowsIsAWholeRedrawOfTheFrame) {
                 ++partial, partArea += p->paintedArea() * 100.0 / whole;
         }
         if (!failure.empty() || (frame % kEvery != 0 && frame != kFrames)) return;
-        // A picture still being rasterised for the window is not on screen yet: nothing to compare.
+        // A picture still being rasterised for the window is not on screen yet: nothing to compare until
+        // it is (a busy machine can keep the rasteriser's thread waiting).
         FramePainter* shownBy = Renderer::windowPainter();
-        if (!shownBy || shownBy->atlas().pendingCount() > 0) return;
+        if (!shownBy) return;
+        if (shownBy->atlas().pendingCount() > 0) return shownBy->atlas().Flush();
         painter.atlas().Flush();
         painter.Paint();
         SDL_RenderFlush(wholeSdl);

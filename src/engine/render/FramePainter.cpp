@@ -42,6 +42,10 @@ void FlattenUniform(const SpriteAtlas::Region*& region, Color& color) {
     region = nullptr;
 }
 
+// SDL's software renderer takes a triangle's texture coordinate back to a texel by truncating it; the
+// middle of the texel comes back as that texel whatever the texture's size.
+float TexCoord(float texel, int size) { return (std::floor(texel) + 0.5f) / static_cast<float>(size); }
+
 struct WorldItem {
     int layer = 0, order = 0;
     const SpriteRenderer* sprite = nullptr;
@@ -407,11 +411,11 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
     if (tex) SdlTextureBlend(tex, SDL_BLENDMODE_BLEND);
     vertices_.clear();
     indices_.clear();
-    float iw = region ? 1.f / region->textureWidth : 0, ih = region ? 1.f / region->textureHeight : 0;
+    int tw = region ? region->textureWidth : 1, th = region ? region->textureHeight : 1;
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             Vector2 p = m.Apply({lx[i], ly[j]});
-            SDL_Vertex v{{p.x, p.y}, c, {tex ? tx[i] * iw : 0, tex ? ty[j] * ih : 0}};
+            SDL_Vertex v{{p.x, p.y}, c, {tex ? TexCoord(tx[i], tw) : 0, tex ? TexCoord(ty[j], th) : 0}};
             vertices_.push_back(v);
         }
     }
@@ -452,8 +456,10 @@ void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<
         Vector2 p = m.Apply({local.x + q.x * local.width, local.y + q.y * local.height});
         SDL_FPoint t{0, 0};
         if (region) {
-            t.x = (region->rect.x + q.x * region->rect.w) / region->textureWidth;
-            t.y = (region->rect.y + (1 - q.y) * region->rect.h) / region->textureHeight;
+            // Whole texels inside the picture first: added to its place in the page, a fraction would round
+            // differently wherever the atlas happened to put it.
+            t.x = TexCoord(region->rect.x + std::floor(q.x * region->rect.w), region->textureWidth);
+            t.y = TexCoord(region->rect.y + std::floor((1 - q.y) * region->rect.h), region->textureHeight);
         }
         vertices_.push_back({{p.x, p.y}, c, t});
     }
