@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -31,6 +32,19 @@ Affine2D RotateScale(float degrees, float scale) {
     float r = degrees * Mathf::Deg2Rad, cs = std::cos(r) * scale, sn = std::sin(r) * scale;
     return {cs, sn, -sn, cs, 0, 0};
 }
+
+// A picture of one colour (a white pixel stretched into a veil) is drawn as a fill of that colour: a
+// fill costs less than a scaled copy, and a clip cuts it exactly.
+void FlattenUniform(const SpriteAtlas::Region*& region, Color& color) {
+    if (!region || !region->uniform) return;
+    const SDL_Color t = region->texel;
+    color = {color.r * t.r / 255.f, color.g * t.g / 255.f, color.b * t.b / 255.f, color.a * t.a / 255.f};
+    region = nullptr;
+}
+
+// SDL's software renderer takes a triangle's texture coordinate back to a texel by truncating it; the
+// middle of the texel comes back as that texel whatever the texture's size.
+float TexCoord(float texel, int size) { return (std::floor(texel) + 0.5f) / static_cast<float>(size); }
 
 struct WorldItem {
     int layer = 0, order = 0;
@@ -103,6 +117,7 @@ void FramePainter::ApplyClip(const Clip& c) {
 bool FramePainter::Paint(bool onlyIfChanged) {
     atlas_->BeginFrame();
     stats_ = {};
+    paintedArea_ = static_cast<long>(viewport_.w) * viewport_.h;
     if (!onlyIfChanged) {
         lastDraws_.clear();
         Walk();
@@ -122,45 +137,119 @@ bool FramePainter::Paint(bool onlyIfChanged) {
 
     bool full = lastDraws_.empty() || draws_.size() != lastDraws_.size();
     bool changed = full;
-    SDL_Rect damage{0, 0, 0, 0};
+    damage_.clear();
     if (!full) {
         for (size_t i = 0; i < draws_.size(); ++i) {
             if (draws_[i].hash == lastDraws_[i].hash) continue;
             changed = true;
-            Grow(damage, draws_[i].box);
-            Grow(damage, lastDraws_[i].box);
+            AddDamage(draws_[i].box);
+            AddDamage(lastDraws_[i].box);
         }
     }
     lastDraws_.swap(draws_);
     if (!changed) {
+        paintedArea_ = 0;
         text_->EndFrame();
         return false;
     }
-    // Most of a software frame is filling pixels: a small change is drawn inside its own rectangle.
-    long area = static_cast<long>(damage.w) * damage.h, whole = static_cast<long>(viewport_.w) * viewport_.h;
-    partial_ = !full && partialRedraw_ && area * 10 < whole * 6;
-    damage_ = damage;
+    // Most of a software frame is filling pixels: a small change is drawn inside its own rectangles.
+    if (!full && partialRedraw_) {
+        SettleDamage();
+        long area = 0;
+        for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
+        partial_ = area * 10 < paintedArea_ * 6;
+        if (partial_) paintedArea_ = area;
+    }
     stats_ = {};
+    cursor_ = 0;
+    mismatched_ = false;
     Walk();
+    bool again = partial_ && (mismatched_ || cursor_ != lastDraws_.size());
+    if (partial_) SDL_RenderSetClipRect(renderer_, nullptr);
     partial_ = false;
-    clippedOut_ = false;
+    if (again) {
+        // The walk drew something else than the dry walk recorded: the damaged rectangles cannot be
+        // trusted, so the whole frame is drawn.
+        Log::ErrorOnce("frame painter: a partial redraw did not repeat its recorded draws");
+        paintedArea_ = static_cast<long>(viewport_.w) * viewport_.h;
+        stats_ = {};
+        Walk();
+    }
     text_->EndFrame();
     return true;
 }
 
-void FramePainter::Grow(SDL_Rect& area, const SDL_Rect& more) {
-    if (more.w <= 0 || more.h <= 0) return;
-    if (area.w <= 0 || area.h <= 0) area = more;
-    else SDL_UnionRect(&area, &more, &area);
+void FramePainter::AddDamage(const SDL_Rect& box) {
+    if (box.w > 0 && box.h > 0) damage_.push_back(box);
 }
 
-void FramePainter::Record(const SDL_Rect& box) {
+void FramePainter::SettleDamage() {
+    // Beyond a few rectangles the bookkeeping costs more than the pixels it saves.
+    constexpr size_t kMaxRects = 12;
+    auto contains = [](const SDL_Rect& outer, const SDL_Rect& inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+               inner.y + inner.h <= outer.y + outer.h;
+    };
+    for (bool moved = true; moved;) {
+        moved = false;
+        if (damage_.size() > kMaxRects) {
+            SDL_Rect all = damage_[0];
+            for (const SDL_Rect& r : damage_) SDL_UnionRect(&all, &r, &all);
+            damage_.assign(1, all);
+        }
+        // Overlapping rectangles would draw their common pixels twice (a translucent draw darkens).
+        for (size_t i = 0; i < damage_.size(); ++i) {
+            for (size_t j = i + 1; j < damage_.size();) {
+                if (SDL_HasIntersection(&damage_[i], &damage_[j])) {
+                    SDL_UnionRect(&damage_[i], &damage_[j], &damage_[i]);
+                    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(j));
+                    j = i + 1;
+                    moved = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+        // A draw that must be taken whole widens the rectangle that cuts it.
+        for (const Draw& d : lastDraws_) {
+            if (!d.whole || d.box.w <= 0 || d.box.h <= 0) continue;
+            for (SDL_Rect& r : damage_) {
+                if (!SDL_HasIntersection(&d.box, &r) || contains(r, d.box)) continue;
+                SDL_UnionRect(&r, &d.box, &r);
+                moved = true;
+            }
+        }
+    }
+}
+
+void FramePainter::Record(const SDL_Rect& box, bool whole) {
     SDL_Rect shown = box;
     if (dryClip_ && !SDL_IntersectRect(&box, &dryClipRect_, &shown)) shown = {0, 0, 0, 0};
     MixValue(dryClip_ != nullptr);
     if (dryClip_) MixValue(dryClipRect_);
-    draws_.push_back({pending_, shown});
+    draws_.push_back({pending_, shown, whole});
     pending_ = kHashSeed;
+}
+
+template <class DrawFn>
+void FramePainter::EachPiece(DrawFn&& draw) {
+    if (cursor_ >= lastDraws_.size()) {
+        mismatched_ = true;
+        return;
+    }
+    const SDL_Rect& box = lastDraws_[cursor_++].box;
+    if (box.w <= 0 || box.h <= 0) return;
+    for (const SDL_Rect& r : damage_) {
+        if (!SDL_HasIntersection(&box, &r)) continue;
+        // The recorded box lies inside the draw's clip, so the clip cut to the rectangle is not empty.
+        SDL_Rect cut = r;
+        if (clip_.on && !SDL_IntersectRect(&clip_.rect, &r, &cut)) continue;
+        if (!SDL_RectEquals(&cut, &sdlClip_)) {
+            SDL_RenderSetClipRect(renderer_, &cut);
+            sdlClip_ = cut;
+        }
+        draw();
+    }
 }
 
 void FramePainter::Walk() {
@@ -278,6 +367,7 @@ void FramePainter::PaintCanvas(GameObject& g, const Affine2D& parent, float pare
 
 void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, int nx, const float* ly, int ny,
                             const float* tx, const float* ty, const Affine2D& m, Color color) {
+    FlattenUniform(region, color);
     if (color.a <= 0) return;
     SDL_Color c = ToSdl(color);
     SDL_Texture* tex = region ? region->texture : nullptr;
@@ -321,11 +411,11 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
     if (tex) SdlTextureBlend(tex, SDL_BLENDMODE_BLEND);
     vertices_.clear();
     indices_.clear();
-    float iw = region ? 1.f / region->textureWidth : 0, ih = region ? 1.f / region->textureHeight : 0;
+    int tw = region ? region->textureWidth : 1, th = region ? region->textureHeight : 1;
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             Vector2 p = m.Apply({lx[i], ly[j]});
-            SDL_Vertex v{{p.x, p.y}, c, {tex ? tx[i] * iw : 0, tex ? ty[j] * ih : 0}};
+            SDL_Vertex v{{p.x, p.y}, c, {tex ? TexCoord(tx[i], tw) : 0, tex ? TexCoord(ty[j], th) : 0}};
             vertices_.push_back(v);
         }
     }
@@ -355,6 +445,7 @@ void FramePainter::DrawGrid(const SpriteAtlas::Region* region, const float* lx, 
 
 void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<Vector2>& uv, Rect local,
                            const Affine2D& m, Color color) {
+    FlattenUniform(region, color);
     if (color.a <= 0 || uv.size() < 3) return;
     SDL_Color c = ToSdl(color);
     SDL_Texture* tex = region ? region->texture : nullptr;
@@ -365,14 +456,17 @@ void FramePainter::DrawFan(const SpriteAtlas::Region* region, const std::vector<
         Vector2 p = m.Apply({local.x + q.x * local.width, local.y + q.y * local.height});
         SDL_FPoint t{0, 0};
         if (region) {
-            t.x = (region->rect.x + q.x * region->rect.w) / region->textureWidth;
-            t.y = (region->rect.y + (1 - q.y) * region->rect.h) / region->textureHeight;
+            // Whole texels inside the picture first: added to its place in the page, a fraction would round
+            // differently wherever the atlas happened to put it.
+            t.x = TexCoord(region->rect.x + std::floor(q.x * region->rect.w), region->textureWidth);
+            t.y = TexCoord(region->rect.y + std::floor((1 - q.y) * region->rect.h), region->textureHeight);
         }
         vertices_.push_back({{p.x, p.y}, c, t});
     }
     for (int i = 1; i + 1 < static_cast<int>(uv.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
     ++stats_.drawCalls;
-    SdlGeometry(tex);
+    // Two of its triangles can make an upright box, which SDL's software renderer draws as a scaled copy.
+    SdlGeometry(tex, tex != nullptr);
 }
 
 void FramePainter::DrawSprite(const Sprite* sprite, Rect local, bool sliced, float borderScale, bool flipX, bool flipY,
@@ -537,12 +631,8 @@ void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
     Rect rect = text.transform.LocalRect();
     const TextRenderer::Drawn* d = text_->Get(text, {rect.width, rect.height});
     if (!d) return;
-    if (dry_) {
-        // A text's texture may be freed and remade at the same address for other words.
-        Mix(text.text.data(), text.text.size());
-        Mix(text.font.data(), text.font.size());
-        MixValue(text.fontSize);
-    }
+    // A text's texture may be freed and remade at the same address for other words.
+    if (dry_) MixValue(d->serial);
     float k = text_->outputScale();
     float bw = d->width / k, bh = d->height / k;
     int anchor = static_cast<int>(text.alignment), h = anchor % 3, v = anchor / 3;
@@ -621,10 +711,9 @@ void FramePainter::SdlClip(const SDL_Rect* rect) {
         return;
     }
     if (partial_) {
-        // Everything is cut to the damaged rectangle; an empty cut draws nothing (SDL would clip nothing).
-        SDL_Rect cut = damage_;
-        clippedOut_ = rect && !SDL_IntersectRect(rect, &damage_, &cut);
-        if (!clippedOut_) SDL_RenderSetClipRect(renderer_, &cut);
+        // Each draw sets SDL's clip for its own pieces.
+        clip_ = {rect != nullptr, rect ? *rect : SDL_Rect{0, 0, 0, 0}};
+        sdlClip_ = {0, 0, 0, 0};
         return;
     }
     SDL_RenderSetClipRect(renderer_, rect);
@@ -652,7 +741,10 @@ void FramePainter::SdlClear() {
         MixValue(dryColor_);
         return Record({0, 0, 1 << 15, 1 << 15});
     }
-    if (partial_) return;  // the background fill covers the damaged rectangle
+    if (partial_) {
+        ++cursor_;  // the background fill covers the damaged rectangles
+        return;
+    }
     SDL_RenderClear(renderer_);
 }
 
@@ -664,7 +756,7 @@ void FramePainter::SdlFill(const SDL_Rect& rect) {
         MixValue(dryBlend_);
         return Record(rect);
     }
-    if (clippedOut_) return;
+    if (partial_) return EachPiece([&] { SDL_RenderFillRect(renderer_, &rect); });
     SDL_RenderFillRect(renderer_, &rect);
 }
 
@@ -692,14 +784,26 @@ void FramePainter::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_
         if (src) MixValue(*src);
         MixValue(dst);
         MixValue(flip);
-        return Record(dst);
+        // SDL scales a plain copy after cutting it to the clip, rounding the cut source to whole texels; a
+        // mirrored one is scaled whole first and then cut.
+        bool scaled = false;
+        if (flip == SDL_FLIP_NONE) {
+            int w = 0, h = 0;
+            if (src) w = src->w, h = src->h;
+            else SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            scaled = w != dst.w || h != dst.h;
+        }
+        return Record(dst, scaled);
     }
-    if (clippedOut_) return;
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, src, &dst);
-    else SDL_RenderCopyEx(renderer_, texture, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    auto copy = [&] {
+        if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, src, &dst);
+        else SDL_RenderCopyEx(renderer_, texture, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    };
+    if (partial_) return EachPiece(copy);
+    copy();
 }
 
-void FramePainter::SdlGeometry(SDL_Texture* texture) {
+void FramePainter::SdlGeometry(SDL_Texture* texture, bool whole) {
     if (dry_) {
         MixValue('G');
         if (texture) MixTexture(texture);
@@ -718,9 +822,12 @@ void FramePainter::SdlGeometry(SDL_Texture* texture) {
             int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
             box = {l, t, static_cast<int>(std::ceil(x1)) + 1 - l, static_cast<int>(std::ceil(y1)) + 1 - t};
         }
-        return Record(box);
+        return Record(box, whole);
     }
-    if (clippedOut_) return;
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    auto geometry = [&] {
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    };
+    if (partial_) return EachPiece(geometry);
+    geometry();
 }

@@ -38,6 +38,10 @@ public:
     // renderer's window surface), never a GPU's swapped buffers.
     bool Paint(bool onlyIfChanged = false);
     void SetPartialRedraw(bool on) { partialRedraw_ = on; }
+    // The output lost its picture (or shows something else): the next Paint draws all of it.
+    void Invalidate() { lastDraws_.clear(); }
+    // Output pixels the last Paint drew (the whole viewport for a whole frame, 0 for a skipped one).
+    long paintedArea() const { return paintedArea_; }
     // Follows a new output size (window resize); keeps the caches unless the scale moved a lot.
     void Resize(int outputWidth, int outputHeight);
 
@@ -56,6 +60,11 @@ private:
         bool on = false;
         SDL_Rect rect{0, 0, 0, 0};
     };
+    struct Draw {
+        uint64_t hash;
+        SDL_Rect box;  // output pixels it may touch, inside its clip
+        bool whole;
+    };
     void Walk();
     void PaintWorld(Affine2D worldToOut);
     // Every draw goes through these; in a dry walk they record the draw (a hash of its arguments and
@@ -66,8 +75,16 @@ private:
         Mix(&value, sizeof value);
     }
     void MixTexture(SDL_Texture* texture);
-    void Record(const SDL_Rect& box);
-    static void Grow(SDL_Rect& area, const SDL_Rect& more);
+    // `whole`: SDL draws it differently when a clip cuts it (a scaled copy rounds its source to the
+    // cut), so a partial redraw takes it whole or not at all.
+    void Record(const SDL_Rect& box, bool whole = false);
+    void AddDamage(const SDL_Rect& box);
+    // Makes the damaged rectangles disjoint and widens them over the whole-only draws they cut.
+    void SettleDamage();
+    // In a partial walk: runs `draw` once for each damaged rectangle that the next recorded draw
+    // touches, with SDL's clip cut to that rectangle.
+    template <class DrawFn>
+    void EachPiece(DrawFn&& draw);
     void SdlClip(const SDL_Rect* rect);
     void SdlDrawBlend(SDL_BlendMode mode);
     void SdlDrawColor(SDL_Color c);
@@ -76,7 +93,8 @@ private:
     void SdlTextureMod(SDL_Texture* texture, SDL_Color c);
     void SdlTextureBlend(SDL_Texture* texture, SDL_BlendMode mode);
     void SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, int flip);
-    void SdlGeometry(SDL_Texture* texture);  // the triangles in vertices_/indices_
+    // The triangles in vertices_/indices_; `whole` as for Record.
+    void SdlGeometry(SDL_Texture* texture, bool whole = false);
     void PaintCanvas(GameObject& g, const Affine2D& outMap, float parentAlpha, Clip clip);
     void ApplyClip(const Clip& c);
 
@@ -105,10 +123,6 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     static constexpr uint64_t kHashSeed = 1469598103934665603ULL;
-    struct Draw {
-        uint64_t hash;
-        SDL_Rect box;
-    };
     struct TextureState {
         SDL_Color mod{255, 255, 255, 255};
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -122,7 +136,11 @@ private:
     SDL_Rect dryClipRect_{0, 0, 0, 0};
     SDL_Color dryColor_{0, 0, 0, 255};
     SDL_BlendMode dryBlend_ = SDL_BLENDMODE_NONE;
-    bool partial_ = false;  // this real walk draws only inside damage_
-    SDL_Rect damage_{0, 0, 0, 0};
-    bool clippedOut_ = false;  // the current clip misses damage_: draws are skipped
+    bool partial_ = false;          // this real walk draws only inside damage_, draw by draw as recorded
+    std::vector<SDL_Rect> damage_;  // disjoint
+    size_t cursor_ = 0;             // the next recorded draw of a partial walk
+    bool mismatched_ = false;       // the partial walk did not repeat the recorded draws
+    Clip clip_;                     // the clip a partial walk was asked for
+    SDL_Rect sdlClip_{0, 0, 0, 0};  // the one SDL has in a partial walk
+    long paintedArea_ = 0;
 };

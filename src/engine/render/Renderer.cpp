@@ -112,9 +112,10 @@ void Renderer::RenderWindowFrame() {
             s.windowPainter->Resize(w, h);
     }
     // A frame that would repeat the one on screen is neither drawn nor presented.
-    bool full = s.invalidated;
+    // A lost picture is drawn whole, and recorded so that the next frame may again draw only changes.
+    if (s.invalidated) s.windowPainter->Invalidate();
     s.invalidated = false;
-    s.lastFrameDrawn = s.windowPainter->Paint(!full);
+    s.lastFrameDrawn = s.windowPainter->Paint(true);
     if (!s.lastFrameDrawn) return;
     SDL_RenderPresent(s.window->renderer());
     if (s.firstPresent < 0) {

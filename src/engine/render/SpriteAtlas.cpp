@@ -134,8 +134,23 @@ void SpriteAtlas::Place(const Sprite* sprite, SDL_Surface* surface) {
                 break;
             }
     }
+    const Uint32 first = surface->w > 0 && surface->h > 0 ? *static_cast<const Uint32*>(surface->pixels) : 0;
+    bool uniform = surface->w > 0 && surface->h > 0;
+    for (int y = 0; y < surface->h && uniform; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                            y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x] != first) {
+                uniform = false;
+                break;
+            }
+    }
     e.state = State::Ready;
     e.region = {p.texture, r, p.width, p.height, static_cast<float>(surface->w) / std::max(1, sprite->width), opaque};
+    if (uniform) {
+        e.region.uniform = true;
+        SDL_GetRGBA(first, surface->format, &e.region.texel.r, &e.region.texel.g, &e.region.texel.b, &e.region.texel.a);
+    }
     SDL_FreeSurface(surface);
     auto* s = const_cast<Sprite*>(sprite);
     s->atlas = page;

@@ -25,6 +25,8 @@ public:
         int textureWidth = 0, textureHeight = 0;
         float scale = 1;      // texels per sprite pixel
         bool opaque = false;  // every texel fully opaque: may be copied without blending
+        bool uniform = false;  // every texel the same `texel`
+        SDL_Color texel{0, 0, 0, 0};
     };
 
     SpriteAtlas(SDL_Renderer* renderer, float rasterScale, bool useWorker);

@@ -94,7 +94,7 @@ const TextRenderer::Drawn* TextRenderer::Get(const Text& text, Vector2 box) {
     SDL_Surface* s = Compose(text, pixelSize, wrapPx, outlinePx, tinted);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Drawn d{t, s->w, s->h, tinted};
+    Drawn d{t, s->w, s->h, tinted, ++made_};
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

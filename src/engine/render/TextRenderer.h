@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // texels (output pixels)
         bool tinted = true;         // colour mod with the text colour; else only alpha
+        uint64_t serial = 0;        // new for every texture made, even at a freed one's address
     };
 
     TextRenderer(SDL_Renderer* renderer, float outputScale);
@@ -48,4 +50,5 @@ private:
     std::list<Entry> lru_;
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     size_t bytes_ = 0;
+    uint64_t made_ = 0;
 };
