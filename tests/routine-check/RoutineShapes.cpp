@@ -116,7 +116,7 @@ class Shapes : public Component {
         auto show = [g] { g->SetActive(true); };
         auto gone = [&] { return !hand; };
         co_await Wait::Until([tile] { return tile->opened; });  // expect: tile
-        show();                                                  // expect: g
+        show();                                                 // expect: g
         if (gone()) co_return;
     }
 
@@ -137,7 +137,7 @@ class Shapes : public Component {
     Routine Parameters(Tile& tile, const Ref<Tile>& held, Ref<Tile> copied, int count) {
         tile.Open();
         co_await Wait::Frame();
-        tile.Open();  // expect: tile
+        tile.Open();             // expect: tile
         if (held) held->Open();  // expect: held
         if (copied) copied->Open();
         if (count > 0) co_return;

@@ -23,8 +23,8 @@ public:
         SDL_Texture* texture = nullptr;
         SDL_Rect rect{0, 0, 0, 0};  // texels
         int textureWidth = 0, textureHeight = 0;
-        float scale = 1;      // texels per sprite pixel
-        bool opaque = false;  // every texel fully opaque: may be copied without blending
+        float scale = 1;       // texels per sprite pixel
+        bool opaque = false;   // every texel fully opaque: may be copied without blending
         bool uniform = false;  // every texel the same `texel`
         SDL_Color texel{0, 0, 0, 0};
     };
