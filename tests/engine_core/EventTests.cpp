@@ -60,3 +60,158 @@ TEST(Event, DestroyedSubscriberIsDropped) {
     EXPECT_EQ(ev.Count(), 0);
     ev.Invoke(5);  // must not touch freed memory (the sanitizer build checks)
 }
+
+namespace {
+// How a case subscribes `count` (one hit per run); connections it keeps go to `kept`.
+struct ConnectionCase {
+    const char* name;
+    std::function<void(Event<>& ev, std::function<void()> count, std::vector<Connection>& kept)> subscribe;
+    int hitsAfterFirst;
+    int hitsAfterSecond;
+};
+
+const ConnectionCase kConnectionCases[] = {
+    {"a kept connection runs every time", [](auto& ev, auto count, auto& kept) { kept.push_back(ev.Connect(count)); },
+     1, 2},
+    {"a connection that goes disconnects", [](auto& ev, auto count, auto&) { Connection c = ev.Connect(count); }, 0, 0},
+    {"a discarded connection disconnects at once",
+     [](auto& ev, auto count, auto&) { static_cast<void>(ev.Connect(count)); }, 0, 0},
+    {"Disconnect takes it off",
+     [](auto& ev, auto count, auto& kept) {
+         kept.push_back(ev.Connect(count));
+         kept.back().Disconnect();
+         kept.back().Disconnect();
+     },
+     0, 0},
+    {"assigning over a connection disconnects the old one",
+     [](auto& ev, auto count, auto& kept) {
+         Connection c = ev.Connect(count);
+         c = ev.Connect([] {});
+         kept.push_back(std::move(c));
+     },
+     0, 0},
+    {"a moved connection keeps the handler",
+     [](auto& ev, auto count, auto& kept) {
+         Connection c = ev.Connect(count);
+         Connection moved(std::move(c));
+         kept.push_back(std::move(moved));
+     },
+     1, 2},
+    {"added twice runs twice",
+     [](auto& ev, auto count, auto& kept) {
+         kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Connect(count));
+     },
+     2, 4},
+    {"added twice, one disconnected, runs once",
+     [](auto& ev, auto count, auto& kept) {
+         kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Connect(count));
+         kept.front().Disconnect();
+     },
+     1, 2},
+    {"disconnected during an invocation before its turn still has that turn",
+     [](auto& ev, auto count, auto& kept) {
+         kept.reserve(2);
+         kept.push_back(ev.Connect([&kept] { kept[1].Disconnect(); }));
+         kept.push_back(ev.Connect(count));
+     },
+     1, 1},
+    {"disconnecting itself while running",
+     [](auto& ev, auto count, auto& kept) {
+         kept.reserve(1);
+         kept.push_back(ev.Connect([count, &kept] {
+             count();
+             kept[0].Disconnect();
+         }));
+     },
+     1, 1},
+    {"added during an invocation waits for the next",
+     [](auto& ev, auto count, auto& kept) {
+         kept.reserve(2);
+         kept.push_back(ev.Connect([&ev, count, &kept] {
+             if (kept.size() == 1) kept.push_back(ev.Connect(count));
+         }));
+     },
+     0, 1},
+    {"once runs at the next invocation only", [](auto& ev, auto count, auto& kept) { kept.push_back(ev.Once(count)); },
+     1, 1},
+    {"once, invoked again from inside itself, still runs once",
+     [](auto& ev, auto count, auto& kept) {
+         kept.push_back(ev.Once([&ev, count] {
+             count();
+             ev.Invoke();
+         }));
+     },
+     1, 1},
+    {"once disconnected before its turn in the same invocation does not run",
+     [](auto& ev, auto count, auto& kept) {
+         kept.reserve(2);
+         kept.push_back(ev.Connect([&kept] { kept[1].Disconnect(); }));
+         kept.push_back(ev.Once(count));
+     },
+     0, 0},
+    {"once whose connection goes never runs", [](auto& ev, auto count, auto&) { Connection c = ev.Once(count); }, 0, 0},
+};
+}  // namespace
+
+TEST(Connection, OwnsItsSubscription) {
+    for (const auto& c : kConnectionCases) {
+        Event<> ev;
+        int hits = 0;
+        std::vector<Connection> kept;
+        c.subscribe(
+            ev, [&hits] { ++hits; }, kept);
+        ev.Invoke();
+        EXPECT_EQ(hits, c.hitsAfterFirst) << c.name;
+        ev.Invoke();
+        EXPECT_EQ(hits, c.hitsAfterSecond) << c.name;
+    }
+}
+
+TEST(Connection, OutlivesItsEvent) {
+    Connection kept;
+    Connection once;
+    {
+        Event<int> ev;
+        kept = ev.Connect([](int) {});
+        once = ev.Once([](int) {});
+        EXPECT_TRUE(kept.Connected());
+        EXPECT_EQ(ev.Count(), 2);
+    }
+    EXPECT_FALSE(kept.Connected());
+    kept.Disconnect();  // must not touch the freed event (the sanitizer build checks)
+}
+
+TEST(Connection, ReadsDisconnectedOnceItsSceneObjectIsGone) {
+    EngineReset reset;
+    Event<int> ev;
+    auto* l = GameObject::Create("l")->AddComponent<Listener>();
+    Connection c = ev.Connect(l, &Listener::OnValue);
+    ev.Invoke(2);
+    EXPECT_EQ(l->hits, 2);
+    EXPECT_TRUE(c.Connected());
+    Destroy(&l->gameObject);
+    Engine::Frame(0.016f);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(ev.Count(), 0);
+    ev.Invoke(5);
+}
+
+TEST(Event, ASubscriptionForLifeEndsWithItsOwner) {
+    EngineReset reset;
+    Event<int> ev;
+    auto* l = GameObject::Create("l")->AddComponent<Listener>();
+    auto* other = GameObject::Create("o")->AddComponent<Listener>();
+    ev.AddForLifeOf(l, &Listener::OnValue);
+    ev.AddForLifeOf(other, [l](int v) { l->hits += 10 * v; });
+    ev.Invoke(1);
+    EXPECT_EQ(l->hits, 11);
+    Destroy(&other->gameObject);
+    Engine::Frame(0.016f);
+    ev.Invoke(1);
+    EXPECT_EQ(l->hits, 12);
+    Destroy(&l->gameObject);
+    Engine::Frame(0.016f);
+    EXPECT_EQ(ev.Count(), 0);
+}

@@ -2,27 +2,56 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 
-// A multicast callback. Adding a handler twice makes it run twice; removing takes off the last
-// matching handler; invocation runs over the list as it was when the invocation began. Handlers
-// bound to a scene object are dropped once that object is gone, so nothing calls into the dead.
+// A multicast callback. Adding a handler twice makes it run twice; invocation runs over the list
+// as it was when the invocation began (a handler disconnected during an invocation still has its
+// turn in it, one added waits for the next). Handlers bound to a scene object are dropped once that
+// object is gone, so nothing calls into the dead.
+//
+// Who owns a subscription: `Connect` returns a Connection, and the handler stays only as long as
+// that connection does; a component keeps it as a member. A subscription meant to last exactly as
+// long as its scene object says so: `AddForLifeOf(owner, ...)`. `Once` runs a handler at the next
+// invocation only, disconnecting it before it runs. A publisher never clears its listeners;
+// `Clear` is a reset of the whole list.
 template <class... Args>
 class Event {
 public:
     using Function = std::function<void(Args...)>;
 
     template <class T>
+    [[nodiscard]] Connection Connect(T* target, void (T::*method)(Args...)) {
+        return Connection(Push(Bind(target, method), LifeOf(target), false));
+    }
+    // `owner`, when given, also ends the handler with that scene object.
+    [[nodiscard]] Connection Connect(Function fn, const Object* owner = nullptr) {
+        return Connection(Push(std::move(fn), owner ? owner->lifeBlock() : nullptr, false));
+    }
+
+    template <class T>
+    [[nodiscard]] Connection Once(T* target, void (T::*method)(Args...)) {
+        return Connection(Push(Bind(target, method), LifeOf(target), true));
+    }
+    [[nodiscard]] Connection Once(Function fn, const Object* owner = nullptr) {
+        return Connection(Push(std::move(fn), owner ? owner->lifeBlock() : nullptr, true));
+    }
+
+    // For the whole life of `owner`, a scene object: nothing to keep or disconnect.
+    template <class T>
+    void AddForLifeOf(T* owner, void (T::*method)(Args...)) {
+        static_assert(std::is_base_of_v<Object, T>, "a subscription for life needs a scene object");
+        Push(Bind(owner, method), LifeOf(owner), false);
+    }
+    void AddForLifeOf(const Object* owner, Function fn) { Push(std::move(fn), owner->lifeBlock(), false); }
+
+    template <class T>
     void Add(T* target, void (T::*method)(Args...)) {
-        Handler h;
-        h.target = target;
-        h.key = KeyOf(method);
-        h.fn = [target, method](Args... args) { (target->*method)(args...); };
-        h.life = LifeOf(target);
-        Push(std::move(h));
+        Push(Bind(target, method), LifeOf(target), false, target, KeyOf(method));
     }
     template <class T>
     void Remove(T* target, void (T::*method)(Args...)) {
@@ -31,23 +60,18 @@ public:
 
     // A free handler; `key` identifies it for Remove. `owner`, when given, ends it with the owner.
     void Add(Function fn, const void* key = nullptr, const Object* owner = nullptr) {
-        Handler h;
-        h.target = key;
-        h.fn = std::move(fn);
-        h.life = owner ? owner->lifeBlock() : nullptr;
-        Push(std::move(h));
+        Push(std::move(fn), owner ? owner->lifeBlock() : nullptr, false, key);
     }
     void Remove(const void* key) { RemoveLast(key, MemberKey{}); }
 
     void Clear() {
-        for (auto& h : handlers_)
-            if (h.life) h.life->Release();
+        for (auto& h : handlers_) h->connected = false;
         handlers_.clear();
     }
     int Count() const {
         int n = 0;
         for (auto& h : handlers_)
-            if (!h.life || h.life->alive) ++n;
+            if (h->Live()) ++n;
         return n;
     }
     bool Empty() const { return Count() == 0; }
@@ -55,15 +79,15 @@ public:
     void Invoke(Args... args) {
         if (handlers_.empty()) return;
         Prune();
-        std::vector<Handler> snapshot;
-        snapshot.reserve(handlers_.size());
-        for (auto& h : handlers_) snapshot.push_back(h.Copy());
+        const std::vector<std::shared_ptr<Handler>> snapshot = handlers_;
         for (auto& h : snapshot) {
-            if (h.life && !h.life->alive) continue;
-            h.fn(args...);
+            if (h->life && !h->life->alive) continue;
+            if (h->once) {
+                if (!h->connected) continue;
+                h->connected = false;
+            }
+            h->fn(args...);
         }
-        for (auto& h : snapshot)
-            if (h.life) h.life->Release();
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -74,22 +98,17 @@ public:
 
 private:
     using MemberKey = std::array<unsigned char, 16>;
-    struct Handler {
+    struct Handler : Connection::Slot {
+        Handler(Function f, LifeBlock* l, bool o) : Slot(l, o), fn(std::move(f)) {}
+        Function fn;
         const void* target = nullptr;
         MemberKey key{};
-        Function fn;
-        LifeBlock* life = nullptr;
-        Handler Copy() const {
-            Handler h;
-            h.target = target;
-            h.key = key;
-            h.fn = fn;
-            h.life = life;
-            if (life) life->Retain();
-            return h;
-        }
     };
 
+    template <class T>
+    static Function Bind(T* target, void (T::*method)(Args...)) {
+        return [target, method](Args... args) { (target->*method)(args...); };
+    }
     template <class M>
     static MemberKey KeyOf(M method) {
         static_assert(sizeof(M) <= sizeof(MemberKey), "member pointer too large");
@@ -105,14 +124,19 @@ private:
             return nullptr;
         }
     }
-    void Push(Handler h) {
-        if (h.life) h.life->Retain();
-        handlers_.push_back(std::move(h));
+    std::shared_ptr<Handler> Push(Function fn, LifeBlock* life, bool once, const void* target = nullptr,
+                                  const MemberKey& key = {}) {
+        auto h = std::make_shared<Handler>(std::move(fn), life, once);
+        h->target = target;
+        h->key = key;
+        handlers_.push_back(h);
+        return h;
     }
     void RemoveLast(const void* target, const MemberKey& key) {
         for (size_t i = handlers_.size(); i-- > 0;) {
-            if (handlers_[i].target == target && handlers_[i].key == key) {
-                if (handlers_[i].life) handlers_[i].life->Release();
+            Handler& h = *handlers_[i];
+            if (h.connected && h.target == target && h.key == key) {
+                h.connected = false;
                 handlers_.erase(handlers_.begin() + static_cast<long>(i));
                 return;
             }
@@ -121,8 +145,8 @@ private:
     void Prune() {
         size_t w = 0;
         for (size_t r = 0; r < handlers_.size(); ++r) {
-            if (handlers_[r].life && !handlers_[r].life->alive) {
-                handlers_[r].life->Release();
+            if (!handlers_[r]->Live()) {
+                handlers_[r]->connected = false;
                 continue;
             }
             if (w != r) handlers_[w] = std::move(handlers_[r]);
@@ -131,5 +155,5 @@ private:
         handlers_.resize(w);
     }
 
-    std::vector<Handler> handlers_;
+    std::vector<std::shared_ptr<Handler>> handlers_;
 };
