@@ -84,8 +84,7 @@ TEST_F(Demo, ASilentSlotIsRedrawnWithoutABurstAndASecondRunShowsNothing) {
         EXPECT_EQ(Named(lamp)->GetComponent<SpriteRenderer>()->sprite, Sprites::Get("LampCoral")) << lamp;
     demo->toNextButton->onClick.Invoke();
     EXPECT_EQ(completed, 1);
-    // The day manager let go of the event once the day opened; listen again for the second run.
-    PurchaseDemo::OnDemoComplete.Add([this] { ++completed; }, this);
+    // The day manager's one-shot went with the first run; the test's own listener stays for the second.
     demo->StartDemo(true);
     EXPECT_EQ(completed, 2);
     EXPECT_FALSE(demo->gameObject.activeSelf());
