@@ -22,8 +22,8 @@ int PlayerLevel::GetNeededExp(int level) {
 }
 
 void PlayerLevel::Start() {
-    OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
+    onExpChanged_ = OnExpChanged.Connect(this, &PlayerLevel::ChangeExp);
+    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Connect(this, &PlayerLevel::DayFinished);
 
     if (PrefStore::HasKey(PrefKeys::Exp)) {
         level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);
@@ -59,8 +59,8 @@ void PlayerLevel::LevelUp() {
 }
 
 void PlayerLevel::DayFinished() {
-    OnExpChanged.Remove(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &PlayerLevel::DayFinished);
+    onExpChanged_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void PlayerLevel::SaveExp() { PrefStore::SetInt(PrefKeys::Exp, exp); }

@@ -294,9 +294,9 @@ Routine TutorPointer::StationTarget(MergeGenerator& mainStation, bool& failed) {
         co_await Wait::Seconds(glideTime);
         RestartTap();
         ingTapped_ = false;
-        ing->OnClicked.Add([this] { ingTapped_ = true; }, this, this);
+        onIngClicked_ = ing->OnClicked.Connect([this] { ingTapped_ = true; });
         while (!ingTapped_ && ing) co_await Wait::Seconds(pollTime);
-        if (ing) ing->OnClicked.Remove(this);
+        onIngClicked_.Disconnect();
     }
     if (gone()) {
         failed = true;
