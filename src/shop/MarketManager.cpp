@@ -48,9 +48,9 @@ std::string Join(const std::vector<std::string>& parts, size_t from, char separa
 }  // namespace
 
 void MarketManager::Start() {
-    PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) lastClientLeaved->Add(this, &MarketManager::DayFinished);
-    OnIAPPurchase.Add(this, &MarketManager::CheckIAPRequest);
+    onNewLevel_ = PlayerLevel::NewLevel.Connect(this, &MarketManager::CheckNewOpendItem);
+    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Connect(this, &MarketManager::DayFinished);
+    OnIAPPurchase.AddForLifeOf(this, &MarketManager::CheckIAPRequest);
     if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
         for (const MarketItemType& tab : marketItemTypes)
             for (const MarketItem* item : tab.marketItems)
@@ -61,10 +61,6 @@ void MarketManager::Start() {
         PrefStore::SetInt(PrefKeys::initial_purchases, 1);
     }
     CheckIAPRequest();
-}
-
-void MarketManager::OnDestroy() {
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &MarketManager::DayFinished);
 }
 
 void MarketManager::HandlePurchase(MarketItem* item) {
@@ -149,8 +145,8 @@ void MarketManager::CheckNewOpendItem(int level) {
 }
 
 void MarketManager::DayFinished() {
-    PlayerLevel::NewLevel.Remove(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &MarketManager::DayFinished);
+    onNewLevel_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void MarketManager::ActivateShopPanel() {
@@ -169,7 +165,7 @@ void MarketManager::ActivateShopPanel() {
     for (size_t t = 0; t < marketItemTypes.size(); ++t)
         marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
     if (!subscribedToPurchase_) {
-        OnPurchase.Add(this, &MarketManager::HandlePurchase);
+        onPurchase_ = OnPurchase.Connect(this, &MarketManager::HandlePurchase);
         subscribedToPurchase_ = true;
     }
     // The marker has done its work once the player looks.
@@ -195,7 +191,7 @@ void MarketManager::DeactivateShopPanel() {
         if (slid && self && !self->activated) slid->SetActive(false);
     });
     if (subscribedToPurchase_) {
-        OnPurchase.Remove(this, &MarketManager::HandlePurchase);
+        onPurchase_.Disconnect();
         subscribedToPurchase_ = false;
     }
 }
