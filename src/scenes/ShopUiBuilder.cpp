@@ -510,16 +510,14 @@ IAPOfferManager* ShopUiBuilder::Offers(Transform& parent, Vector2 at, Transform&
         Ref<IAPOfferManager> strips = manager;
         Ref<IAPOffer> first = starter;
         std::vector<Ref<IAPOffer>> next(afterRunOut.begin(), afterRunOut.end());
-        timer->OnTimeOut.Add(
-            [strips, first, next] {
-                // Also on a later visit, whose timer runs out at once: the offer never shows again.
-                PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
-                if (first) first->DisableOffer();
-                if (strips && first && first->shopItem && !first->shopItem->isPurchased())
-                    for (const auto& o : next)
-                        if (o && !o->Blocked()) strips->PatchRotation(o.get());
-            },
-            nullptr, manager);
+        timer->OnTimeOut.AddForLifeOf(manager, [strips, first, next] {
+            // Also on a later visit, whose timer runs out at once: the offer never shows again.
+            PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
+            if (first) first->DisableOffer();
+            if (strips && first && first->shopItem && !first->shopItem->isPurchased())
+                for (const auto& o : next)
+                    if (o && !o->Blocked()) strips->PatchRotation(o.get());
+        });
     }
     return manager;
 }
