@@ -113,9 +113,9 @@ Routine AdManager::InterstitialAttempt() {
     if (!InterstitialAllowed() || !connection || busy_) co_return;
     busy_ = true;
     FreezeTime();
-    interstitialAd_.push_back(Orbly::OnAdClosed.Connect(this, &AdManager::OnInterstitialClosed));
-    interstitialAd_.push_back(Orbly::OnAdOpened.Connect(this, &AdManager::OnInterstitialOpened));
-    interstitialAd_.push_back(Orbly::OnAdShowFailed.Connect(this, &AdManager::OnInterstitialFailed));
+    interstitialAd_.push_back(Orbly::OnAdClosed.Add(this, &AdManager::OnInterstitialClosed));
+    interstitialAd_.push_back(Orbly::OnAdOpened.Add(this, &AdManager::OnInterstitialOpened));
+    interstitialAd_.push_back(Orbly::OnAdShowFailed.Add(this, &AdManager::OnInterstitialFailed));
     Orbly::ShowInterstitialVideo("Unknown");
 }
 
@@ -178,9 +178,9 @@ Routine AdManager::RewardedAttempt(RewardedVideoAdType adType) {
         FailRequest();
         co_return;
     }
-    onReward_ = Orbly::OnRewardedVideoAdRewarded.Connect(this, &AdManager::OnReward);
-    rewardedAd_.push_back(Orbly::OnAdClosed.Connect(this, &AdManager::OnRewardedClosed));
-    rewardedAd_.push_back(Orbly::OnAdShowFailed.Connect(this, &AdManager::OnRewardedFailed));
+    onReward_ = Orbly::OnRewardedVideoAdRewarded.Add(this, &AdManager::OnReward);
+    rewardedAd_.push_back(Orbly::OnAdClosed.Add(this, &AdManager::OnRewardedClosed));
+    rewardedAd_.push_back(Orbly::OnAdShowFailed.Add(this, &AdManager::OnRewardedFailed));
     FreezeTime();
     cachedPlacement = adType;
     AnalyticsManager::SendAdEvent(AdType::RewardedVideo, AdAction::Show, ToString(adType));

@@ -150,7 +150,7 @@ void Client::InitClient(int id) {
             dialogPlayer && dialogPlayer->TryStartDialog(name)) {
             talkedToday.push_back(name);
             dialogsToday += 1;
-            onDialogIntroEnd_ = dialogPlayer->OnDialogIntroEnd.Connect(this, &Client::StartChoiseMeal);
+            onDialogIntroEnd_ = dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
             if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Bells");
             return;
         }

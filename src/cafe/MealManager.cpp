@@ -38,8 +38,8 @@ void MealManager::Awake() {
 }
 
 void MealManager::Start() {
-    onLastClientLeft_ = Client::LastClientLeaved.Connect(this, &MealManager::DayFinished);
-    onDialogState_ = DialogPlayer::OnDialogState.Connect(this, &MealManager::DialogSet);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MealManager::DayFinished);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MealManager::DialogSet);
     if (tap_) tap_->onPress.AddForLifeOf(this, &MealManager::OnTap);
 }
 

@@ -53,8 +53,8 @@ void MergeGameManager::Start() {
     // Wiring the scene builder must give: the day cannot be shown or closed without it.
     assert(dayClock && sunTimer && levelFinishPanel && salesText && tipsText && rentText && incomeText);
     x3usedToday = false;
-    onLastClientLeft_ = Client::LastClientLeaved.Connect(this, &MergeGameManager::DayFinished);
-    onNewTips_ = Client::NewTips.Connect(this, &MergeGameManager::AddTips);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
+    onNewTips_ = Client::NewTips.Add(this, &MergeGameManager::AddTips);
     const bool tutorComplete = PrefStore::HasKey(PrefKeys::TutorComplete);
     if (tutorComplete) {
         onDemoComplete_ = PurchaseDemo::OnDemoComplete.Once(this, &MergeGameManager::BeginStartingSequence);
@@ -115,7 +115,7 @@ Routine MergeGameManager::StartingSequence() {
 
 void MergeGameManager::LevelStart() {
     startDayMoney = (Wallet::Instance ? Wallet::Instance->coins : 0);
-    onDialogState_ = DialogPlayer::OnDialogState.Connect(this, &MergeGameManager::DialogSet);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
     StartDay.Invoke();
     clockRoutine_ = StartRoutine(DayClock());
     if (!PrefStore::HasKey(PrefKeys::TutorComplete) && levelFinishButton) {

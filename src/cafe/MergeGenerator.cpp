@@ -67,8 +67,8 @@ void MergeGenerator::Unlock() {
     if (placeLocker) placeLocker->SetActive(false);
     if (!isDefault) PrefStore::SetInt(gameObject.name + PrefKeys::Suffix::unlocked, 1);
     if (doActivate) {
-        onStartDay_ = MergeGameManager::StartDay.Connect(this, &MergeGenerator::DayStarted);
-        onLastClientLeft_ = Client::LastClientLeaved.Connect(this, &MergeGenerator::DayFinished);
+        onStartDay_ = MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
+        onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
     }
     if (!animator) animator = gameObject.GetComponentInChildren<Animation>(true);
 }
@@ -85,7 +85,7 @@ void MergeGenerator::DayStarted() {
         if (tenths > 0) generateTime = static_cast<float>(tenths) / 10.f;
     }
     onStartDay_.Disconnect();
-    onDialogState_ = DialogPlayer::OnDialogState.Connect(this, &MergeGenerator::DialogSet);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MergeGenerator::DialogSet);
 }
 
 void MergeGenerator::DialogSet(bool state) { tappable = !state; }

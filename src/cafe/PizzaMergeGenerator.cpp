@@ -13,7 +13,7 @@
 void PizzaMergeGenerator::DayStarted() {
     if (pizzaPivot) pizzaPivotOriginPos = pizzaPivot->transform.position();
     MergeGenerator::DayStarted();
-    onReadyToBaking_ = MealManager::OnReadyToBaking.Connect(this, &PizzaMergeGenerator::TryHookMeal);
+    onReadyToBaking_ = MealManager::OnReadyToBaking.Add(this, &PizzaMergeGenerator::TryHookMeal);
 }
 
 void PizzaMergeGenerator::DayFinished() {

@@ -29,7 +29,7 @@ void QuestHolder::Detach() {
 void QuestHolder::SetQuest(Quest& quest) {
     Detach();
     activeQuest = &quest;
-    onProgressChanged_ = quest.OnProgressChanged.Connect(this, &QuestHolder::ShowQuest);
+    onProgressChanged_ = quest.OnProgressChanged.Add(this, &QuestHolder::ShowQuest);
     if (card) card->SetActive(true);
     ShowQuest();
 }

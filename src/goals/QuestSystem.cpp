@@ -129,7 +129,7 @@ void QuestSystem::RejectQuest(const std::string& questGiver) {
 }
 
 void QuestSystem::InitQuest(Quest& quest) {
-    onQuestComplete_ = quest.OnComplete.Connect(this, &QuestSystem::CompleteQuest);
+    onQuestComplete_ = quest.OnComplete.Add(this, &QuestSystem::CompleteQuest);
     quest.Initialize();
     Subscribe(quest);
 }
@@ -141,28 +141,26 @@ void QuestSystem::Subscribe(Quest& quest) {
     if (counting_) Unsubscribe(*counting_);
     counting_ = &quest;
     switch (quest.questType) {
-        case QuestType::CoinsGain: counted_ = Wallet::OnCoinsChanged.Connect(&quest, &Quest::CountCoins); break;
-        case QuestType::MealsSold: counted_ = MealManager::OnMealServed.Connect(&quest, &Quest::ChangeProgress); break;
+        case QuestType::CoinsGain: counted_ = Wallet::OnCoinsChanged.Add(&quest, &Quest::CountCoins); break;
+        case QuestType::MealsSold: counted_ = MealManager::OnMealServed.Add(&quest, &Quest::ChangeProgress); break;
         case QuestType::MealsWrongMade:
-            counted_ = MealManager::OnMealTrashed.Connect(&quest, &Quest::ChangeProgress);
+            counted_ = MealManager::OnMealTrashed.Add(&quest, &Quest::ChangeProgress);
             break;
         case QuestType::OrdersComplete:
-            counted_ = Client::ServedClientLeaved.Connect(&quest, &Quest::ChangeProgress);
+            counted_ = Client::ServedClientLeaved.Add(&quest, &Quest::ChangeProgress);
             break;
         case QuestType::BoostersUsed:
             if (quest.targetStringParam == "Shuffle")
-                counted_ = BoosterController::OnShuffle.Connect(&quest, &Quest::ChangeProgress);
+                counted_ = BoosterController::OnShuffle.Add(&quest, &Quest::ChangeProgress);
             else if (quest.targetStringParam == "Eraser")
-                counted_ = BoosterController::OnEraser.Connect(&quest, &Quest::ChangeProgress);
-            else counted_ = BoosterController::OnBoomerang.Connect(&quest, &Quest::ChangeProgress);
+                counted_ = BoosterController::OnEraser.Add(&quest, &Quest::ChangeProgress);
+            else counted_ = BoosterController::OnBoomerang.Add(&quest, &Quest::ChangeProgress);
             break;
-        case QuestType::ItemPurchased:
-            counted_ = MarketManager::OnPurchase.Connect(&quest, &Quest::CountPurchase);
-            break;
-        case QuestType::MahjongCombo: counted_ = DeckContainer::OnCombo.Connect(&quest, &Quest::CountCombo); break;
-        case QuestType::HappyClients: counted_ = Client::NewTips.Connect(&quest, &Quest::CountTip); break;
+        case QuestType::ItemPurchased: counted_ = MarketManager::OnPurchase.Add(&quest, &Quest::CountPurchase); break;
+        case QuestType::MahjongCombo: counted_ = DeckContainer::OnCombo.Add(&quest, &Quest::CountCombo); break;
+        case QuestType::HappyClients: counted_ = Client::NewTips.Add(&quest, &Quest::CountTip); break;
         case QuestType::SpecificIngredientSold:
-            counted_ = Client::OnSpecificIngredient.Connect(&quest, &Quest::ChangeProgress);
+            counted_ = Client::OnSpecificIngredient.Add(&quest, &Quest::ChangeProgress);
             break;
         case QuestType::None: counting_ = nullptr; break;
     }

@@ -22,8 +22,8 @@ int PlayerLevel::GetNeededExp(int level) {
 }
 
 void PlayerLevel::Start() {
-    onExpChanged_ = OnExpChanged.Connect(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Connect(this, &PlayerLevel::DayFinished);
+    onExpChanged_ = OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
+    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
 
     if (PrefStore::HasKey(PrefKeys::Exp)) {
         level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);

@@ -48,8 +48,8 @@ std::string Join(const std::vector<std::string>& parts, size_t from, char separa
 }  // namespace
 
 void MarketManager::Start() {
-    onNewLevel_ = PlayerLevel::NewLevel.Connect(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Connect(this, &MarketManager::DayFinished);
+    onNewLevel_ = PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
+    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Add(this, &MarketManager::DayFinished);
     OnIAPPurchase.AddForLifeOf(this, &MarketManager::CheckIAPRequest);
     if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
         for (const MarketItemType& tab : marketItemTypes)
@@ -165,7 +165,7 @@ void MarketManager::ActivateShopPanel() {
     for (size_t t = 0; t < marketItemTypes.size(); ++t)
         marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
     if (!subscribedToPurchase_) {
-        onPurchase_ = OnPurchase.Connect(this, &MarketManager::HandlePurchase);
+        onPurchase_ = OnPurchase.Add(this, &MarketManager::HandlePurchase);
         subscribedToPurchase_ = true;
     }
     // The marker has done its work once the player looks.

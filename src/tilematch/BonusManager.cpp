@@ -105,10 +105,10 @@ void BonusManager::EndGame() { gameConnections_.clear(); }
 
 void BonusManager::Subscribe() {
     gameConnections_.clear();
-    gameConnections_.push_back(DeckContainer::OnComboCheckEnded.Connect(this, &BonusManager::ProgressUpdate));
-    gameConnections_.push_back(BoosterController::OnBoomerangActive.Connect(this, &BonusManager::SpendBoomerang));
-    gameConnections_.push_back(BoosterController::OnShuffleActive.Connect(this, &BonusManager::SpendShuffle));
-    gameConnections_.push_back(BoosterController::OnEraserActive.Connect(this, &BonusManager::SpendEraser));
+    gameConnections_.push_back(DeckContainer::OnComboCheckEnded.Add(this, &BonusManager::ProgressUpdate));
+    gameConnections_.push_back(BoosterController::OnBoomerangActive.Add(this, &BonusManager::SpendBoomerang));
+    gameConnections_.push_back(BoosterController::OnShuffleActive.Add(this, &BonusManager::SpendShuffle));
+    gameConnections_.push_back(BoosterController::OnEraserActive.Add(this, &BonusManager::SpendEraser));
 }
 
 void BonusManager::SpendGems(bool gemsUsed) {

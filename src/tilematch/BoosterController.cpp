@@ -70,14 +70,14 @@ void BoosterController::RecountStocks() {
 }
 
 void BoosterController::Subscribe() {
-    gameConnections_.push_back(OnBoosterEnd.Connect(this, &BoosterController::BoosterEnd));
-    gameConnections_.push_back(OnBoomerangDenied.Connect(this, &BoosterController::BoomerangDenied));
-    gameConnections_.push_back(OnShuffleDenied.Connect(this, &BoosterController::ShuffleDenied));
-    gameConnections_.push_back(OnEraserDenied.Connect(this, &BoosterController::EraserDenied));
-    gameConnections_.push_back(OnBoomerangActive.Connect(this, &BoosterController::StartBoomerangEffect));
-    gameConnections_.push_back(OnShuffleActive.Connect(this, &BoosterController::StartShuffleEffect));
-    gameConnections_.push_back(OnEraserActive.Connect(this, &BoosterController::StartEraserEffect));
-    gameConnections_.push_back(MahjongController::OnGameEnded.Connect(this, &BoosterController::EndGame));
+    gameConnections_.push_back(OnBoosterEnd.Add(this, &BoosterController::BoosterEnd));
+    gameConnections_.push_back(OnBoomerangDenied.Add(this, &BoosterController::BoomerangDenied));
+    gameConnections_.push_back(OnShuffleDenied.Add(this, &BoosterController::ShuffleDenied));
+    gameConnections_.push_back(OnEraserDenied.Add(this, &BoosterController::EraserDenied));
+    gameConnections_.push_back(OnBoomerangActive.Add(this, &BoosterController::StartBoomerangEffect));
+    gameConnections_.push_back(OnShuffleActive.Add(this, &BoosterController::StartShuffleEffect));
+    gameConnections_.push_back(OnEraserActive.Add(this, &BoosterController::StartEraserEffect));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &BoosterController::EndGame));
 }
 
 void BoosterController::InitAll() {
@@ -302,13 +302,13 @@ Routine BoosterController::BoosterTutorial() {
     Tile::OnFreeze.Invoke(false);
     co_await Wait::Seconds(0.1);
 
-    onStageEnd_ = MahjongController::OnGameEnded.Connect(this, &BoosterController::NoteStageEnd);
+    onStageEnd_ = MahjongController::OnGameEnded.Add(this, &BoosterController::NoteStageEnd);
     stageEnded_ = false;
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[0]));
     while (!stageEnded_) co_await Wait::Seconds(0.1);
 
     co_await Wait::Seconds(0.1);
-    onTutorTap_ = Tile::OnTileSelected.Connect(this, &BoosterController::CountTap);
+    onTutorTap_ = Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
     tutorTaps_ = 0;
     while (tutorTaps_ < 1) co_await Wait::Seconds(0.1);
     stageEnded_ = false;

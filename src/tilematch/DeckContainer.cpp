@@ -60,11 +60,11 @@ void DeckContainer::EndGame(bool state) {
 }
 
 void DeckContainer::Subscribe() {
-    gameConnections_.push_back(BoosterController::OnBoomerangRequested.Connect(this, &DeckContainer::RemoveFromRow));
-    gameConnections_.push_back(BoosterController::OnEraserRequested.Connect(this, &DeckContainer::Erase));
-    gameConnections_.push_back(MahjongController::OnGameEnded.Connect(this, &DeckContainer::EndGame));
-    gameConnections_.push_back(PausePanel::OnPause.Connect(this, &DeckContainer::SetPaused));
-    gameConnections_.push_back(MarketIAP::OnSwitch.Connect(this, &DeckContainer::SetPaused));
+    gameConnections_.push_back(BoosterController::OnBoomerangRequested.Add(this, &DeckContainer::RemoveFromRow));
+    gameConnections_.push_back(BoosterController::OnEraserRequested.Add(this, &DeckContainer::Erase));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &DeckContainer::EndGame));
+    gameConnections_.push_back(PausePanel::OnPause.Add(this, &DeckContainer::SetPaused));
+    gameConnections_.push_back(MarketIAP::OnSwitch.Add(this, &DeckContainer::SetPaused));
 }
 
 void DeckContainer::FlyTo(Tile& tile, int slot) {

@@ -32,8 +32,8 @@ void FieldController::Awake() {
 }
 
 void FieldController::Subscribe() {
-    gameConnections_.push_back(BoosterController::OnShuffleRequested.Connect(this, &FieldController::RespawnTiles));
-    gameConnections_.push_back(MahjongController::OnGameEnded.Connect(this, &FieldController::EndGame));
+    gameConnections_.push_back(BoosterController::OnShuffleRequested.Add(this, &FieldController::RespawnTiles));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &FieldController::EndGame));
 }
 
 void FieldController::MeasureTile() {

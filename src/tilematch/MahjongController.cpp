@@ -114,12 +114,12 @@ void MahjongController::EndGame(bool state) {
 }
 
 void MahjongController::Subscribe() {
-    gameConnections_.push_back(Tile::OnTileSelected.Connect(this, &MahjongController::OnTileSelected));
-    gameConnections_.push_back(Tile::OnErasedTileSelected.Connect(this, &MahjongController::OnErasedTileSelected));
-    gameConnections_.push_back(DeckContainer::OnDeckFull.Connect(this, &MahjongController::CheckGameFinish));
-    gameConnections_.push_back(DeckContainer::OnComboCheckEnded.Connect(this, &MahjongController::CheckGameFinish));
-    gameConnections_.push_back(DeckContainer::OnTileReturning.Connect(this, &MahjongController::OnTileReturning));
-    gameConnections_.push_back(DeckContainer::OnTileErase.Connect(this, &MahjongController::OnTileErase));
+    gameConnections_.push_back(Tile::OnTileSelected.Add(this, &MahjongController::OnTileSelected));
+    gameConnections_.push_back(Tile::OnErasedTileSelected.Add(this, &MahjongController::OnErasedTileSelected));
+    gameConnections_.push_back(DeckContainer::OnDeckFull.Add(this, &MahjongController::CheckGameFinish));
+    gameConnections_.push_back(DeckContainer::OnComboCheckEnded.Add(this, &MahjongController::CheckGameFinish));
+    gameConnections_.push_back(DeckContainer::OnTileReturning.Add(this, &MahjongController::OnTileReturning));
+    gameConnections_.push_back(DeckContainer::OnTileErase.Add(this, &MahjongController::OnTileErase));
 }
 
 void MahjongController::OnTileSelected(int i, int j) {

@@ -76,7 +76,7 @@ void MahjongGameManager::Start() {
 void MahjongGameManager::StartGame(bool boosters) {
     useBoostersState = boosters;
     StartRoutine(StartingSequence());
-    onGameEnded_ = MahjongController::OnGameEnded.Connect(this, &MahjongGameManager::EndGame);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
@@ -96,7 +96,7 @@ void MahjongGameManager::StartGame(bool boosters) {
 void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state)); }
 
 void MahjongGameManager::Revive() {
-    onGameEnded_ = MahjongController::OnGameEnded.Connect(this, &MahjongGameManager::EndGame);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     // A fail panel with its own logic hides itself with its animation.
     if (!failPanel->GetComponent<MahjongFail>()) failPanel->SetActive(false);
     if (fieldController) fieldController->ReviveGame();

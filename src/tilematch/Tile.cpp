@@ -39,8 +39,8 @@ void Tile::Init(int sort, Vector2Int vectorPos) {
     vector = vectorPos;
     Close();
     // A tile taken back by the Boomerang is initialised again; it still listens only once.
-    onGameEnded_ = MahjongController::OnGameEnded.Connect(this, &Tile::Deactivate);
-    onFreeze_ = OnFreeze.Connect(this, &Tile::FreezeTutor);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &Tile::Deactivate);
+    onFreeze_ = OnFreeze.Add(this, &Tile::FreezeTutor);
 }
 
 void Tile::SetValue(int newValue, const Sprite* image) {

@@ -48,7 +48,7 @@ void DialogPlayer::Update() {
     if (!subscribeToLastClient_) return;
     subscribeToLastClient_ = false;
     if (lastClientLeaved && !subscribedToLastClient_) {
-        onLastClientLeft_ = lastClientLeaved->Connect(this, &DialogPlayer::TryStartSpecialEvent);
+        onLastClientLeft_ = lastClientLeaved->Add(this, &DialogPlayer::TryStartSpecialEvent);
         subscribedToLastClient_ = true;
     }
 }

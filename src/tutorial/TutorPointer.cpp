@@ -294,7 +294,7 @@ Routine TutorPointer::StationTarget(MergeGenerator& mainStation, bool& failed) {
         co_await Wait::Seconds(glideTime);
         RestartTap();
         ingTapped_ = false;
-        onIngClicked_ = ing->OnClicked.Connect([this] { ingTapped_ = true; });
+        onIngClicked_ = ing->OnClicked.Add([this] { ingTapped_ = true; });
         while (!ingTapped_ && ing) co_await Wait::Seconds(pollTime);
         onIngClicked_.Disconnect();
     }

@@ -171,7 +171,7 @@ Routine Tutorial::SwitchHalves(bool toMahjong) {
 }
 
 void Tutorial::SubOnMahjhongEnd() {
-    onMahjongEnded_ = MahjongController::OnGameEnded.Connect(this, &Tutorial::ShowCharacterFromHidden);
+    onMahjongEnded_ = MahjongController::OnGameEnded.Add(this, &Tutorial::ShowCharacterFromHidden);
 }
 
 void Tutorial::UnSubOnMahjhongEnd() { onMahjongEnded_.Disconnect(); }

@@ -14,34 +14,34 @@ struct Listener : Component {
 };
 }  // namespace
 
-TEST(Event, AddedTwiceRunsTwiceAndRemoveTakesOffTheLast) {
+TEST(Event, AMethodAddedTwiceRunsTwiceAndEachConnectionTakesOffItsOwn) {
     EngineReset reset;
     Event<int> ev;
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
-    ev.Add(l, &Listener::OnValue);
-    ev.Add(l, &Listener::Other);
-    ev.Add(l, &Listener::OnValue);
+    Connection first = ev.Add(l, &Listener::OnValue);
+    Connection other = ev.Add(l, &Listener::Other);
+    Connection second = ev.Add(l, &Listener::OnValue);
     ev.Invoke(1);
     EXPECT_EQ(l->hits, 1002);
-    ev.Remove(l, &Listener::OnValue);
+    second.Disconnect();
     l->hits = 0;
     ev.Invoke(1);
     EXPECT_EQ(l->hits, 1001);
     ev.Clear();
     ev.Invoke(1);
     EXPECT_EQ(l->hits, 1001);
+    EXPECT_FALSE(first.Connected());
 }
 
 TEST(Event, InvocationRunsOverASnapshot) {
     Event<> ev;
     int first = 0, added = 0;
-    ev.Add(
-        [&] {
-            ++first;
-            ev.Add([&] { ++added; });
-            ev.Remove(&ev);
-        },
-        &ev);
+    Connection self, later;
+    self = ev.Add([&] {
+        ++first;
+        later = ev.Add([&] { ++added; });
+        self.Disconnect();
+    });
     ev.Invoke();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(added, 0);
@@ -54,7 +54,7 @@ TEST(Event, DestroyedSubscriberIsDropped) {
     EngineReset reset;
     Event<int> ev;
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
-    ev.Add(l, &Listener::OnValue);
+    Connection kept = ev.Add(l, &Listener::OnValue);
     Destroy(&l->gameObject);
     Engine::Frame(0.016f);
     EXPECT_EQ(ev.Count(), 0);
@@ -71,56 +71,56 @@ struct ConnectionCase {
 };
 
 const ConnectionCase kConnectionCases[] = {
-    {"a kept connection runs every time", [](auto& ev, auto count, auto& kept) { kept.push_back(ev.Connect(count)); },
-     1, 2},
-    {"a connection that goes disconnects", [](auto& ev, auto count, auto&) { Connection c = ev.Connect(count); }, 0, 0},
+    {"a kept connection runs every time", [](auto& ev, auto count, auto& kept) { kept.push_back(ev.Add(count)); }, 1,
+     2},
+    {"a connection that goes disconnects", [](auto& ev, auto count, auto&) { Connection c = ev.Add(count); }, 0, 0},
     {"a discarded connection disconnects at once",
-     [](auto& ev, auto count, auto&) { static_cast<void>(ev.Connect(count)); }, 0, 0},
+     [](auto& ev, auto count, auto&) { static_cast<void>(ev.Add(count)); }, 0, 0},
     {"Disconnect takes it off",
      [](auto& ev, auto count, auto& kept) {
-         kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Add(count));
          kept.back().Disconnect();
          kept.back().Disconnect();
      },
      0, 0},
     {"assigning over a connection disconnects the old one",
      [](auto& ev, auto count, auto& kept) {
-         Connection c = ev.Connect(count);
-         c = ev.Connect([] {});
+         Connection c = ev.Add(count);
+         c = ev.Add([] {});
          kept.push_back(std::move(c));
      },
      0, 0},
     {"a moved connection keeps the handler",
      [](auto& ev, auto count, auto& kept) {
-         Connection c = ev.Connect(count);
+         Connection c = ev.Add(count);
          Connection moved(std::move(c));
          kept.push_back(std::move(moved));
      },
      1, 2},
     {"added twice runs twice",
      [](auto& ev, auto count, auto& kept) {
-         kept.push_back(ev.Connect(count));
-         kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Add(count));
+         kept.push_back(ev.Add(count));
      },
      2, 4},
     {"added twice, one disconnected, runs once",
      [](auto& ev, auto count, auto& kept) {
-         kept.push_back(ev.Connect(count));
-         kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Add(count));
+         kept.push_back(ev.Add(count));
          kept.front().Disconnect();
      },
      1, 2},
     {"disconnected during an invocation before its turn still has that turn",
      [](auto& ev, auto count, auto& kept) {
          kept.reserve(2);
-         kept.push_back(ev.Connect([&kept] { kept[1].Disconnect(); }));
-         kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Add([&kept] { kept[1].Disconnect(); }));
+         kept.push_back(ev.Add(count));
      },
      1, 1},
     {"disconnecting itself while running",
      [](auto& ev, auto count, auto& kept) {
          kept.reserve(1);
-         kept.push_back(ev.Connect([count, &kept] {
+         kept.push_back(ev.Add([count, &kept] {
              count();
              kept[0].Disconnect();
          }));
@@ -129,8 +129,8 @@ const ConnectionCase kConnectionCases[] = {
     {"added during an invocation waits for the next",
      [](auto& ev, auto count, auto& kept) {
          kept.reserve(2);
-         kept.push_back(ev.Connect([&ev, count, &kept] {
-             if (kept.size() == 1) kept.push_back(ev.Connect(count));
+         kept.push_back(ev.Add([&ev, count, &kept] {
+             if (kept.size() == 1) kept.push_back(ev.Add(count));
          }));
      },
      0, 1},
@@ -147,7 +147,7 @@ const ConnectionCase kConnectionCases[] = {
     {"once disconnected before its turn in the same invocation does not run",
      [](auto& ev, auto count, auto& kept) {
          kept.reserve(2);
-         kept.push_back(ev.Connect([&kept] { kept[1].Disconnect(); }));
+         kept.push_back(ev.Add([&kept] { kept[1].Disconnect(); }));
          kept.push_back(ev.Once(count));
      },
      0, 0},
@@ -174,7 +174,7 @@ TEST(Connection, OutlivesItsEvent) {
     Connection once;
     {
         Event<int> ev;
-        kept = ev.Connect([](int) {});
+        kept = ev.Add([](int) {});
         once = ev.Once([](int) {});
         EXPECT_TRUE(kept.Connected());
         EXPECT_EQ(ev.Count(), 2);
@@ -187,7 +187,7 @@ TEST(Connection, ReadsDisconnectedOnceItsSceneObjectIsGone) {
     EngineReset reset;
     Event<int> ev;
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
-    Connection c = ev.Connect(l, &Listener::OnValue);
+    Connection c = ev.Add(l, &Listener::OnValue);
     ev.Invoke(2);
     EXPECT_EQ(l->hits, 2);
     EXPECT_TRUE(c.Connected());

@@ -18,7 +18,7 @@ protected:
             bursts.push_back(elapsed);
             return burst();
         };
-        PurchaseDemo::OnDemoComplete.Add([this] { ++completed; }, this);
+        onDemoComplete = PurchaseDemo::OnDemoComplete.Add([this] { ++completed; });
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / Time::fixedDeltaTime + 0.5f); ++i) {
@@ -27,13 +27,14 @@ protected:
         }
     }
     void TearDown() override {
-        PurchaseDemo::OnDemoComplete.Remove(this);
+        onDemoComplete.Disconnect();
         CafeScene::TearDown();
     }
     PurchaseDemo* demo = nullptr;
     std::vector<float> bursts;
     float elapsed = 0;
     int completed = 0;
+    Connection onDemoComplete;
 };
 
 TEST_F(Demo, WithNothingBoughtTheDayOpensAtOnce) {
@@ -94,12 +95,12 @@ TEST_F(Demo, ASilentSlotIsRedrawnWithoutABurstAndASecondRunShowsNothing) {
 TEST_F(Demo, ClosingTheMorningScreenStartsTheDemonstrationAndItOpensTheDay) {
     Build();
     int opened = 0;
-    MergeGameManager::StartDay.Add([&opened] { ++opened; }, &opened);
+    Connection onStartDay = MergeGameManager::StartDay.Add([&opened] { ++opened; });
     day->levelStartButton->onClick.Invoke();
     StepSeconds(1.6f);
     EXPECT_EQ(opened, 0);
     StepSeconds(0.2f + 2.6f);  // the screen has closed; no purchase: the banner, then the day
-    MergeGameManager::StartDay.Remove(&opened);
+    onStartDay.Disconnect();
     EXPECT_EQ(opened, 1);
 }
 }  // namespace

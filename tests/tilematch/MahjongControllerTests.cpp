@@ -10,13 +10,14 @@ protected:
         PrefStore::SetInt("TutorBoosterComplete", 1);
         BuildStage();
         controller->InitField(9);
-        MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
+        onGameEnded = MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); });
     }
     void TearDown() override {
-        MahjongController::OnGameEnded.Remove(this);
+        onGameEnded.Disconnect();
         TileMatchScene::TearDown();
     }
     std::vector<bool> ended;
+    Connection onGameEnded;
 };
 
 TEST_F(MahjongControllerTest, CoverRuleOpensTilesAsTheirCoversGo) {

@@ -147,7 +147,7 @@ TEST_F(DialogTest, TheOpeningPartHandsOverToTheOrderAndTheRestPlaysAfterServing)
     Records& ann = AddTalker("Ann");
     CountEnds();
     std::vector<bool> states;
-    DialogPlayer::OnDialogState.Add([&](bool s) { states.push_back(s); }, nullptr, nullptr);
+    Connection onState = DialogPlayer::OnDialogState.Add([&](bool s) { states.push_back(s); });
     Start("Ann");
     Tap();
     EXPECT_EQ(introEnds, std::vector<bool>{true});
@@ -190,7 +190,7 @@ TEST_F(DialogTest, ASceneWithoutEndintroStillLetsTheClientOrder) {
     Build();
     AddTalker("Ann");
     int introBeforeEnd = -1;
-    DialogPlayer::OnDialogEnd.Add([&] { introBeforeEnd = static_cast<int>(introEnds.size()); }, nullptr, nullptr);
+    Connection onEnd = DialogPlayer::OnDialogEnd.Add([&] { introBeforeEnd = static_cast<int>(introEnds.size()); });
     Start("Ann");
     Tap();
     Tap();
@@ -210,7 +210,7 @@ TEST_F(DialogTest, ADialogEndListenerHearsEveryDialogAndAOneShotOnlyTheNext) {
     int nextEnds = 0, questEnds = 0, nextQuestEnds = 0;
     Connection next = DialogPlayer::OnDialogEnd.Once([&] { ++nextEnds; });
     PrefStore::SetString("ActiveQuest", "Bob");
-    Connection quest = DialogPlayer::OnQuestFinishDialogEnd.Connect([&] { ++questEnds; });
+    Connection quest = DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; });
     Connection nextQuest = DialogPlayer::OnQuestFinishDialogEnd.Once([&] { ++nextQuestEnds; });
     Start("Ann");
     Tap();
@@ -305,7 +305,7 @@ TEST_F(DialogTest, WithoutAVisitorForTheDayTheEndIsRaisedAtOnce) {
     Step();
     CountEnds();
     int questEnds = 0;
-    DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; }, nullptr, nullptr);
+    Connection onQuestEnd = DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; });
     PrefStore::SetInt("Day", 6);
     lastClientLeft.Invoke();
     EXPECT_EQ(ends, 1);
