@@ -9,11 +9,9 @@
 
 void AdRewardAnnouncer::Start() {
     if (transform.childCount() > 0) text = transform.GetChild(0)->gameObject.GetComponent<Text>();
-    OnAdReward.Add(this, &AdRewardAnnouncer::Announce);
+    OnAdReward.AddForLifeOf(this, &AdRewardAnnouncer::Announce);
     initPos = transform.localPosition;
 }
-
-void AdRewardAnnouncer::OnDestroy() { OnAdReward.Remove(this, &AdRewardAnnouncer::Announce); }
 
 void AdRewardAnnouncer::Announce(std::string message) {
     if (text) text->text = std::move(message);

@@ -64,7 +64,7 @@ void Client::Start() {
         bubble->SetActive(false);
     }
     if (moodPanel) moodPanel->SetActive(false);
-    MergeGameManager::FinishDay.Add(this, &Client::DayFinished);
+    onFinishDay_ = MergeGameManager::FinishDay.Once(this, &Client::DayFinished);
 
     int roster = sm ? sm->GetClientSpriteCount() : 0;
     _clientCount = VisitCount(PrefStore::GetInt(PrefKeys::Day, 0), _clientCount, roster);
@@ -150,7 +150,7 @@ void Client::InitClient(int id) {
             dialogPlayer && dialogPlayer->TryStartDialog(name)) {
             talkedToday.push_back(name);
             dialogsToday += 1;
-            dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
+            onDialogIntroEnd_ = dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
             if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Bells");
             return;
         }
@@ -288,7 +288,7 @@ Routine Client::WaitForAMeal() {
 }
 
 Routine Client::OrderChoice() {
-    if (dialogPlayer) dialogPlayer->OnDialogIntroEnd.Clear();
+    onDialogIntroEnd_.Disconnect();
     if (bubble && !bubble->activeSelf()) ShowBubble();
     const int day = PrefStore::GetInt(PrefKeys::Day, 0);
     const int n = MealsToOrder(day, Random::Generator());
@@ -484,7 +484,7 @@ Routine Client::EndOfOrder() {
     co_await Wait::Seconds(0.2f);
     if (dialog && dialogPlayer) {
         dialogPlayer->ToDialogState();
-        DialogPlayer::OnDialogEnd.Add(this, &Client::StartLeaving);
+        onDialogEnd_ = DialogPlayer::OnDialogEnd.Once(this, &Client::StartLeaving);
         co_return;
     }
     StartLeaving();
@@ -559,10 +559,7 @@ void Client::LastClientLeave() {
     LastClientLeaved.Invoke();
 }
 
-void Client::DayFinished() {
-    MergeGameManager::FinishDay.Remove(this, &Client::DayFinished);
-    dayIsFinished = true;
-}
+void Client::DayFinished() { dayIsFinished = true; }
 
 void Client::TutorialOrder() {
     StopAllRoutines();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Rng.h"
@@ -128,4 +129,7 @@ protected:
     int IdOf(const std::string& name) const;
     int currentId_ = -1;
     Tween refuseShake_;
+    Connection onFinishDay_;
+    Connection onDialogIntroEnd_;  // a townsperson's talk, until the order is chosen
+    Connection onDialogEnd_;       // the talk after the order, before leaving
 };

@@ -16,8 +16,8 @@ float SquaredLength(Vector3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
 void HeartFlowEffect::Start() {
     if (heart) heartStart = heart->transform.localPosition;
-    Client::ServedClientLeaved.Add(this, &HeartFlowEffect::Flow);
-    Client::LastClientLeaved.Add(this, &HeartFlowEffect::EndManaging);
+    onServedClientLeft_ = Client::ServedClientLeaved.Add(this, &HeartFlowEffect::Flow);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &HeartFlowEffect::EndManaging);
     if (targetButton && targetButton->transform.childCount() > 0)
         buttonHeart = &targetButton->transform.GetChild(0)->gameObject;
     if (!heart || !heart->transform.parent() || !heartPrefab) return;
@@ -33,8 +33,8 @@ void HeartFlowEffect::Start() {
 void HeartFlowEffect::Flow() { StartRoutine(FlowRoutine()); }
 
 void HeartFlowEffect::EndManaging() {
-    Client::ServedClientLeaved.Remove(this, &HeartFlowEffect::Flow);
-    Client::LastClientLeaved.Remove(this, &HeartFlowEffect::EndManaging);
+    onServedClientLeft_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void HeartFlowEffect::Grow(float amount) {

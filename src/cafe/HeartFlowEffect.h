@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 
 class GameObject;
@@ -40,4 +41,5 @@ private:
     Routine ButtonShrink();
     void Grow(float amount);
     bool shrinking_ = false;
+    Connection onServedClientLeft_, onLastClientLeft_;  // until the day's last client leaves
 };

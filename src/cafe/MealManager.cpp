@@ -38,9 +38,9 @@ void MealManager::Awake() {
 }
 
 void MealManager::Start() {
-    Client::LastClientLeaved.Add(this, &MealManager::DayFinished);
-    DialogPlayer::OnDialogState.Add(this, &MealManager::DialogSet);
-    if (tap_) tap_->onPress.Add(this, &MealManager::OnTap);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MealManager::DayFinished);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MealManager::DialogSet);
+    if (tap_) tap_->onPress.AddForLifeOf(this, &MealManager::OnTap);
 }
 
 void MealManager::SetTouch(bool on) {
@@ -140,7 +140,7 @@ void MealManager::OnTap() {
                            ingredients.begin() + std::min<long>(n, static_cast<long>(ingredients.size())));
     if (_type == Pizza && !isBaking) {
         OnReadyToBaking.Invoke(this);
-        Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+        onLastClientLeft_.Disconnect();
         return;
     }
     if (client && client->CheckMeal(_type, copy)) {
@@ -190,14 +190,14 @@ void MealManager::Serve() {
     }
     SetTouch(false);
     if (package) package(transform);
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+    onLastClientLeft_.Disconnect();
 }
 
 void MealManager::Trash() {
     OnMealTrashed.Invoke();
     SetTouch(false);
     trashing_ = true;
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+    onLastClientLeft_.Disconnect();
     StartRoutine(ToTheBin());
 }
 
@@ -222,8 +222,8 @@ void MealManager::FloatingToClient() {
 void MealManager::DialogSet(bool state) { tappable = !state; }
 
 void MealManager::DayFinished() {
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
-    DialogPlayer::OnDialogState.Remove(this, &MealManager::DialogSet);
+    onLastClientLeft_.Disconnect();
+    onDialogState_.Disconnect();
     SetTouch(false);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 
 class Animation;
@@ -63,4 +64,6 @@ private:
     Routine ToTheBin();
     Ref<TapArea> tap_;
     bool trashing_ = false;
+    Connection onLastClientLeft_;  // until the meal is served, trashed, baking or the day ends
+    Connection onDialogState_;     // until the day ends
 };

@@ -53,16 +53,11 @@ void MergeGameManager::Start() {
     // Wiring the scene builder must give: the day cannot be shown or closed without it.
     assert(dayClock && sunTimer && levelFinishPanel && salesText && tipsText && rentText && incomeText);
     x3usedToday = false;
-    Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
-    Client::NewTips.Add(this, &MergeGameManager::AddTips);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
+    onNewTips_ = Client::NewTips.Add(this, &MergeGameManager::AddTips);
     const bool tutorComplete = PrefStore::HasKey(PrefKeys::TutorComplete);
     if (tutorComplete) {
-        PurchaseDemo::OnDemoComplete.Add(
-            [this] {
-                BeginStartingSequence();
-                PurchaseDemo::OnDemoComplete.Clear();
-            },
-            this, this);
+        onDemoComplete_ = PurchaseDemo::OnDemoComplete.Once(this, &MergeGameManager::BeginStartingSequence);
         if (levelStartButton) {
             levelStartButton->onClick.RemoveAllListeners();
             levelStartButton->onClick.AddListener([this] { StartRoutine(CloseMorningScreen()); }, this, this);
@@ -121,7 +116,7 @@ Routine MergeGameManager::StartingSequence() {
 void MergeGameManager::LevelStart() {
     dayOpened_ = true;
     startDayMoney = (Wallet::Instance ? Wallet::Instance->coins : 0);
-    DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
     StartDay.Invoke();
     clockRoutine_ = StartRoutine(DayClock());
     if (!PrefStore::HasKey(PrefKeys::TutorComplete) && levelFinishButton) {
@@ -164,15 +159,15 @@ void MergeGameManager::AddTips(int tips) { _tips += tips; }
 void MergeGameManager::DayFinished() {
     AnalyticsManager::SendLevelProgression(1, true, true, 0);
     PrefStore::SetInt(PrefKeys::MahjongCompleted, 0);
-    Client::LastClientLeaved.Remove(this, &MergeGameManager::DayFinished);
-    Client::NewTips.Remove(this, &MergeGameManager::AddTips);
-    DialogPlayer::OnDialogState.Remove(this, &MergeGameManager::DialogSet);
+    onLastClientLeft_.Disconnect();
+    onNewTips_.Disconnect();
+    onDialogState_.Disconnect();
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelCompleteCafe");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
     if (!PrefStore::HasKey(PrefKeys::TutorComplete) || PrefStore::HasKey(PrefKeys::DEMO)) {
         ShowAccounts();
     } else if (DialogPlayer::Instance) {
-        DialogPlayer::OnDialogEnd.Add(this, &MergeGameManager::AfterDialog);
+        onDialogEnd_ = DialogPlayer::OnDialogEnd.Once(this, &MergeGameManager::AfterDialog);
     } else {
         // No evening visitor can come to a scene without the dialog player.
         AfterDialog();
@@ -185,16 +180,11 @@ void MergeGameManager::AfterDialog() {
     // The townsfolk panel's end-of-day progress display comes first; the accounts follow its closing.
     ClientsPanel* panel = clientsPanel.get();
     if (panel && panel->ShowProgress()) {
-        panel->OnClosed.Add(
-            [this] {
-                ShowAccounts();
-                if (clientsPanel) clientsPanel->OnClosed.Clear();
-            },
-            this, this);
+        onPanelClosed_ = panel->OnClosed.Once(this, &MergeGameManager::ShowAccounts);
         return;
     }
     ShowAccounts();
-    if (panel) panel->OnClosed.Clear();
+    onPanelClosed_.Disconnect();
 }
 
 void MergeGameManager::ShowAccounts() {

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
@@ -82,4 +83,7 @@ private:
     void ShowAccounts();
     RoutineId clockRoutine_;
     bool dayOpened_ = false;
+    Connection onLastClientLeft_, onNewTips_, onDialogState_;  // through the day
+    Connection onDemoComplete_;                                // the morning's purchase demonstration
+    Connection onDialogEnd_, onPanelClosed_;                   // the evening, before the accounts
 };

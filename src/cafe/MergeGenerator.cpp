@@ -42,7 +42,7 @@ void MergeGenerator::SetTouch(bool on) {
 
 void MergeGenerator::Start() {
     SetTouch(false);
-    if (tap_) tap_->onPress.Add(this, &MergeGenerator::OnTap);
+    if (tap_) tap_->onPress.AddForLifeOf(this, &MergeGenerator::OnTap);
     SpriteManager* sm = SpriteManager::Instance;
     // A station bought since the last first-purchase demonstration waits, locked, for the
     // demonstration to reveal it; every other owned station is simply there.
@@ -59,7 +59,7 @@ void MergeGenerator::Start() {
         gameObject.SetActive(false);
         if (!duplicate && sm) sm->SetMealNullValue(mealId);
     }
-    if (animator) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
+    if (animator) animator->onClipEnd.AddForLifeOf(this, &MergeGenerator::OnClipEnd);
 }
 
 void MergeGenerator::Unlock() {
@@ -67,8 +67,8 @@ void MergeGenerator::Unlock() {
     if (placeLocker) placeLocker->SetActive(false);
     if (!isDefault) PrefStore::SetInt(gameObject.name + PrefKeys::Suffix::unlocked, 1);
     if (doActivate) {
-        MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
-        Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
+        onStartDay_ = MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
+        onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
     }
     if (!animator) animator = gameObject.GetComponentInChildren<Animation>(true);
 }
@@ -84,8 +84,8 @@ void MergeGenerator::DayStarted() {
         int tenths = PrefStore::GetInt(PrefKeys::WaffleCookTime, -1);
         if (tenths > 0) generateTime = static_cast<float>(tenths) / 10.f;
     }
-    MergeGameManager::StartDay.Remove(this, &MergeGenerator::DayStarted);
-    DialogPlayer::OnDialogState.Add(this, &MergeGenerator::DialogSet);
+    onStartDay_.Disconnect();
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MergeGenerator::DialogSet);
 }
 
 void MergeGenerator::DialogSet(bool state) { tappable = !state; }
@@ -230,8 +230,8 @@ void MergeGenerator::GenerateMealBase() {
 
 void MergeGenerator::DayFinished() {
     StopAllRoutines();
-    DialogPlayer::OnDialogState.Remove(this, &MergeGenerator::DialogSet);
-    Client::LastClientLeaved.Remove(this, &MergeGenerator::DayFinished);
+    onDialogState_.Disconnect();
+    onLastClientLeft_.Disconnect();
     SetTouch(false);
 }
 
@@ -253,7 +253,7 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
     if (isMorning) {
         Animation* before = animator;
         Unlock();
-        if (animator && animator.get() != before) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
+        if (animator && animator.get() != before) animator->onClipEnd.AddForLifeOf(this, &MergeGenerator::OnClipEnd);
     }
     if (SpriteManager* sm = SpriteManager::Instance) {
         if (isMain) sm->SetMealPurchased(mealId);

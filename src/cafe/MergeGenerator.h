@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
@@ -77,4 +78,6 @@ protected:
     Tween working_;
     // The copy most recently put on the counter.
     Ref<GameObject> lastOutput_;
+    Connection onStartDay_, onLastClientLeft_;  // from the unlock to the day's start and end
+    Connection onDialogState_;                  // through the day
 };

@@ -52,19 +52,25 @@ void AchievementSystem::Count(Achievement* a, int value) {
 
 void AchievementSystem::Subscribe(Achievement* a) {
     switch (a->achievementType) {
-        case AchievementType::CoinsGain: Wallet::OnCoinsChanged.Add([this, a](int v) { Count(a, v); }, a, this); break;
-        case AchievementType::GemsGain: Wallet::OnGemsChanged.Add([this, a](int v) { Count(a, v); }, a, this); break;
-        case AchievementType::DaysPass: MergeGameManager::FinishDay.Add([this, a] { Count(a, 1); }, a, this); break;
-        case AchievementType::MealsServed: MealManager::OnMealServed.Add([this, a] { Count(a, 1); }, a, this); break;
+        case AchievementType::CoinsGain:
+            Wallet::OnCoinsChanged.AddForLifeOf(this, [this, a](int v) { Count(a, v); });
+            break;
+        case AchievementType::GemsGain:
+            Wallet::OnGemsChanged.AddForLifeOf(this, [this, a](int v) { Count(a, v); });
+            break;
+        case AchievementType::DaysPass:
+            MergeGameManager::FinishDay.AddForLifeOf(this, [this, a] { Count(a, 1); });
+            break;
+        case AchievementType::MealsServed:
+            MealManager::OnMealServed.AddForLifeOf(this, [this, a] { Count(a, 1); });
+            break;
         case AchievementType::ItemPurchased:
-            MarketManager::OnPurchase.Add(
-                [this, a](MarketItem* item) {
-                    if (!item) return;
-                    const bool was = a->isReached;
-                    a->ChangeProgress(*item);
-                    if (!was && a->isReached) CheckShouldAnnounce();
-                },
-                a, this);
+            MarketManager::OnPurchase.AddForLifeOf(this, [this, a](MarketItem* item) {
+                if (!item) return;
+                const bool was = a->isReached;
+                a->ChangeProgress(*item);
+                if (!was && a->isReached) CheckShouldAnnounce();
+            });
             break;
         case AchievementType::AffectionRaised: break;
     }

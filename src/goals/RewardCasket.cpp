@@ -15,8 +15,9 @@ void RewardCasket::Start() { Init(); }
 void RewardCasket::Init() {
     CountRewarded();
     // Subscriptions of a component end with it.
-    if (AdManager* ads = AdManager::Ensure()) ads->OnRewardedPlayed.Add(this, &RewardCasket::CountRewarded);
-    if (CasketRoulette* wheel = casketRoulette.get()) wheel->OnCasketEmptied.Add(this, &RewardCasket::CountRewarded);
+    if (AdManager* ads = AdManager::Ensure()) ads->OnRewardedPlayed.AddForLifeOf(this, &RewardCasket::CountRewarded);
+    if (CasketRoulette* wheel = casketRoulette.get())
+        wheel->OnCasketEmptied.AddForLifeOf(this, &RewardCasket::CountRewarded);
 }
 
 int RewardCasket::filled() const { return PrefStore::GetInt(PrefKeys::rewardedCouter, 0); }

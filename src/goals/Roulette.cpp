@@ -59,7 +59,7 @@ void Roulette::Awake() {
 
 void Roulette::Start() {
     if (rewardButton) rewardButton->adAction.AddListener(this, &Roulette::StartSpin);
-    if (clientsPanel) clientsPanel->OnOpened.Add(this, &Roulette::TryInit);
+    if (clientsPanel) clientsPanel->OnOpened.AddForLifeOf(this, &Roulette::TryInit);
     if (GameObject* p = panel()) {
         if (auto* g = p->GetComponent<CanvasGroup>()) g->alpha = 1;
         p->SetActive(false);

@@ -512,16 +512,14 @@ IAPOfferManager* ShopUiBuilder::Offers(Transform& parent, Vector2 at, Transform&
         Ref<IAPOfferManager> strips = manager;
         Ref<IAPOffer> first = starter;
         std::vector<Ref<IAPOffer>> next(afterRunOut.begin(), afterRunOut.end());
-        timer->OnTimeOut.Add(
-            [strips, first, next] {
-                // Also on a later visit, whose timer runs out at once: the offer never shows again.
-                PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
-                if (first) first->DisableOffer();
-                if (strips && first && first->shopItem && !first->shopItem->isPurchased())
-                    for (const auto& o : next)
-                        if (o && !o->Blocked()) strips->PatchRotation(o.get());
-            },
-            nullptr, manager);
+        timer->OnTimeOut.AddForLifeOf(manager, [strips, first, next] {
+            // Also on a later visit, whose timer runs out at once: the offer never shows again.
+            PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
+            if (first) first->DisableOffer();
+            if (strips && first && first->shopItem && !first->shopItem->isPurchased())
+                for (const auto& o : next)
+                    if (o && !o->Blocked()) strips->PatchRotation(o.get());
+        });
     }
     return manager;
 }
@@ -606,12 +604,10 @@ void ShopUiBuilder::PackFlights(MarketIAP& shop, GameObject* coinCounter, GameOb
                                     kFlyingOrder);
         flows.emplace_back(flow);
     }
-    shop.OnMoneyGranted.Add(
-        [flows](int currency) {
-            if (currency >= 0 && currency < static_cast<int>(flows.size()) && flows[static_cast<size_t>(currency)])
-                flows[static_cast<size_t>(currency)]->Flow();
-        },
-        nullptr, &shop);
+    shop.OnMoneyGranted.AddForLifeOf(&shop, [flows](int currency) {
+        if (currency >= 0 && currency < static_cast<int>(flows.size()) && flows[static_cast<size_t>(currency)])
+            flows[static_cast<size_t>(currency)]->Flow();
+    });
 }
 
 Button* ShopUiBuilder::PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop) {

@@ -385,7 +385,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     // A won level may bring the invitation to rate the game.
     if (!tutorial) {
         RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
-        MahjongGameManager::OnLevelWon.Add([rate] { rate->LevelWon(); }, rate, rate);
+        MahjongGameManager::OnLevelWon.AddForLifeOf(rate, [rate] { rate->LevelWon(); });
     }
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel

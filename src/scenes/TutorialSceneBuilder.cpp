@@ -183,12 +183,10 @@ void TutorialSceneBuilder::Build() {
         b->GetComponent<Button>()->onClick.AddListener([tutorial] { tutorial->NextPhrase(false); }, tutorial, tutorial);
     // A served guest resumes the script from its pause; her mood bar goes with her.
     Ref<GameObject> mood = client->moodPanel;
-    Client::TutorialClientServed.Add(
-        [tutorial, mood] {
-            if (mood) mood->SetActive(false);
-            tutorial->ShowCharacterFromHidden(true);
-        },
-        tutorial, tutorial);
+    Client::TutorialClientServed.AddForLifeOf(tutorial, [tutorial, mood] {
+        if (mood) mood->SetActive(false);
+        tutorial->ShowCharacterFromHidden(true);
+    });
 
     // The day the owner opens. A tutorial resumed past its guest opens it on coming back to the
     // counter; its takings are then the whole wallet (a new player starts with none), and the

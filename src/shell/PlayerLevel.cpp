@@ -28,8 +28,8 @@ bool PlayerLevel::IsInitialised() {
 }
 
 void PlayerLevel::Start() {
-    OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
+    onExpChanged_ = OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
+    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
 
     if (IsInitialised()) {
         level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);
@@ -67,8 +67,8 @@ void PlayerLevel::LevelUp() {
 }
 
 void PlayerLevel::DayFinished() {
-    OnExpChanged.Remove(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &PlayerLevel::DayFinished);
+    onExpChanged_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void PlayerLevel::SaveExp() { PrefStore::SetInt(PrefKeys::Exp, exp); }

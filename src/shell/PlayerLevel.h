@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
@@ -39,4 +40,5 @@ protected:
 
 private:
     void LevelUp();
+    Connection onExpChanged_, onLastClientLeft_;  // until the day ends
 };

@@ -14,7 +14,7 @@
 
 void Wallet::Awake() {
     if (!Instance) Instance = this;
-    saved_.Add(this, &Wallet::TakeSaved);
+    saved_.AddForLifeOf(this, &Wallet::TakeSaved);
 }
 
 // Back on screen: whatever was saved meanwhile shows at once (a count cut short by hiding included).

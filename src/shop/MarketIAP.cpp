@@ -24,7 +24,7 @@
 #include "townsfolk/ClientPacksData.h"
 
 void MarketIAP::Start() {
-    OnPurchase.Add(this, &MarketIAP::Purchase);
+    OnPurchase.AddForLifeOf(this, &MarketIAP::Purchase);
     if (contentHolder && panel && !opened) contentHolder->SetActive(false);
     for (size_t i = 0; i < categories.size(); ++i)
         if (Button* tab = categories[i].tab.get()) {
@@ -41,8 +41,6 @@ void MarketIAP::Start() {
                     break;
                 }
 }
-
-void MarketIAP::OnDestroy() { OnPurchase.Remove(this, &MarketIAP::Purchase); }
 
 void MarketIAP::Purchase(InAppShopItem* pack) {
     // A scene may hold a shop per half (the first-time tutorial): the one off screen asks nothing.

@@ -48,9 +48,9 @@ std::string Join(const std::vector<std::string>& parts, size_t from, char separa
 }  // namespace
 
 void MarketManager::Start() {
-    PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) lastClientLeaved->Add(this, &MarketManager::DayFinished);
-    OnIAPPurchase.Add(this, &MarketManager::CheckIAPRequest);
+    onNewLevel_ = PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
+    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Add(this, &MarketManager::DayFinished);
+    OnIAPPurchase.AddForLifeOf(this, &MarketManager::CheckIAPRequest);
     if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
         // With their marker in one commit: a run killed midway does not register an item twice.
         PrefStore::Batch batch;
@@ -63,10 +63,6 @@ void MarketManager::Start() {
         PrefStore::SetInt(PrefKeys::initial_purchases, 1);
     }
     CheckIAPRequest();
-}
-
-void MarketManager::OnDestroy() {
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &MarketManager::DayFinished);
 }
 
 void MarketManager::HandlePurchase(MarketItem* item) {
@@ -153,8 +149,8 @@ void MarketManager::CheckNewOpendItem(int level) {
 }
 
 void MarketManager::DayFinished() {
-    PlayerLevel::NewLevel.Remove(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &MarketManager::DayFinished);
+    onNewLevel_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void MarketManager::ActivateShopPanel() {
@@ -173,7 +169,7 @@ void MarketManager::ActivateShopPanel() {
     for (size_t t = 0; t < marketItemTypes.size(); ++t)
         marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
     if (!subscribedToPurchase_) {
-        OnPurchase.Add(this, &MarketManager::HandlePurchase);
+        onPurchase_ = OnPurchase.Add(this, &MarketManager::HandlePurchase);
         subscribedToPurchase_ = true;
     }
     // The marker has done its work once the player looks.
@@ -199,7 +195,7 @@ void MarketManager::DeactivateShopPanel() {
         if (slid && self && !self->activated) slid->SetActive(false);
     });
     if (subscribedToPurchase_) {
-        OnPurchase.Remove(this, &MarketManager::HandlePurchase);
+        onPurchase_.Disconnect();
         subscribedToPurchase_ = false;
     }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "shop/MarketItemType.h"
@@ -61,10 +62,11 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void ShowCurrentTab();
     void Announce(const MarketItem& item);
     bool subscribedToPurchase_ = false;
+    Connection onNewLevel_, onLastClientLeft_;  // until the day ends
+    Connection onPurchase_;                     // while the panel is open
 };

@@ -56,7 +56,7 @@ void BoosterController::Awake() {
 
 void BoosterController::Start() {
     // Once for the scene: a pack bought in the premium shop recounts every stock.
-    MarketIAP::OnIAPPurchaseComplete.Add(this, &BoosterController::RecountStocks);
+    MarketIAP::OnIAPPurchaseComplete.AddForLifeOf(this, &BoosterController::RecountStocks);
     if (PrefStore::HasKey(PrefKeys::TutorComplete) && !PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) {
         for (auto& b : boosters)
             if (b.button) b.button->SetActive(false);
@@ -69,33 +69,15 @@ void BoosterController::RecountStocks() {
     for (auto& b : boosters) b.CheckCount();
 }
 
-void BoosterController::OnDestroy() {
-    MarketIAP::OnIAPPurchaseComplete.Remove(this, &BoosterController::RecountStocks);
-    Unsubscribe();
-    Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);
-}
-
 void BoosterController::Subscribe() {
-    OnBoosterEnd.Add(this, &BoosterController::BoosterEnd);
-    OnBoomerangDenied.Add(this, &BoosterController::BoomerangDenied);
-    OnShuffleDenied.Add(this, &BoosterController::ShuffleDenied);
-    OnEraserDenied.Add(this, &BoosterController::EraserDenied);
-    OnBoomerangActive.Add(this, &BoosterController::StartBoomerangEffect);
-    OnShuffleActive.Add(this, &BoosterController::StartShuffleEffect);
-    OnEraserActive.Add(this, &BoosterController::StartEraserEffect);
-    MahjongController::OnGameEnded.Add(this, &BoosterController::EndGame);
-}
-
-void BoosterController::Unsubscribe() {
-    OnBoosterEnd.Remove(this, &BoosterController::BoosterEnd);
-    OnBoomerangDenied.Remove(this, &BoosterController::BoomerangDenied);
-    OnShuffleDenied.Remove(this, &BoosterController::ShuffleDenied);
-    OnEraserDenied.Remove(this, &BoosterController::EraserDenied);
-    OnBoomerangActive.Remove(this, &BoosterController::StartBoomerangEffect);
-    OnShuffleActive.Remove(this, &BoosterController::StartShuffleEffect);
-    OnEraserActive.Remove(this, &BoosterController::StartEraserEffect);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::EndGame);
+    gameConnections_.push_back(OnBoosterEnd.Add(this, &BoosterController::BoosterEnd));
+    gameConnections_.push_back(OnBoomerangDenied.Add(this, &BoosterController::BoomerangDenied));
+    gameConnections_.push_back(OnShuffleDenied.Add(this, &BoosterController::ShuffleDenied));
+    gameConnections_.push_back(OnEraserDenied.Add(this, &BoosterController::EraserDenied));
+    gameConnections_.push_back(OnBoomerangActive.Add(this, &BoosterController::StartBoomerangEffect));
+    gameConnections_.push_back(OnShuffleActive.Add(this, &BoosterController::StartShuffleEffect));
+    gameConnections_.push_back(OnEraserActive.Add(this, &BoosterController::StartEraserEffect));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &BoosterController::EndGame));
 }
 
 void BoosterController::InitAll() {
@@ -121,7 +103,7 @@ void BoosterController::ReviveGame() {
 }
 
 void BoosterController::EndGame(bool state) {
-    Unsubscribe();
+    gameConnections_.clear();
     if (MahjongGameManager::gamesCount == 0) SetButtonsInteractable(false);
 }
 
@@ -327,24 +309,24 @@ Routine BoosterController::BoosterTutorial() {
     Tile::OnFreeze.Invoke(false);
     co_await Wait::Seconds(0.1);
 
-    MahjongController::OnGameEnded.Add(this, &BoosterController::NoteStageEnd);
+    onStageEnd_ = MahjongController::OnGameEnded.Add(this, &BoosterController::NoteStageEnd);
     stageEnded_ = false;
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[0]));
     while (!stageEnded_) co_await Wait::Seconds(0.1);
 
     co_await Wait::Seconds(0.1);
-    Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
+    onTutorTap_ = Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
     tutorTaps_ = 0;
     while (tutorTaps_ < 1) co_await Wait::Seconds(0.1);
     stageEnded_ = false;
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[1]));
     while (!stageEnded_) co_await Wait::Seconds(0.1);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);
+    onStageEnd_.Disconnect();
 
     co_await Wait::Seconds(0.1);
     tutorTaps_ = 0;
     while (tutorTaps_ < 2) co_await Wait::Seconds(0.1);
-    Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
+    onTutorTap_.Disconnect();
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[2]));
     PrefStore::SetInt(PrefKeys::TutorBoosterComplete, 1);
     AnalyticsManager::SendTutorProgress("Mahjong_booster", "completed");
@@ -423,8 +405,8 @@ void BoosterController::StopTutorial() {
     StopRoutine(pointing_);
     tutorial_ = {};
     pointing_ = {};
-    Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);
+    onTutorTap_.Disconnect();
+    onStageEnd_.Disconnect();
     if (tutorText && tutorText->transform.parent()) tutorText->transform.parent()->gameObject.SetActive(false);
     if (pointer) pointer->gameObject.SetActive(false);
     for (auto& b : boosters) {

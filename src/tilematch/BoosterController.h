@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -84,13 +85,11 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Subscribe();
     // Every booster re-reads its saved stock (after a premium pack was granted).
     void RecountStocks();
-    void Unsubscribe();
     void InitAll();
     void SetButtonsInteractable(bool on);
     void RunVignette(float alpha, float total);
@@ -106,7 +105,9 @@ private:
     void NoteStageEnd(bool) { stageEnded_ = true; }
 
     RoutineId vignette_, boomerangFx_, shuffleFx_, eraserFx_, tutorial_, pointing_;
-    int taught_ = 0;  // boosters taught so far, in teaching order
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
+    Connection onStageEnd_, onTutorTap_;       // the booster tutorial's counting
+    int taught_ = 0;                           // boosters taught so far, in teaching order
     int tutorTaps_ = 0;
     bool stageEnded_ = false;
     bool pressed_ = false;

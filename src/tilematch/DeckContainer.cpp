@@ -56,23 +56,15 @@ void DeckContainer::ReviveGame() {
 
 void DeckContainer::EndGame(bool state) {
     freeingFullTray_ = false;
-    Unsubscribe();
+    gameConnections_.clear();
 }
 
 void DeckContainer::Subscribe() {
-    BoosterController::OnBoomerangRequested.Add(this, &DeckContainer::RemoveFromRow);
-    BoosterController::OnEraserRequested.Add(this, &DeckContainer::Erase);
-    MahjongController::OnGameEnded.Add(this, &DeckContainer::EndGame);
-    PausePanel::OnPause.Add(this, &DeckContainer::SetPaused);
-    MarketIAP::OnSwitch.Add(this, &DeckContainer::SetPaused);
-}
-
-void DeckContainer::Unsubscribe() {
-    BoosterController::OnBoomerangRequested.Remove(this, &DeckContainer::RemoveFromRow);
-    BoosterController::OnEraserRequested.Remove(this, &DeckContainer::Erase);
-    MahjongController::OnGameEnded.Remove(this, &DeckContainer::EndGame);
-    PausePanel::OnPause.Remove(this, &DeckContainer::SetPaused);
-    MarketIAP::OnSwitch.Remove(this, &DeckContainer::SetPaused);
+    gameConnections_.push_back(BoosterController::OnBoomerangRequested.Add(this, &DeckContainer::RemoveFromRow));
+    gameConnections_.push_back(BoosterController::OnEraserRequested.Add(this, &DeckContainer::Erase));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &DeckContainer::EndGame));
+    gameConnections_.push_back(PausePanel::OnPause.Add(this, &DeckContainer::SetPaused));
+    gameConnections_.push_back(MarketIAP::OnSwitch.Add(this, &DeckContainer::SetPaused));
 }
 
 void DeckContainer::FlyTo(Tile& tile, int slot) {

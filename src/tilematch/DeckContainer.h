@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -48,7 +49,6 @@ public:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     Vector3 SlotPosition(int slot) const;
     void FlyTo(Tile& tile, int slot);
     void RemoveCleared(Tile& tile);
@@ -58,4 +58,5 @@ private:
     // A full tray of the tutorial is being emptied: the checks of the tiles that filled it all see
     // it full, and only one of them frees it.
     bool freeingFullTray_ = false;
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
 };

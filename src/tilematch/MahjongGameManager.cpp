@@ -76,7 +76,7 @@ void MahjongGameManager::Start() {
 void MahjongGameManager::StartGame(bool boosters) {
     useBoostersState = boosters;
     StartRoutine(StartingSequence());
-    MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
@@ -96,7 +96,7 @@ void MahjongGameManager::StartGame(bool boosters) {
 void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state)); }
 
 void MahjongGameManager::Revive() {
-    MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     // A fail panel with its own logic hides itself with its animation.
     if (!failPanel->GetComponent<MahjongFail>()) failPanel->SetActive(false);
     if (fieldController) fieldController->ReviveGame();
@@ -138,7 +138,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
             AnalyticsManager::SendLevelProgression(0, true, true, GetCurrentStage());
             PrefStore::SetInt(PrefKeys::MahjongCompleted, 1);
             OnLevelWon.Invoke();
-            MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
+            onGameEnded_.Disconnect();
             assert(endPanel);  // wired by the scene builder: a won level cannot be shown without it
             float wait = 0;
             if (endPanel) {
@@ -159,7 +159,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
         failPanel->SetActive(true);
         if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
     }
-    MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
+    onGameEnded_.Disconnect();
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelLose");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(3);
     AnalyticsManager::SendLevelProgression(0, true, false, GetCurrentStage());

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -68,4 +69,6 @@ private:
     void SlidePanel(GameObject* panel, float units, float seconds);
     // Counts a wallet's text up from one balance to another.
     Routine CountUp(Ref<GameObject> wallet, int from, int to);
+
+    Connection onGameEnded_;  // while a stage of the level plays
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -67,4 +68,5 @@ private:
     void TakeParts();
     Ref<SpriteRenderer> body_;
     Ref<SpriteRenderer> shadow_;
+    Connection onGameEnded_, onFreeze_;  // from Init to the stage's end
 };

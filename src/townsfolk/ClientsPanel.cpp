@@ -43,7 +43,7 @@ void ClientsPanel::Start() {
     flowDurOrig = flowDur;
     SetAffectionBooster(1);
     if (ClientPacksData* packs = ClientPacksData::Instance)
-        packs->OnCharactersAdd.Add(this, &ClientsPanel::RebuildItems);
+        packs->OnCharactersAdd.AddForLifeOf(this, &ClientsPanel::RebuildItems);
     if (clientDisplayed) {
         displayedHome = clientDisplayed->transform.position();
         displayedHomeScale = clientDisplayed->transform.localScale;
@@ -56,11 +56,6 @@ void ClientsPanel::Start() {
     if (skipTitle) skipTitle->SetActive(false);
     if (panel) panel->transform.localPosition.x = kClosedX;
     StartRoutine(ShowItems(0.2f));
-}
-
-void ClientsPanel::OnDestroy() {
-    if (ClientPacksData* packs = ClientPacksData::Instance)
-        packs->OnCharactersAdd.Remove(this, &ClientsPanel::RebuildItems);
 }
 
 int ClientsPanel::PointsOf(const std::string& name) const {

@@ -80,7 +80,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     Routine ShowItems(float waitTime);

@@ -31,8 +31,6 @@ void DialogPlayer::Awake() { Instance = this; }
 
 void DialogPlayer::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
-    if (subscribedToLastClient_ && lastClientLeaved)
-        lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
 }
 
 void DialogPlayer::Start() {
@@ -50,7 +48,7 @@ void DialogPlayer::Update() {
     if (!subscribeToLastClient_) return;
     subscribeToLastClient_ = false;
     if (lastClientLeaved && !subscribedToLastClient_) {
-        lastClientLeaved->Add(this, &DialogPlayer::TryStartSpecialEvent);
+        onLastClientLeft_ = lastClientLeaved->Add(this, &DialogPlayer::TryStartSpecialEvent);
         subscribedToLastClient_ = true;
     }
 }
@@ -290,9 +288,9 @@ void DialogPlayer::InitDialogChoisePanel() {
                 [accept] {
                     if (!Instance) return;
                     if (accept) {
-                        OnDialogEnd.Add(Instance.get(), &DialogPlayer::QuestReact);
+                        Instance->questAnswers_.push_back(OnDialogEnd.Once(Instance.get(), &DialogPlayer::QuestReact));
                     } else {
-                        OnDialogEnd.Add(Instance.get(), &DialogPlayer::QuestReject);
+                        Instance->questAnswers_.push_back(OnDialogEnd.Once(Instance.get(), &DialogPlayer::QuestReject));
                     }
                 },
                 nullptr, this);
@@ -360,11 +358,10 @@ void DialogPlayer::DialogEnd() {
     // An empty speaker (the day end with no visitor) is nobody's quest, even with no quest active.
     if (!clientName.empty() && PrefStore::GetString(PrefKeys::ActiveQuest, "") == clientName) {
         OnQuestFinishDialogEnd.Invoke();
-        OnQuestFinishDialogEnd.Clear();
     }
     OnDialogState.Invoke(false);
     OnDialogEnd.Invoke();
-    OnDialogEnd.Clear();
+    questAnswers_.clear();  // their one-shots have run
     clientName.clear();
     isQuest = false;
 }
@@ -375,7 +372,7 @@ void DialogPlayer::TryStartSpecialEvent() {
         return;
     }
     if (lastClientLeaved && subscribedToLastClient_) {
-        lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
+        onLastClientLeft_.Disconnect();
         subscribedToLastClient_ = false;
     }
     const int day = PrefStore::GetInt(PrefKeys::Day, 0);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "townsfolk/DialogScene.h"
@@ -24,9 +25,9 @@ public:
 
     // True when a dialog starts or resumes; false when it pauses for the order and at its end.
     static inline Event<bool> OnDialogState;
-    // Raised once at the end of every dialog, then cleared.
+    // Raised once at the end of every dialog.
     static inline Event<> OnDialogEnd;
-    // Raised at the end of a dialog with the giver of the active quest, then cleared.
+    // Raised at the end of a dialog with the giver of the active quest.
     static inline Event<> OnQuestFinishDialogEnd;
     // The opening part is over; true when scene nodes remain after the order.
     Event<bool> OnDialogIntroEnd;
@@ -87,4 +88,7 @@ private:
     static void Fade(CanvasGroup* group, bool state);
     bool subscribeToLastClient_ = false;
     bool subscribedToLastClient_ = false;
+    Connection onLastClientLeft_;
+    // A quest answer's reaction waits for the dialog's end.
+    std::vector<Connection> questAnswers_;
 };

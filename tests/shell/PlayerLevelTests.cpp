@@ -40,9 +40,9 @@ TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
         PrefStore::SetInt("Level", 1);
         PlayerLevel* p = Make();
         std::vector<int> levels;
-        PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); }, &levels);
+        Connection onNewLevel = PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); });
         PlayerLevel::OnExpChanged.Invoke(c.added);
-        PlayerLevel::NewLevel.Remove(&levels);
+        onNewLevel.Disconnect();
         EXPECT_EQ(p->level, c.level);
         EXPECT_EQ(p->exp, c.exp);
         EXPECT_EQ(p->neededExp, c.need);

@@ -76,14 +76,14 @@ TEST_F(SettingsScene, HapticsSwitchIsSavedAndSilencesEveryPreset) {
 TEST_F(SettingsScene, PausingStopsGameTimeAndTheSettingsPanelStillMoves) {
     PausePanel* panel = MakePanel();
     std::vector<bool> pauses;
-    PausePanel::OnPause.Add([&](bool p) { pauses.push_back(p); }, &pauses);
+    Connection onPause = PausePanel::OnPause.Add([&](bool p) { pauses.push_back(p); });
     panel->ShowPanel();
     EXPECT_EQ(Time::timeScale, 0);
     StepSeconds(1.2f);
     EXPECT_NEAR(panel->transform.localPosition.y, 0, 0.5f);
     panel->HidePanel();
     StepSeconds(1.2f);
-    PausePanel::OnPause.Remove(&pauses);
+    onPause.Disconnect();
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_NEAR(panel->transform.position().y, -3000, 0.5f);
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));

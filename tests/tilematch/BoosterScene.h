@@ -32,7 +32,7 @@ protected:
         BuildStage();
         controller->InitField(9);
         // The builder hears the Shuffle only once it builds a stage; these stages are laid by hand.
-        BoosterController::OnShuffleRequested.Add(builder, &FieldController::RespawnTiles);
+        BoosterController::OnShuffleRequested.AddForLifeOf(builder, &FieldController::RespawnTiles);
         builder->maxTileType = static_cast<int>(builder->tileSprites.size());
         GameObject* bar = GameObject::Create("BottomPanel");
         const char* names[] = {"Boomerang", "Shuffle", "Eraser"};

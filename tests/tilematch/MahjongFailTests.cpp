@@ -27,11 +27,10 @@ protected:
         fail->outOfGems = GameObject::Create("OutOfGems", &panel->transform);
         panel->SetActive(false);
         manager->failPanel = panel;
-        MahjongFail::OnRevive.Remove(this);
-        MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); }, this);
+        onRevive = MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); });
     }
     void TearDown() override {
-        MahjongFail::OnRevive.Remove(this);
+        onRevive.Disconnect();
         Wallet::Instance = nullptr;
         BoosterScene::TearDown();
     }
@@ -47,6 +46,7 @@ protected:
     GameObject* panel = nullptr;
     MahjongFail* fail = nullptr;
     std::vector<bool> revives;
+    Connection onRevive;
 };
 
 TEST_F(MahjongFailTest, TenGemsPayTheContinueAndNineDoNot) {

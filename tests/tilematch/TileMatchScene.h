@@ -65,9 +65,10 @@ protected:
     void BuildPlayStage() {
         BuildStage();
         controller->InitField(9);
-        MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
+        onGameEnded = MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); });
     }
-    void TearDown() override { MahjongController::OnGameEnded.Remove(this); }
+    void TearDown() override { onGameEnded.Disconnect(); }
+    Connection onGameEnded;
 
     // A tile on cell (i, j) of an already initialised grid.
     Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {

@@ -60,7 +60,7 @@ protected:
         BuildObjects(std::move(specials));
         records->LoadData();
         Step(2);
-        player->OnDialogIntroEnd.Add([this](bool rest) { introEnds.push_back(rest); }, nullptr, nullptr);
+        player->OnDialogIntroEnd.AddForLifeOf(player, [this](bool rest) { introEnds.push_back(rest); });
     }
     void BuildObjects(std::vector<SpecialEvents> specials) {
         Engine::BuildScope scope;
@@ -147,7 +147,7 @@ protected:
         Settle();
     }
     void CountEnds() {
-        DialogPlayer::OnDialogEnd.Add([this] { ++ends; }, nullptr, nullptr);
+        onEnd = DialogPlayer::OnDialogEnd.Add([this] { ++ends; });
     }
     bool BubbleShown() const { return xml->bubble->activeSelf(); }
     bool TapOnShown() const { return tapOnGroup->alpha > 0.99f && tapOnGroup->interactable; }
@@ -167,6 +167,7 @@ protected:
     std::vector<Button*> answers;
     std::vector<bool> introEnds;
     int ends = 0;
+    Connection onEnd;
     EngineReset reset{[] {
         lastClientLeft.Clear();
         DialogPlayer::OnDialogEnd.Clear();
