@@ -148,6 +148,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     builder->tileTemplate.shadow = SpriteOrNull("TileShadow");
     builder->tileSprites = Sprites::GetSet("TileFacesWithBlank");
     auto* manager = fieldObject->AddComponent<MahjongGameManager>();
+    MahjongGameManager::Parts level;
 
     // The tray with its seven slots (its children are the slots and nothing else).
     SpriteRenderer* trayArt = WorldSprite("Tray", nullptr, "Tray", {0, 0, 0}, 0);
@@ -174,9 +175,9 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
           kCocoa);
     GameObject* counter = UiNode("LevelCounter", top->transform, {0, 28}, {240, 64});
     for (int k = 0; k < 3; ++k) {
-        Picture(UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62}), "Star")->color = Color(0.55f, 0.5f,
-                                                                                                            0.45f,
-                                                                                                            0.55f);
+        GameObject* marker = UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62});
+        Picture(marker, "Star")->color = Color(0.55f, 0.5f, 0.45f, 0.55f);
+        level.stageMarkers.push_back(marker);
     }
     Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)), 30,
           kCaramel, Font::Body);
@@ -209,7 +210,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     bonus->rewardBackpack = backpack;
     bonus->bonuses = MeterRewards();
     controller->bonusManager = bonus;
-    manager->bonusManager = bonus;
+    level.bonusManager = bonus;
 
     // Bottom bar: the three boosters, each with its offer of one use for a video above it.
     GameObject* bottom = UiNode("BottomPanel", canvas, CanvasPoint(540, 1830), {1080, 180});
@@ -296,9 +297,9 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     boostersCtl->pointer = ring;
     boostersCtl->tutorText = tutorText;
 
-    std::vector<Ref<Button>> toCafe;
+    std::vector<Button*> toCafe;
 
-    // End panel: child 0 is the reward grid, the last child the backpack's landing place.
+    // End panel: the reward grid under the title, the wallets and the backpack's landing place.
     GameObject* end = UiNode("EndPanel", canvas, {0, 0}, {1080, 1920});
     Dim(end, 0.55f);
     end->AddComponent<CanvasGroup>();
@@ -308,16 +309,18 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
         auto* layout = row->AddComponent<HorizontalLayoutGroup>();
         layout->spacing = 24;
         layout->childAlignment = TextAnchor::MiddleCenter;
+        MahjongGameManager::RewardRow& rowParts = level.rewardRows.emplace_back();
+        rowParts.row = row;
         for (int s = 0; s < 4; ++s) {
             // Placed by hand: the row's layout is switched off before its slots show.
             GameObject* slot = UiNode("Slot", row->transform, {(s - 1.5f) * 184, 0}, {160, 170});
             Picture(slot, "Panel", kCream, Taps::Catch)->color = Color(1, 0.93f, 0.8f, 1);
-            Picture(UiNode("Icon", slot->transform, {0, 18}, {96, 96}), "Coin");
-            Label(UiNode("Amount", slot->transform, {0, -52}, {150, 50}), "", 34, kCocoa);
+            Image* icon = Picture(UiNode("Icon", slot->transform, {0, 18}, {96, 96}), "Coin");
+            Text* amount = Label(UiNode("Amount", slot->transform, {0, -52}, {150, 50}), "", 34, kCocoa);
             slot->SetActive(false);
+            rowParts.slots.push_back({slot, icon, amount});
         }
     }
-    // The title rides above the reward card rather than in it: the card's children are the grid's rows.
     Ribbon(end->transform, {0, 570}, "Level complete!");
     Picture(UiNode("Trophy", end->transform, {0, 370}, {220, 220}), "TileMatchTrophy");
     Label(UiNode("Message", end->transform, {0, 190}, {800, 120}), "Every stage cleared!", 42, kCocoa, Font::Body);
@@ -329,7 +332,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green,
                                    "Back to the café", 52);
     toCafe.push_back(endButton);
-    UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
+    GameObject* landing = UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
     end->AddComponent<Animation>()->AddClip(ShowClip());
     end->SetActive(false);
 
@@ -394,26 +397,36 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     ShopUiBuilder::PlusButton("ShopButton", gems->transform, {150, 0}, ShopUiBuilder::Build(canvas, nullptr));
 
     manager->duration = 0.6f;
-    manager->unbluredBG = sharp;
-    manager->topPanel = top;
-    manager->bottomPanel = bottom;
-    manager->fieldController = builder;
-    manager->failPanel = fail;
-    manager->endPanel = end;
-    manager->realBackPack = backpack;
     manager->levelColor = Color::white();
-    manager->levelCounter = counter;
-    manager->toCafeButtons = toCafe;
-    manager->particlesTemplate = coinsFx;
-    manager->walletGems = endGems;
-    manager->walletCoins = endCoins;
+    level.unbluredBG = sharp;
+    level.topPanel = top;
+    level.bottomPanel = bottom;
+    level.fieldController = builder;
+    level.failPanel = fail;
+    level.endPanel = end;
+    level.rewardGrid = rewards;
+    level.backpackPlace = landing;
+    level.realBackPack = backpack;
+    level.backpackSlots = backpackSlots;
+    level.backpackShine = shine;
+    level.levelCounter = counter;
+    level.toCafeButtons = toCafe;
+    level.particlesTemplate = coinsFx;
+    level.walletGems = endGems;
+    level.walletCoins = endCoins;
     if (tutorial) {
         // The script carries on from the last stage: an empty panel stands in for the end panel.
         GameObject::Destroy(end);
         GameObject* none = UiNode("TutorialEnd", canvas, {0, 0}, {10, 10});
         none->SetActive(false);
-        manager->endPanel = none;
+        level.endPanel = none;
+        level.rewardGrid = nullptr;
+        level.rewardRows.clear();
+        level.backpackPlace = nullptr;
+        level.walletGems = nullptr;
+        level.walletCoins = nullptr;
     }
+    manager->Bind(level);
     Parts parts;
     parts.manager = manager;
     parts.field = fieldObject;

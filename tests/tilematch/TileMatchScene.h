@@ -60,6 +60,24 @@ protected:
         field = f;
     }
 
+    // The level manager's parts as bare objects (but the test's own fail panel, if it gives one), for
+    // a test about other pieces of the level.
+    MahjongGameManager::Parts BareManagerParts(GameObject* failPanel = nullptr) {
+        MahjongGameManager::Parts parts;
+        parts.topPanel = GameObject::Create("TopPanel");
+        parts.bottomPanel = GameObject::Create("BottomPanel");
+        parts.fieldController = builder;
+        parts.failPanel = failPanel ? failPanel : GameObject::Create("FailPanel");
+        parts.endPanel = GameObject::Create("EndPanel");
+        parts.endPanel->SetActive(false);
+        GameObject* backpack = GameObject::Create("Backpack");
+        parts.realBackPack = backpack;
+        parts.backpackSlots = GameObject::Create("Slots", &backpack->transform);
+        parts.backpackShine = GameObject::Create("Shine", &backpack->transform);
+        parts.stageMarkers.push_back(GameObject::Create("Marker"));
+        return parts;
+    }
+
     // A tile on cell (i, j) of an already initialised grid.
     Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {
         GameObject* g = builder->tileTemplate.Instantiate(field->transform);
