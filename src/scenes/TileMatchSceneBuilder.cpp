@@ -53,17 +53,22 @@ GameObject* Counter(const char* name, Transform& parent, Vector2 position, const
     return &amount->transform.parent()->gameObject;
 }
 
-GameObject* BoosterButton(const char* name, Transform& parent, Vector2 position, const char* icon) {
+// A booster's button with its stock on a badge and the block panel of its cooldown; the offer of a
+// video is the caller's.
+Booster::Parts BoosterButton(const char* name, Transform& parent, Vector2 position, const char* icon) {
+    Booster::Parts parts;
     Button* button = RoundButton(name, parent, position, 170, icon);
-    // The stock sits on a badge: the second-to-last child, its text as child 0.
+    parts.button = &button->gameObject;
     GameObject* badge = UiNode("Stock", button->transform, {58, 58}, {70, 70});
     Picture(badge, "Badge", kCoralDeep);
-    Label(UiNode("Amount", badge->transform, {0, 2}, {64, 60}), std::to_string(ReadBoosterStock(name)), 36,
-          Color::white());
+    parts.amount = Label(UiNode("Amount", badge->transform, {0, 2}, {64, 60}), std::to_string(ReadBoosterStock(name)),
+                         36, Color::white());
     GameObject* block = UiNode("BlockPanel", button->transform, {0, 0}, {170, 170});
-    FillPicture(block, "DialFill", Color(0, 0, 0, 0.4f), Image::FillMethod::Radial360)->raycastTarget = true;
+    parts.blockPanel = block;
+    parts.blocker = FillPicture(block, "DialFill", Color(0, 0, 0, 0.4f), Image::FillMethod::Radial360);
+    parts.blocker->raycastTarget = true;
     block->SetActive(false);
-    return &button->gameObject;
+    return parts;
 }
 
 AnimationClip ShowClip() {
@@ -230,8 +235,10 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
 
     GameObject* boosterObject = GameObject::Create("Boosters");
     auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
+    BoosterController::Parts boosterParts;
     for (int k = 0; k < 3; ++k) {
-        GameObject* button = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
+        Booster::Parts& b = boosterParts.boosters[static_cast<size_t>(k)];
+        b = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
         GameObject* offer = UiNode("AdOffer", bottom->transform, {art[k].x + 62, -48}, {130, 56});
         Picture(offer, "ButtonBlue", kSkyDark, Taps::Catch);
         Picture(UiNode("Video", offer->transform, {-38, 4}, {44, 44}), "TileMatchVideo");
@@ -239,9 +246,6 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
         offer->AddComponent<CanvasGroup>();
         offer->AddComponent<Button>();
         offer->SetActive(false);
-        auto& b = boostersCtl->boosters[static_cast<size_t>(k)];
-        b.button = button;
-        b.blockPanel = &button->transform.Find("BlockPanel")->gameObject;
         b.adButton = offer;
     }
 
@@ -265,12 +269,12 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     AnimationClip wipe("Wipe", 0.24f);
     wipe.RotationZ({{0, -14}, {0.12f, 14}, {0.24f, -14}}, Interpolation::Smooth).Loop();
     eraser->gameObject.AddComponent<Animation>()->AddClip(std::move(wipe));
-    boostersCtl->vignette = vignette;
-    boostersCtl->boomerang = boomerang;
-    boostersCtl->dice = dice;
-    boostersCtl->eraser = eraser;
-    boostersCtl->gameManager = manager;
-    boostersCtl->bottomPans = {tutorBar, boosterBar};
+    boosterParts.vignette = vignette;
+    boosterParts.boomerang = boomerang;
+    boosterParts.dice = dice;
+    boosterParts.eraser = eraser;
+    boosterParts.gameManager = manager;
+    boosterParts.bottomPans = {tutorBar, boosterBar};
     boostersCtl->tutorLines = {"The Shuffle deals the faces again so that your tray's tiles find their partners.",
                                "The Boomerang sends the last tile of the tray back to the field.",
                                "The Eraser lifts three tiles out of the tray; tap them to bring them back."};
@@ -287,15 +291,17 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     // The buttons sit at the screen's foot: the hand points down at them from above.
     GameObject* hand = UiNode("Hand", pointer->transform, {0, 140}, {140, 140});
     hand->transform.localEulerAngles.z = 180;
-    Picture(hand, "PointerHand");
+    boosterParts.hand = Picture(hand, "PointerHand");
     AnimationClip point("Point", 0.8f);
     point.On("Hand")
         .Position({{0, {0, 140, 0}}, {0.4f, {0, 110, 0}}, {0.8f, {0, 140, 0}}}, Interpolation::Smooth)
         .Loop();
     pointer->AddComponent<Animation>()->AddClip(std::move(point));
     pointer->SetActive(false);
-    boostersCtl->pointer = ring;
-    boostersCtl->tutorText = tutorText;
+    boosterParts.pointer = ring;
+    boosterParts.tutorPanel = tutorPanel;
+    boosterParts.tutorText = tutorText;
+    boostersCtl->Bind(boosterParts);
 
     std::vector<Button*> toCafe;
 
