@@ -191,10 +191,13 @@ void GoalsUiBuilder::Achievements(Transform& overlay, Transform& buttonParent, V
     auto* column = grid->AddComponent<VerticalLayoutGroup>();
     column->spacing = 14;
     column->childAlignment = TextAnchor::UpperCenter;
-    AchievementCard(grid->transform)->gameObject.name = "Template";
+    GameObject* cardTemplate = &AchievementCard(grid->transform)->gameObject;
+    cardTemplate->name = "Template";
     auto* wiring = panel->AddComponent<OpenCloseAchievement>();
-    wiring->itemsParent = grid;
-    wiring->closeButton = CloseButton(panel->transform, {410, 750});
+    OpenCloseAchievement::Parts parts;
+    parts.itemsParent = grid;
+    parts.cardTemplate = cardTemplate;
+    parts.closeButton = CloseButton(panel->transform, {410, 750});
 
     Button* open = RoundButton("AchievementsButton", buttonParent, buttonAt, 150, "GoalTrophy");
     GameObject* badge = UiNode("Badge", open->transform, {52, 52}, {60, 60});
@@ -202,7 +205,8 @@ void GoalsUiBuilder::Achievements(Transform& overlay, Transform& buttonParent, V
     Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {40, 44}), "!", 38, Color::white()), kBerry, 2);
     badge->transform.localScale = {0, 0, 1};
     open->gameObject.AddComponent<AchievementButton>()->announcer = badge;
-    wiring->openButton = open;
+    parts.openButton = open;
+    wiring->Bind(parts);
 }
 
 DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
