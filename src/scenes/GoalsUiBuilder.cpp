@@ -144,7 +144,7 @@ AchievementHolder* AchievementCard(Transform& grid) {
     return card;
 }
 
-void DailySlot(DailyRewardsPanel* daily, Transform& row, int day, Vector2 at) {
+DailyRewardContainer* DailySlot(Transform& row, int day, Vector2 at) {
     const Bonus* bonus = Content::Load<Bonus>("DailyRewards/", "Day" + std::to_string(day));
     const std::string name = "Day" + std::to_string(day);
     GameObject* g = UiNode(name.c_str(), row, at, {200, 250});
@@ -174,7 +174,7 @@ void DailySlot(DailyRewardsPanel* daily, Transform& row, int day, Vector2 at) {
     slot->claimedIcon = claimed;
     slot->bonus = bonus;
     slot->SetState(DailyRewardContainer::State::Waiting);
-    daily->bonuses.push_back(slot);
+    return slot;
 }
 }  // namespace
 
@@ -214,15 +214,17 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
     GameObject* host = UiNode("DailyRewards", overlay, {0, 0}, {1080, 1920});
     auto* daily = host->AddComponent<DailyRewardsPanel>();
     Modal modal = MakeModal("Panel", host->transform, {0, 40}, {960, 1120}, "Daily rewards", 0.45f);
-    daily->panel = modal.root;
-    daily->background = modal.root->GetComponent<Image>();
+    DailyRewardsPanel::Parts parts;
+    parts.panel = modal.root;
+    parts.card = modal.card;
+    parts.background = modal.root->GetComponent<Image>();
     Label(UiNode("Hint", modal.card->transform, {0, 410}, {820, 60}), "Come back every day for a bigger gift!", 38,
           kCaramel, Font::Body);
     GameObject* row = UiNode("Slots", modal.card->transform, {0, 30}, {900, 640});
     for (int day = 1; day <= 7; ++day) {
         const bool top = day <= 4;
         const float x = top ? -330.f + 220 * (day - 1) : -220.f + 220 * (day - 5);
-        DailySlot(daily, row->transform, day, {x, top ? 150.f : -150.f});
+        parts.bonuses.push_back(DailySlot(row->transform, day, {x, top ? 150.f : -150.f}));
     }
     Button* claim = PillButton("ClaimButton", modal.card->transform, {0, -420}, {440, 150}, Pill::Green, "Claim", 58);
     claim->onClick.AddListener(daily, &DailyRewardsPanel::ClaimReward);
@@ -230,11 +232,12 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
 
     GameObject* anim = UiNode("RewardAnimation", modal.root->transform, {0, 60}, {800, 800});
     Picture(UiNode("Glow", anim->transform, {0, 60}, {700, 700}), "Glow");
-    daily->animateWinnerHolder = Picture(UiNode("Picture", anim->transform, {0, 80}, {280, 280}), "GoalGift");
-    daily->animateText = Outline(Label(UiNode("Text", anim->transform, {0, -160}, {800, 110}), "", 72, Color::white()),
-                                 kCoralDeep, 5);
+    parts.animateWinnerHolder = Picture(UiNode("Picture", anim->transform, {0, 80}, {280, 280}), "GoalGift");
+    parts.animateText = Outline(Label(UiNode("Text", anim->transform, {0, -160}, {800, 110}), "", 72, Color::white()),
+                                kCoralDeep, 5);
     anim->SetActive(false);
-    daily->animator = anim;
+    parts.animator = anim;
+    daily->Bind(parts);
     modal.root->SetActive(false);
     return daily;
 }
