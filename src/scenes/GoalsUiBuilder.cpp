@@ -246,10 +246,10 @@ namespace {
 // Where the cafes stand on the map's road, first at the bottom (canvas points of the backdrop).
 constexpr Vector2 kCafeSpots[] = {{540, 1580}, {280, 1290}, {760, 1010}, {320, 730}, {720, 450}};
 
-// One cafe on the map: its marker (child 0, the look of its state), its picture and its name plate.
-Button* MapCafe(Transform& map, const CafeMapLock& cafe, Vector2 at) {
+// One cafe on the map: its marker (the look of its state), its picture and its name plate.
+MapController::Parts::Cafe MapCafe(Transform& map, CafeMapLock& cafe, Vector2 at) {
     GameObject* g = UiNode(cafe.cafeName.c_str(), map, at, {220, 240});
-    Picture(UiNode("Icon", g->transform, {0, 0}, {220, 240}), "MapPinLocked", kSand, Taps::Catch);
+    Image* marker = Picture(UiNode("Icon", g->transform, {0, 0}, {220, 240}), "MapPinLocked", kSand, Taps::Catch);
     GameObject* badge = UiNode("Picture", g->transform, {-84, 84}, {96, 96});
     Picture(badge, "ButtonRound", kCaramel);
     Image* picture = Picture(UiNode("Image", badge->transform, {0, 4}, {64, 64}), "");
@@ -259,7 +259,7 @@ Button* MapCafe(Transform& map, const CafeMapLock& cafe, Vector2 at) {
     GameObject* plate = UiNode("Name", g->transform, {0, -146}, {300, 64});
     Picture(plate, "HudPill", kCocoa);
     Outline(Label(UiNode("Text", plate->transform, {0, 3}, {270, 48}), cafe.cafeName, 32, Color::white()), kCocoa, 3);
-    return g->AddComponent<Button>();
+    return {&cafe, g->AddComponent<Button>(), marker};
 }
 }  // namespace
 
@@ -274,6 +274,7 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
     Picture(root, "MapBackdrop", kMint, Taps::Catch);
     auto* map = root->AddComponent<MapController>();
     map->buttonSprites = {SpriteOrNull("MapPinLocked"), SpriteOrNull("MapPinNext"), SpriteOrNull("MapPinOpen")};
+    MapController::Parts mapParts;
 
     GameObject* cafes = UiNode("Cafes", root->transform, {0, 0}, {1080, 1920});
     size_t index = 0;
@@ -281,9 +282,9 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
         CafeMapLock* cafe = Content::Load<CafeMapLock>("CafeMap/", name);
         if (!cafe) continue;
         const Vector2 spot = index < std::size(kCafeSpots) ? kCafeSpots[index] : kCafeSpots[std::size(kCafeSpots) - 1];
-        Button* button = MapCafe(cafes->transform, *cafe, CanvasPoint(spot.x, spot.y));
-        map->cafes.push_back({cafe, button});
-        if (index >= std::size(kCafeSpots)) button->gameObject.SetActive(false);  // past the road's end
+        const MapController::Parts::Cafe placed = MapCafe(cafes->transform, *cafe, CanvasPoint(spot.x, spot.y));
+        mapParts.cafes.push_back(placed);
+        if (index >= std::size(kCafeSpots)) placed.button->gameObject.SetActive(false);  // past the road's end
         ++index;
     }
 
@@ -325,12 +326,13 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
     ok->onClick.AddListener([soonRoot] { soonRoot->SetActive(false); }, nullptr, soonRoot);
     soonRoot->SetActive(false);
 
-    map->unlockPanel = unlockRoot;
-    map->unlockButton = unlockButton;
-    map->unlockCafeName = cafeName;
-    map->unlockCafeIcon = icon;
-    map->unlockText = cost;
-    map->comingSoonPanel = soonRoot;
+    mapParts.unlockPanel = unlockRoot;
+    mapParts.unlockButton = unlockButton;
+    mapParts.unlockCafeName = cafeName;
+    mapParts.unlockCafeIcon = icon;
+    mapParts.unlockText = cost;
+    mapParts.comingSoonPanel = soonRoot;
+    map->Bind(mapParts);
 
     Button* open = PillButton("MapButton", buttonParent, buttonAt, {380, 130}, Pill::Blue, "Cafe map", 48,
                               "MapButtonIcon");
