@@ -18,11 +18,27 @@ class Text;
 class CasketRoulette : public Component {
     TC_COMPONENT(CasketRoulette)
 public:
+    // What the scene builder made of the wheel.
+    struct Parts {
+        GameObject* rotatingPoint = nullptr;
+        GameObject* upDownPointer = nullptr;
+        GameObject* portraitParent = nullptr;
+        std::vector<Image*> portraits;     // the slots' pictures, slot 0 at the top
+        std::vector<Text*> portraitTexts;  // the slots' amounts, by slot
+        GameObject* buttonBack = nullptr;
+        GameObject* buttonSpin = nullptr;
+        GameObject* animator = nullptr;
+        Image* animateWinnerHolder = nullptr;
+        Text* animateText = nullptr;
+        ParticleSystem* particles = nullptr;
+        GameObject* panel = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<GameObject> rotatingPoint;
     Ref<GameObject> upDownPointer;
     Ref<GameObject> portraitParent;
     std::vector<Ref<Image>> portraits;
-    // Each slot's amount: the first text in its holder.
     std::vector<Ref<Text>> portraitTexts;
     WheelSpin::Curve animationCurve;
     float speedMod = 0.1f;
@@ -59,7 +75,6 @@ public:
     void Inspect(nlohmann::json& out) const override;
 
 protected:
-    void Awake() override;
     void Start() override;
 
 private:
