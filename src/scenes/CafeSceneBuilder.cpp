@@ -375,8 +375,12 @@ GameObject* BuildWallet(Transform& canvas) {
     for (int i = 0; i < 2; ++i)
         texts.push_back(Chip(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84}, icons[i], "0"));
     auto* w = wallet->AddComponent<Wallet>();
-    w->CoinsPan = texts[0];
-    w->GemsPan = texts[1];
+    Wallet::Parts parts;
+    parts.CoinsPan = texts[0];
+    parts.GemsPan = texts[1];
+    parts.coinsCounter = &texts[0]->transform.parent()->gameObject;
+    parts.gemsCounter = &texts[1]->transform.parent()->gameObject;
+    w->Bind(parts);
     return wallet;
 }
 
@@ -540,20 +544,22 @@ Button* BuildTownsfolkButton(Transform& canvas) {
 constexpr float kOrderSlot = 88;
 constexpr float kOrderSpacing = 4;
 
-GameObject* IconPrefab(Transform& row) {
+Client::OrderIconParts IconPrefab(Transform& row) {
+    Client::OrderIconParts parts;
     GameObject* icon = GameObject::Create("Order", &row);
     icon->transform.size = {kOrderSlot, kOrderSlot};
     // Untinted: the order shows the very picture of the meal that serves it.
     Picture(icon, "", Color::white());
+    parts.icon = icon;
     const int n = static_cast<int>(Sprites::GetSet("CafeIngredients").size());
     constexpr float r = kOrderSlot / 2 - 17;
     const Vector2 around[] = {{-r, -r}, {0, -r}, {r, -r}, {-r, 0}, {r, 0}, {-r, r}, {0, r}, {r, r}};
     for (int g = 0; g < n; ++g) {
         GameObject* ing = UiNode("Ingredient", icon->transform, around[g % 8], {34, 34});
-        Picture(ing, "", Color::white());
+        parts.ingredients.push_back(Picture(ing, "", Color::white()));
         ing->SetActive(false);
     }
-    return icon;
+    return parts;
 }
 
 Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(GameObject&)>& makeClient) {
@@ -562,7 +568,8 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
     SpriteRenderer* pic = WorldSprite("ClientImage", &spot->transform, "ClientAtlas_0", {0, 0, 0}, kClientPic);
     Idle(&pic->gameObject, {1, 1, 1});
     Client* client = makeClient(*spot);
-    client->clientImage = pic;
+    Client::Parts parts;
+    parts.clientImage = pic;
 
     GameObject* bubble = UiNode("OrderBubble", canvas, CanvasPoint(820, 860), {360, 300});
     Picture(bubble, "OrderBubble", kCream);
@@ -571,11 +578,11 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = TextAnchor::MiddleCenter;
     layout->spacing = kOrderSpacing;
-    GameObject* templateIcon = IconPrefab(row->transform);
+    GameObject* templateIcon = IconPrefab(row->transform).icon;
     templateIcon->SetActive(false);
-    client->bubble = bubble;
-    client->orderObject = templateIcon;
-    client->orderObjectPrefab = &IconPrefab;
+    parts.bubble = bubble;
+    parts.orderObject = templateIcon;
+    parts.orderObjectPrefab = &IconPrefab;
 
     GameObject* mood = UiNode("MoodPanel", canvas, CanvasPoint(560, 896), {330, 70});
     GameObject* bar = UiNode("Bar", mood->transform, {22, 0}, {240, 44});
@@ -584,10 +591,10 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
                                    Image::FillMethod::Horizontal);
     Text* percent = Label(UiNode("Percent", bar->transform, {0, 2}, {200, 36}), "100%", 26, kInk);
     Image* face = Picture(UiNode("Face", mood->transform, {-130, 2}, {72, 72}), "MoodHappy");
-    client->moodPanel = mood;
-    client->moodProgress = fillImage;
-    client->moodPicture = face;
-    client->moodProcent = percent;
+    parts.moodPanel = mood;
+    parts.moodProgress = fillImage;
+    parts.moodPicture = face;
+    parts.moodProcent = percent;
     client->progressColor[0] = Color::Hex("#6CCB5F");
     client->progressColor[1] = Color::Hex("#FFC23D");
     client->progressColor[2] = Color::Hex("#F2624B");
@@ -601,31 +608,35 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
         AnimationClip("Wiggle", 0.6f).RotationZ({{0, -4}, {0.3f, 4}, {0.6f, -4}}, Interpolation::Smooth).Loop());
     wiggle->playOnStart = "Wiggle";
     badge->SetActive(false);
-    client->newClientPanel = badge;
+    parts.newClientPanel = badge;
 
     GameObject* spots = GameObject::Create("ServingSpots");
     spots->transform.SetPosition(WorldPoint(540, 1238));
     for (int i = 0; i < 3; ++i) {
         GameObject* p = GameObject::Create("Spot", &spots->transform);
         p->transform.localPosition = {static_cast<float>(i), 0, 0};
-        client->pivots.push_back(p);
+        parts.pivots.push_back(p);
     }
 
     // Coins on the table, and the few that fly to the wallet.
     GameObject* money = UiNode("MoneyFlow", canvas, CanvasPoint(540, 1230), {10, 10});
+    MoneyFlowEffect::Parts flowParts;
     for (int i = 0; i < 6; ++i) {
         GameObject* coin = UiNode("FlyingCoin", money->transform, {0, 0}, {64, 64});
         Picture(coin, "Coin");
         coin->SetActive(false);
+        flowParts.flyingCoins.push_back(coin);
     }
     GameObject* pile = UiNode("TableCoins", canvas, CanvasPoint(540, 1214), {120, 120});
     Picture(pile, "CoinStack");
     pile->SetActive(false);
     auto* flow = money->AddComponent<MoneyFlowEffect>();
-    flow->coins = pile;
-    flow->particlesTable = Sparkle(canvas, "TableSparkle", Vector3(CanvasPoint(540, 1214)), true, 12, 160, 40);
-    flow->particles = Sparkle(canvas, "WalletSparkle", Vector3(CanvasPoint(700, 80)), true, 14, 180, 40);
-    client->moneyHolder = flow;
+    flowParts.coins = pile;
+    flowParts.particlesTable = Sparkle(canvas, "TableSparkle", Vector3(CanvasPoint(540, 1214)), true, 12, 160, 40);
+    flowParts.particles = Sparkle(canvas, "WalletSparkle", Vector3(CanvasPoint(700, 80)), true, 14, 180, 40);
+    flow->Bind(flowParts);
+    parts.moneyHolder = flow;
+    client->Bind(parts);
     return client;
 }
 

@@ -187,8 +187,12 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)), 30,
           kCaramel, Font::Body);
     auto* wallet = top->AddComponent<Wallet>();
-    wallet->CoinsPan = coins->transform.Find("Amount")->gameObject.GetComponent<Text>();
-    wallet->GemsPan = gems->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    Wallet::Parts walletParts;
+    walletParts.CoinsPan = coins->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    walletParts.GemsPan = gems->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    walletParts.coinsCounter = coins;
+    walletParts.gemsCounter = gems;
+    wallet->Bind(walletParts);
 
     // The combo meter under the bar: the next reward at its right end, the backpack beyond.
     GameObject* meter = UiNode("ComboMeter", top->transform, {-20, -120}, {600, 90});
