@@ -5,12 +5,20 @@
 #include "engine/core/Component.h"
 #include "shop/MarketItemType.h"
 
+class GameObject;
 class SpriteRenderer;
 
 // Dresses one decor slot of the cafe with the market item in use for it.
 class DecorManager : public Component {
     TC_COMPONENT(DecorManager)
 public:
+    // What the scene builder made of the slot.
+    struct Parts {
+        std::vector<SpriteRenderer*> sprites;  // dressed by the item's images, in order
+        GameObject* boughtMark = nullptr;      // shown once the item is bought (the jukebox's notes)
+    };
+    void Bind(const Parts& parts);
+
     MarketItemType::SubItemTypes decorType = MarketItemType::SubItemTypes::Nothing;
     std::vector<Ref<SpriteRenderer>> sprites;
     std::string savedParam;
@@ -26,6 +34,7 @@ protected:
     void Awake() override;
 
 private:
+    Ref<GameObject> boughtMark_;
     std::string Key() const;
     std::string DefaultItem() const;
     std::string ShownKey() const;

@@ -275,7 +275,7 @@ DecorManager* DecorSlot(const char* name, SubItemTypes type, Transform* parent, 
     SpriteRenderer* sr = WorldSprite(name, parent, sprite, at, order, scale);
     auto* slot = sr->gameObject.AddComponent<DecorManager>();
     slot->decorType = type;
-    slot->sprites = {sr};
+    slot->Bind({{sr}, nullptr});
     slot->silentUpgrade = silent;
     return slot;
 }
@@ -326,7 +326,7 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     Tween::LocalMove(notes->transform, {0.12f, 0.52f, 0}, 1.2f).Breathe();
     auto* jukebox = music->AddComponent<DecorManager>();
     jukebox->decorType = SubItemTypes::Jukebox;
-    jukebox->sprites = {player};
+    jukebox->Bind({{player}, &notes->gameObject});
     slots.push_back(jukebox);
     slots.push_back(DecorSlot("OnWallDecor", SubItemTypes::OnWallDecor, decorParent, "", WorldPoint(1034, 640),
                               kWindow + 2, 0.62f));
@@ -339,9 +339,11 @@ DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
     GameObject::Create("Centre", &look->transform);
     auto* slot = look->AddComponent<DecorManager>();
     slot->decorType = type;
-    slot->sprites = {station->gameObject.GetComponent<SpriteRenderer>()};
+    DecorManager::Parts parts;
+    parts.sprites = {station->gameObject.GetComponent<SpriteRenderer>()};
     if (Transform* icon = station->transform.Find("Icon"))
-        slot->sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
+        parts.sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
+    slot->Bind(parts);
     return slot;
 }
 
@@ -646,14 +648,17 @@ void BuildHearts(Transform& canvas, Button* folkButton) {
     Picture(big, "Heart");
     big->SetActive(false);
     auto* hearts = effect->AddComponent<HeartFlowEffect>();
-    hearts->heart = big;
-    hearts->targetButton = &folkButton->gameObject;
-    hearts->heartPrefab = [](Transform& parent) {
+    HeartFlowEffect::Parts parts;
+    parts.heart = big;
+    parts.targetButton = &folkButton->gameObject;
+    parts.buttonHeart = &folkButton->transform.Find("Heart")->gameObject;
+    parts.heartPrefab = [](Transform& parent) {
         GameObject* small = UiNode("SmallHeart", parent, {0, 0}, {70, 70});
         Picture(small, "Heart");
         return small;
     };
-    hearts->particles = Sparkle(effect->transform, "Burst", {0, 0, 0}, true, 10, 220, 46);
+    parts.particles = Sparkle(effect->transform, "Burst", {0, 0, 0}, true, 10, 220, 46);
+    hearts->Bind(parts);
 }
 
 void BuildStations(Cafe& cafe) {
