@@ -17,7 +17,10 @@ void DecorManager::Bind(const Parts& parts) {
     assert(!parts.sprites.empty());  // a slot with nothing to dress
     sprites.assign(parts.sprites.begin(), parts.sprites.end());
     boughtMark_ = parts.boughtMark;
+    centre_ = parts.centre;
 }
+
+Vector3 DecorManager::Centre() const { return centre_ ? centre_->transform.position() : transform.position(); }
 
 void DecorManager::Awake() { LoadSprite(); }
 

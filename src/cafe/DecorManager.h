@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "shop/MarketItemType.h"
 
 class GameObject;
@@ -16,6 +17,7 @@ public:
     struct Parts {
         std::vector<SpriteRenderer*> sprites;  // dressed by the item's images, in order
         GameObject* boughtMark = nullptr;      // shown once the item is bought (the jukebox's notes)
+        GameObject* centre = nullptr;          // where a celebration bursts; the slot itself when none
     };
     void Bind(const Parts& parts);
 
@@ -27,6 +29,7 @@ public:
     // Re-dresses the slot when its item changed; true when it did.
     bool CheckSprite();
     void LoadSprite();
+    Vector3 Centre() const;
 
     void Inspect(nlohmann::json& out) const override;
 
@@ -35,6 +38,7 @@ protected:
 
 private:
     Ref<GameObject> boughtMark_;
+    Ref<GameObject> centre_;
     std::string Key() const;
     std::string DefaultItem() const;
     std::string ShownKey() const;

@@ -275,7 +275,7 @@ DecorManager* DecorSlot(const char* name, SubItemTypes type, Transform* parent, 
     SpriteRenderer* sr = WorldSprite(name, parent, sprite, at, order, scale);
     auto* slot = sr->gameObject.AddComponent<DecorManager>();
     slot->decorType = type;
-    slot->Bind({{sr}, nullptr});
+    slot->Bind({{sr}, nullptr, nullptr});
     slot->silentUpgrade = silent;
     return slot;
 }
@@ -326,7 +326,7 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     Tween::LocalMove(notes->transform, {0.12f, 0.52f, 0}, 1.2f).Breathe();
     auto* jukebox = music->AddComponent<DecorManager>();
     jukebox->decorType = SubItemTypes::Jukebox;
-    jukebox->Bind({{player}, &notes->gameObject});
+    jukebox->Bind({{player}, &notes->gameObject, &player->gameObject});
     slots.push_back(jukebox);
     slots.push_back(DecorSlot("OnWallDecor", SubItemTypes::OnWallDecor, decorParent, "", WorldPoint(1034, 640),
                               kWindow + 2, 0.62f));
@@ -336,10 +336,10 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
 // A station's look: its body (and the icon of what it makes) dressed by the item in use for `type`.
 DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
     GameObject* look = GameObject::Create("Look", &station->transform);
-    GameObject::Create("Centre", &look->transform);
+    DecorManager::Parts parts;
+    parts.centre = GameObject::Create("Centre", &look->transform);
     auto* slot = look->AddComponent<DecorManager>();
     slot->decorType = type;
-    DecorManager::Parts parts;
     parts.sprites = {station->gameObject.GetComponent<SpriteRenderer>()};
     if (Transform* icon = station->transform.Find("Icon"))
         parts.sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
