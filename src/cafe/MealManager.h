@@ -20,6 +20,15 @@ public:
     static bool IsDrink(int type) { return type == Coffee || type == Soda || type == Tea; }
     static const char* TypeName(int type);
 
+    // What the meal's prefab made.
+    struct Parts {
+        SpriteRenderer* mainSprite = nullptr;
+        std::vector<SpriteRenderer*> spritsIng;  // the topping slots, drawn in layers
+        SpriteRenderer* plate = nullptr;         // under a waffle, or the bowl of a ramen
+        GameObject* shadow = nullptr;            // a drink stands without one
+    };
+    void Bind(const Parts& parts);
+
     static inline Event<MealManager*> OnReadyToBaking;
     static inline Event<> OnMealServed;
     static inline Event<> OnMealTrashed;
@@ -62,5 +71,7 @@ private:
     void Trash();
     Routine ToTheBin();
     Ref<TapArea> tap_;
+    Ref<SpriteRenderer> plate_;
+    Ref<GameObject> shadow_;
     bool trashing_ = false;
 };

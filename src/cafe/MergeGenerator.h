@@ -17,6 +17,13 @@ class TapArea;
 class MergeGenerator : public Component {
     TC_COMPONENT(MergeGenerator)
 public:
+    // What the scene builder made of a machine on the counter.
+    struct Parts {
+        GameObject* product = nullptr;  // the finished product it shows, the fake meal unless one is set
+        CookingTimer* timer = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     bool isMain = true;
     std::vector<Ref<GameObject>> workSpace;
     Ref<GameObject> placeLocker;
@@ -77,4 +84,5 @@ protected:
     Tween working_;
     // The copy most recently put on the counter.
     Ref<GameObject> lastOutput_;
+    Ref<GameObject> product_;
 };

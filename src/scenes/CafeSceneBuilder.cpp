@@ -118,17 +118,20 @@ GameObject* MakeMeal(Transform& parent) {
     auto* main = g->AddComponent<SpriteRenderer>();
     main->sortingOrder = kMeal;
     Tappable(g, {0.78f, 0.7f});
+    MealManager::Parts parts;
+    parts.mainSprite = main;
     SpriteRenderer* plate = WorldSprite("Plate", &g->transform, "Plate", {0, -0.16f, 0}, kMeal - 2, 0.9f);
     plate->gameObject.SetActive(false);
-    WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f)->color = Color(1, 1, 1,
-                                                                                                            0.45f);
-    std::vector<SpriteRenderer*> slots;
+    parts.plate = plate;
+    SpriteRenderer* shadow = WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f);
+    shadow->color = Color(1, 1, 1, 0.45f);
+    parts.shadow = &shadow->gameObject;
     const Vector3 places[] = {{-0.17f, 0.1f, 0}, {0.17f, 0.1f, 0}, {0, 0.22f, 0}, {0, -0.04f, 0}};
     for (int i = 0; i < 4; ++i) {
         SpriteRenderer* slot = WorldSprite("Topping", &g->transform, "", places[i], kMeal + 1);
         slot->sprite = nullptr;
         slot->gameObject.SetActive(false);
-        slots.push_back(slot);
+        parts.spritsIng.push_back(slot);
     }
     GameObject* steam = GameObject::Create("Steam", &g->transform);
     steam->transform.localPosition = {0, 0.42f, 0};
@@ -141,9 +144,7 @@ GameObject* MakeMeal(Transform& parent) {
                      .Loop());
     steam->SetActive(false);
     Sparkle(g->transform, "Sparkle", {0, 0.1f, 0}, false, 8, 1.2f, 0.16f)->gameObject.SetActive(false);
-    auto* meal = g->AddComponent<MealManager>();
-    meal->mainSprite = main;
-    meal->spritsIng.assign(slots.begin(), slots.end());
+    g->AddComponent<MealManager>()->Bind(parts);
     return g;
 }
 
@@ -176,7 +177,7 @@ CookingTimer* MakeTimer(Transform& canvas, Vector2 at) {
     return timer;
 }
 
-// A machine on the counter: its body, an icon of what it makes, and the finished product (child 0).
+// A machine on the counter: its body, an icon of what it makes, and the finished product.
 MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char* body, Color tint, float scale,
                             const char* icon, const char* product, MergeGenerator* station) {
     GameObject* g = &station->gameObject;
@@ -197,9 +198,9 @@ MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char
     if (icon) WorldSprite("Icon", &g->transform, icon, {-0.33f, 0.34f, 0}, kStationIcon, 0.42f);
     auto* tap = g->GetComponent<TapArea>();
     tap->FitToSprite();
-    station->fakeMeal = productObject;
     Vector3 p = at;
-    station->timer = MakeTimer(*cafe.canvas, {p.x * Screen::pixelsPerUnit + 62.f, p.y * Screen::pixelsPerUnit + 58.f});
+    station->Bind({productObject,
+                   MakeTimer(*cafe.canvas, {p.x * Screen::pixelsPerUnit + 62.f, p.y * Screen::pixelsPerUnit + 58.f})});
     station->workTween = [](Transform& t) {
         Vector3 s = t.localScale;
         return Tween::Scale(t, {s.x * 1.04f, s.y * 0.96f, 1}, 0.35f).Breathe();
@@ -707,7 +708,7 @@ void BuildStations(Cafe& cafe) {
         SpriteRenderer* pot = WorldSprite("CookingPot", &parent, "RamenPotSprite", {0, 0, 0}, kProduct + 1);
         return &pot->gameObject;
     };
-    // The product is the noodles (child 0), taken when the day opens.
+    // The product is the noodles, taken when the day opens.
     ramen->fakeMeal = nullptr;
     ramen->placeLocker = LockedSpot("RamenPotLocked", WorldPoint(772, 1352));
 
