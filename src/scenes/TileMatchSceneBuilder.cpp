@@ -155,14 +155,17 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     auto* manager = fieldObject->AddComponent<MahjongGameManager>();
     MahjongGameManager::Parts level;
 
-    // The tray with its seven slots (its children are the slots and nothing else).
+    // The tray with its seven slots.
     SpriteRenderer* trayArt = WorldSprite("Tray", nullptr, "Tray", {0, 0, 0}, 0);
     trayArt->transform.localPosition = WorldPoint(540, kTrayY);
+    DeckContainer::Parts tray;
     for (int s = 0; s < 7; ++s) {
         GameObject* slot = GameObject::Create("Slot", &trayArt->transform);
         slot->transform.localPosition = {(s - 3) * 136.f / Screen::pixelsPerUnit, 2.f / Screen::pixelsPerUnit, 0};
+        tray.slots.push_back(slot);
     }
     auto* deck = trayArt->gameObject.AddComponent<DeckContainer>();
+    deck->Bind(tray);
     deck->moveDuration = 0.22f;
     deck->destroyFX = sparkle;
     controller->deckContainer = deck;

@@ -51,11 +51,14 @@ protected:
         builder->framesPerTile = 1;
         GameObject* t = GameObject::Create("Tray");
         t->transform.localPosition = {0, -4, 0};
+        DeckContainer::Parts tray;
         for (int s = 0; s < 7; ++s) {
             GameObject* slot = GameObject::Create("Slot", &t->transform);
             slot->transform.localPosition = {(s - 3) * 0.7f, 0, 0};
+            tray.slots.push_back(slot);
         }
         deck = t->AddComponent<DeckContainer>();
+        deck->Bind(tray);
         controller->deckContainer = deck;
         field = f;
     }
