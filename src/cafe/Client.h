@@ -29,6 +29,26 @@ public:
         std::vector<bool> mealIngredients;
         int mealCost = 0;
     };
+    // An order icon as its prefab makes it: the meal's picture with one mark per ingredient, by id.
+    struct OrderIconParts {
+        GameObject* icon = nullptr;
+        std::vector<Image*> ingredients;
+    };
+    // What the scene builder made of the spot.
+    struct Parts {
+        SpriteRenderer* clientImage = nullptr;
+        GameObject* bubble = nullptr;
+        GameObject* newClientPanel = nullptr;
+        GameObject* orderObject = nullptr;  // the hidden template in the bubble's icon row
+        std::function<OrderIconParts(Transform& row)> orderObjectPrefab;
+        MoneyFlowEffect* moneyHolder = nullptr;
+        GameObject* moodPanel = nullptr;
+        Image* moodProgress = nullptr;
+        Image* moodPicture = nullptr;
+        Text* moodProcent = nullptr;
+        std::vector<GameObject*> pivots;  // where served meals wait
+    };
+    void Bind(const Parts& parts);
 
     static inline Ref<Client> Instance;
 
@@ -47,7 +67,7 @@ public:
     Ref<GameObject> newClientPanel;
     Ref<GameObject> orderObject;
     // Builds a fresh order icon under the row (the template's prefab).
-    std::function<GameObject*(Transform& row)> orderObjectPrefab;
+    std::function<OrderIconParts(Transform& row)> orderObjectPrefab;
     Ref<MoneyFlowEffect> moneyHolder;
     Ref<GameObject> moodPanel;
     Ref<Image> moodProgress;
@@ -123,6 +143,8 @@ protected:
     void ResetMood();
     GameObject* MakeIcon(int mealId);
     void AddIngredientToIcon(GameObject* icon, int ingId, Order& order);
+    // Shows an ingredient's mark on an icon MakeIcon made.
+    void ShowIngredientOnIcon(GameObject* icon, int ingId);
     bool Talkable(int id);
     std::string NameOf(int id) const;
     // The sprite id of a townsperson by name (base roster, then pack townsfolk), or -1.
@@ -132,4 +154,11 @@ protected:
     Connection onFinishDay_;
     Connection onDialogIntroEnd_;  // a townsperson's talk, until the order is chosen
     Connection onDialogEnd_;       // the talk after the order, before leaving
+
+private:
+    struct MadeIcon {
+        Ref<GameObject> icon;
+        std::vector<Ref<Image>> ingredients;
+    };
+    std::vector<MadeIcon> madeIcons_;  // in the row, until it is cleared
 };

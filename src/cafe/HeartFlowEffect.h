@@ -14,6 +14,16 @@ class ParticleSystem;
 class HeartFlowEffect : public Component {
     TC_COMPONENT(HeartFlowEffect)
 public:
+    // What the scene builder made of the effect.
+    struct Parts {
+        GameObject* heart = nullptr;  // the big one
+        std::function<GameObject*(Transform& parent)> heartPrefab;
+        ParticleSystem* particles = nullptr;
+        GameObject* targetButton = nullptr;
+        GameObject* buttonHeart = nullptr;  // the button's own heart, which swells
+    };
+    void Bind(const Parts& parts);
+
     // Transforms are held through their objects, so a destroyed one reads as gone.
     Ref<GameObject> heart;
     Ref<ParticleSystem> particles;

@@ -1,5 +1,6 @@
 #include "cafe/MergeGenerator.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "cafe/Client.h"
@@ -22,9 +23,10 @@
 
 namespace {
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
+// The meal on a work space: what was put there first.
 MealManager* MealOn(GameObject* space) {
-    if (!space || space->transform.childCount() == 0) return nullptr;
-    return space->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
+    if (!space || space->transform.children().empty()) return nullptr;
+    return space->transform.children().front()->GetComponent<MealManager>();
 }
 bool IsFree(GameObject* space) {
     if (!space) return false;
@@ -33,6 +35,13 @@ bool IsFree(GameObject* space) {
     return true;
 }
 }  // namespace
+
+void MergeGenerator::Bind(const Parts& parts) {
+    assert(parts.product && parts.timer);  // a machine shows neither its product nor its time without them
+    product_ = parts.product;
+    fakeMeal = parts.product;
+    timer = parts.timer;
+}
 
 void MergeGenerator::Awake() { tap_ = GetComponent<TapArea>(); }
 
@@ -76,7 +85,7 @@ void MergeGenerator::Unlock() {
 void MergeGenerator::DayStarted() {
     tappable = true;
     if (!subGen) SetTouch(true);
-    if (isMain && !fakeMeal && transform.childCount() > 0) fakeMeal = &transform.GetChild(0)->gameObject;
+    if (isMain && !fakeMeal && product_) fakeMeal = product_;
     if (automatic) StartWorking();
     if (mealId == MealManager::Coffee) {
         usableWorkSpaces = PrefStore::GetInt(PrefKeys::CoffeeSpots, defaultUsableWorkSpaces);
@@ -186,12 +195,11 @@ Routine MergeGenerator::GenerateProcess() {
             if (auto* fog = fakeMeal->GetComponentInChildren<Animation>(true)) {
                 fog->gameObject.SetActive(true);
                 fog->Play("Fog");
-                if (fog->transform.childCount() > 0)
-                    if (auto* sr = fog->transform.GetChild(0)->gameObject.GetComponent<SpriteRenderer>()) {
-                        float alpha = sr->color.a;
-                        sr->color.a = 0;
-                        Tweening::TweenAlphaTo(*sr, alpha, 0.8f);
-                    }
+                if (auto* sr = fog->gameObject.GetComponentInChildren<SpriteRenderer>(true)) {
+                    float alpha = sr->color.a;
+                    sr->color.a = 0;
+                    Tweening::TweenAlphaTo(*sr, alpha, 0.8f);
+                }
             }
     }
     if (generateTime != 0) working_.Pause();

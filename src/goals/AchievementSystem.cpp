@@ -83,10 +83,11 @@ void AchievementSystem::CheckShouldAnnounce() {
     OnShouldAnnounceChange.Invoke(shouldAnnounce);
 }
 
-void AchievementSystem::SetTransforms(GameObject* panelObject, GameObject* grid) {
+void AchievementSystem::SetTransforms(GameObject* panelObject, GameObject* grid, GameObject* cardTemplate) {
     panel = panelObject;
+    if (itemsParent != grid) cards_.clear();
     itemsParent = grid;
-    if (grid && grid->transform.childCount() > 0) grid->transform.GetChild(0)->gameObject.SetActive(false);
+    if (cardTemplate) cardTemplate->SetActive(false);
     if (started_ && grid) ShowItems(grid);
 }
 
@@ -95,27 +96,26 @@ void AchievementSystem::ShowItems(GameObject* parent) {
 }
 
 Routine AchievementSystem::FillGrid(Ref<GameObject> grid) {
-    const int count = static_cast<int>(achievements.size());
-    for (int i = 1; i <= count; ++i) {
+    const size_t count = achievements.size();
+    for (size_t i = 0; i < count; ++i) {
         if (!grid) co_return;
-        if (i >= grid->transform.childCount()) {
+        if (i >= cards_.size()) {
             co_await Wait::FixedStep();
-            if (!grid) co_return;
+            if (!grid || itemsParent != grid) co_return;
             // Another fill may have added it meanwhile.
-            if (i >= grid->transform.childCount()) {
+            if (i >= cards_.size()) {
                 if (!cardPrefab) co_return;
-                cardPrefab(grid->transform);
+                cards_.push_back(cardPrefab(grid->transform));
             }
         }
-        if (i >= grid->transform.childCount()) co_return;
-        auto* card = grid->transform.GetChild(i)->gameObject.GetComponent<AchievementHolder>();
+        AchievementHolder* card = cards_[i].get();
         if (!card) continue;
         card->gameObject.SetActive(true);
-        card->SetItemParams(achievements[i - 1]);
+        card->SetItemParams(achievements[i]);
     }
     if (!grid) co_return;
-    for (int i = count + 1; i < grid->transform.childCount(); ++i)
-        grid->transform.GetChild(i)->gameObject.SetActive(false);
+    for (size_t i = count; i < cards_.size(); ++i)
+        if (AchievementHolder* card = cards_[i].get()) card->gameObject.SetActive(false);
 }
 
 void AchievementSystem::ActivateAchievementsPanel() {

@@ -18,7 +18,24 @@ class Text;
 class CasketRoulette : public PrizeWheel {
     TC_COMPONENT(CasketRoulette)
 public:
-    // Each slot's amount: the first text in its holder.
+    // What the scene builder made of the wheel.
+    struct Parts {
+        GameObject* rotatingPoint = nullptr;
+        GameObject* upDownPointer = nullptr;
+        GameObject* portraitParent = nullptr;
+        std::vector<Image*> portraits;     // the slots' pictures, slot 0 at the top
+        std::vector<Text*> portraitTexts;  // the slots' amounts, by slot
+        GameObject* buttonBack = nullptr;
+        GameObject* buttonSpin = nullptr;
+        GameObject* animator = nullptr;
+        Image* animateWinnerHolder = nullptr;
+        Text* animateText = nullptr;
+        ParticleSystem* particles = nullptr;
+        GameObject* panel = nullptr;
+    };
+    void Bind(const Parts& parts);
+
+    // Each slot's amount, by slot.
     std::vector<Ref<Text>> portraitTexts;
 
     std::vector<const Bonus*> bonuses;
@@ -48,7 +65,6 @@ public:
     void Inspect(nlohmann::json& out) const override;
 
 protected:
-    void Awake() override;
     void Start() override;
 
 private:

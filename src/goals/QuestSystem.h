@@ -26,8 +26,8 @@ public:
     Ref<QuestHolder> holder;
     std::string separator = "_";
 
-    // The reward popup: a canvas whose first child holds the animation with the picture, the
-    // completion caption and the reward text.
+    // The reward popup: a canvas with the animated card of the picture, the completion caption and
+    // the reward text.
     Ref<GameObject> rewardPopup;
     Ref<Animation> popupAnimation;
     Ref<Image> popupImage;

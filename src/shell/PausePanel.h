@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 
 class Button;
+class GameObject;
 class Slider;
 
 // The settings panel: two volume sliders, mute buttons for music and effects, a haptics switch.
@@ -12,6 +13,19 @@ class Slider;
 class PausePanel : public Component {
     TC_COMPONENT(PausePanel)
 public:
+    // What the scene builder made of the panel; each button's slash shows while its channel is off.
+    struct Parts {
+        Slider* musicSlider = nullptr;
+        Slider* soundSlider = nullptr;
+        Button* musicButton = nullptr;
+        GameObject* musicOff = nullptr;
+        Button* soundButton = nullptr;
+        GameObject* soundOff = nullptr;
+        Button* vibrationButton = nullptr;
+        GameObject* vibrationOff = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Vector3 hiddenPos;
     Ref<Slider> musicSlider;
     Ref<Slider> soundSlider;
@@ -38,7 +52,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static GameObject* OffMark(Button* button);
-    static void SetOffMark(Button* button, bool shown);
+    GameObject* OffMark(const Button* button) const;
+    void SetOffMark(const Button* button, bool shown);
+    Ref<GameObject> musicOff_, soundOff_, vibrationOff_;
     bool paused_ = false;
 };

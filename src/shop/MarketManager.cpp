@@ -1,5 +1,6 @@
 #include "shop/MarketManager.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
@@ -16,6 +17,7 @@
 #include "shell/Tweening.h"
 #include "shop/CookwareManager.h"
 #include "shop/MarketItem.h"
+#include "shop/MarketItemHolder.h"
 #include "shop/PriceList.h"
 
 using MIT = MarketItemType;
@@ -46,6 +48,18 @@ std::string Join(const std::vector<std::string>& parts, size_t from, char separa
     return out;
 }
 }  // namespace
+
+void MarketManager::Bind(const Parts& parts) {
+    // The panel cannot show its rows or announce a purchase without these.
+    assert(parts.panel && parts.itemsParent && parts.rowTemplate && parts.animator && parts.itemImageHolder);
+    assert(parts.animText);
+    panel = parts.panel;
+    itemsParent = parts.itemsParent;
+    rowTemplate_ = parts.rowTemplate;
+    animator = parts.animator;
+    itemImageHolder = parts.itemImageHolder;
+    animText = parts.animText;
+}
 
 void MarketManager::Start() {
     onNewLevel_ = PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
@@ -119,8 +133,9 @@ void MarketManager::UpdateTap() {
 }
 
 void MarketManager::ShowCurrentTab() {
-    if (!itemsParent || currentTab < 0 || currentTab >= static_cast<int>(marketItemTypes.size())) return;
-    marketItemTypes[static_cast<size_t>(currentTab)].ShowItems(itemsParent->transform);
+    if (!itemsParent || !rowTemplate_ || currentTab < 0 || currentTab >= static_cast<int>(marketItemTypes.size()))
+        return;
+    marketItemTypes[static_cast<size_t>(currentTab)].ShowItems(itemsParent->transform, *rowTemplate_, rows_);
 }
 
 void MarketManager::CheckIAPRequest() {
@@ -159,12 +174,11 @@ void MarketManager::ActivateShopPanel() {
         const int type = static_cast<int>(tab.type);
         MarketItemType* record = &tab;
         tab.InitTab([this, record, type] {
-            if (itemsParent) record->ShowItems(itemsParent->transform);
+            if (itemsParent && rowTemplate_) record->ShowItems(itemsParent->transform, *rowTemplate_, rows_);
             SelectTab(type);
         });
     }
-    if (itemsParent && itemsParent->transform.childCount() > 0)
-        itemsParent->transform.GetChild(0)->gameObject.SetActive(false);
+    if (rowTemplate_) rowTemplate_->gameObject.SetActive(false);
     ShowCurrentTab();
     for (size_t t = 0; t < marketItemTypes.size(); ++t)
         marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
@@ -209,8 +223,8 @@ void MarketManager::SelectTab(int panId) {
 }
 
 Button* MarketManager::GetFirstButton() const {
-    if (!itemsParent || itemsParent->transform.childCount() < 2) return nullptr;
-    return itemsParent->transform.GetChild(1)->gameObject.GetComponentInChildren<Button>();
+    MarketItemHolder* first = rows_.empty() ? nullptr : rows_.front().get();
+    return first ? first->gameObject.GetComponentInChildren<Button>() : nullptr;
 }
 
 void MarketManager::SetAsFirstButton(const std::string& search, int categoryId) {

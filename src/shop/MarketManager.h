@@ -12,6 +12,7 @@ class Animation;
 class Button;
 class GameObject;
 class Image;
+class MarketItemHolder;
 class Text;
 struct MarketItem;
 struct Sprite;
@@ -21,6 +22,17 @@ struct Sprite;
 class MarketManager : public Component {
     TC_COMPONENT(MarketManager)
 public:
+    // What the scene builder made of the panel.
+    struct Parts {
+        GameObject* panel = nullptr;
+        GameObject* itemsParent = nullptr;        // the list
+        MarketItemHolder* rowTemplate = nullptr;  // a hidden row in the list, copied for the rows shown
+        Animation* animator = nullptr;            // the purchase announcement
+        Image* itemImageHolder = nullptr;
+        Text* animText = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<GameObject> itemsParent;
     Ref<GameObject> newEffect;
     std::vector<MarketItemType> marketItemTypes;  // one per tab, by MarketItemTypes value
@@ -69,4 +81,6 @@ private:
     bool subscribedToPurchase_ = false;
     Connection onNewLevel_, onLastClientLeft_;  // until the day ends
     Connection onPurchase_;                     // while the panel is open
+    Ref<MarketItemHolder> rowTemplate_;
+    std::vector<Ref<MarketItemHolder>> rows_;  // copies of the template, in list order
 };

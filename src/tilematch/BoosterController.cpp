@@ -1,5 +1,6 @@
 #include "tilematch/BoosterController.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
@@ -37,6 +38,22 @@ void Vibrate(int preset) {
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
 nlohmann::json PathOf(const Component* c) { return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr); }
 }  // namespace
+
+void BoosterController::Bind(const Parts& parts) {
+    // Without the vignette a booster's use would not show.
+    assert(parts.vignette);
+    for (size_t k = 0; k < boosters.size(); ++k) boosters[k].Bind(parts.boosters[k]);
+    vignette = parts.vignette;
+    boomerang = parts.boomerang;
+    dice = parts.dice;
+    eraser = parts.eraser;
+    pointer = parts.pointer;
+    hand_ = parts.hand;
+    tutorPanel_ = parts.tutorPanel;
+    tutorText = parts.tutorText;
+    gameManager = parts.gameManager;
+    bottomPans = {parts.bottomPans[0], parts.bottomPans[1]};
+}
 
 void BoosterController::Awake() {
     for (int k = 0; k < 3; ++k) {
@@ -149,11 +166,9 @@ void BoosterController::DenyBonus(int id) {
     if (id < 0 || id >= 3) return;
     StopRoutine(vignette_);
     vignette_ = {};
-    if (vignette) {
-        Tween::Kill(vignette->transform);
-        Tween::Kill(*vignette);
-        vignette->gameObject.SetActive(false);
-    }
+    Tween::Kill(vignette->transform);
+    Tween::Kill(*vignette);
+    vignette->gameObject.SetActive(false);
     boosters[static_cast<size_t>(id)].DenyBonus();
     Shake(id);
 }
@@ -340,8 +355,7 @@ Routine BoosterController::PointingStep(int id) {
         if (&other == &b || !other.button) continue;
         if (auto* button = other.button->GetComponent<Button>()) button->interactable = false;
     }
-    Ref<GameObject> panel = tutorText && tutorText->transform.parent() ? &tutorText->transform.parent()->gameObject
-                                                                       : nullptr;
+    Ref<GameObject> panel = tutorPanel_;
     if (tutorText && taught_ < static_cast<int>(tutorLines.size()))
         tutorText->text = tutorLines[static_cast<size_t>(taught_)];
     if (panel) {
@@ -352,9 +366,7 @@ Routine BoosterController::PointingStep(int id) {
     if (b.button) b.button->SetActive(true);
     co_await Wait::Seconds(kTutorEffect);
 
-    Ref<Image> hand = pointer && pointer->transform.childCount() > 0
-                          ? pointer->transform.GetChild(0)->gameObject.GetComponent<Image>()
-                          : nullptr;
+    Ref<Image> hand = hand_;
     if (pointer) {
         pointer->color.a = 0;
         if (hand) hand->color.a = 0;

@@ -8,14 +8,21 @@
 #include "engine/core/Object.h"
 #include "tilematch/Vector2Int.h"
 
+class GameObject;
 class ParticleSystem;
 class Tile;
 
-// The tray: its slots are its children. Equal faces sit side by side and three in a row clear.
+// The tray of slots. Equal faces sit side by side and three in a row clear.
 // Tray tiles stay children of the field, always its first children.
 class DeckContainer : public Component {
     TC_COMPONENT(DeckContainer)
 public:
+    // What the scene builder made of the tray.
+    struct Parts {
+        std::vector<GameObject*> slots;  // left to right
+    };
+    void Bind(const Parts& parts);
+
     float moveDuration = 0.25f;
     Ref<ParticleSystem> destroyFX;  // template, copied where a cleared tile vanishes
     int emptySpaces = 0;
@@ -59,4 +66,5 @@ private:
     // it full, and only one of them frees it.
     bool freeingFullTray_ = false;
     std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
+    std::vector<Ref<GameObject>> slots_;
 };

@@ -33,9 +33,29 @@ void DialogPlayer::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
 
+void DialogPlayer::Bind(const Parts& parts) {
+    // No line can be shown or answered without these.
+    assert(parts.switchButton && parts.choisePanel && parts.questDescription && parts.questDescriptionText);
+    assert(parts.choisePanelTop && parts.dialog && parts.ingameCafePanel && !parts.answers.empty());
+    switchButton = parts.switchButton;
+    choisePanel = parts.choisePanel;
+    questDescription_ = parts.questDescription;
+    questDescriptionText_ = parts.questDescriptionText;
+    choisePanelTop = parts.choisePanelTop;
+    dialog = parts.dialog;
+    ingameCafePanel = parts.ingameCafePanel;
+    answerButtons.clear();
+    answerLabels_.clear();
+    answerMarkers_.clear();
+    for (const AnswerParts& answer : parts.answers) {
+        assert(answer.button && answer.label && answer.marker);
+        answerButtons.push_back(answer.button);
+        answerLabels_.push_back(answer.label);
+        answerMarkers_.push_back(answer.marker);
+    }
+}
+
 void DialogPlayer::Start() {
-    // Wiring the scene builder must give: no line can be shown or answered without it.
-    assert(switchButton && choisePanel && dialog);
     events = {};
     specialEvent = false;
     isQuest = false;
@@ -271,10 +291,8 @@ void DialogPlayer::InitDialogChoisePanel() {
         }
         const Answer& answer = node->answers[i];
         button->gameObject.SetActive(true);
-        Transform& bt = button->transform;
-        if (bt.childCount() > 0)
-            if (Text* label = bt.GetChild(0)->gameObject.GetComponent<Text>()) label->text = answer.anstext;
-        GameObject* marker = bt.childCount() > 1 ? &bt.GetChild(1)->gameObject : nullptr;
+        if (Text* label = answerLabels_[i].get()) label->text = answer.anstext;
+        GameObject* marker = answerMarkers_[i].get();
 
         // Rewarded answers need the rewarded-ad button, which this build does not have yet: such an
         // answer is taken on a plain tap rather than leaving the player without a way on.
@@ -298,14 +316,11 @@ void DialogPlayer::InitDialogChoisePanel() {
             marker->SetActive(false);
         }
     }
-    if (choisePanel->transform.childCount() > 0) {
-        GameObject& description = choisePanel->transform.GetChild(0)->gameObject;
-        // A quest scene without a shipped quest shows no empty card.
-        std::string text;
-        if (QuestView* quests = QuestView::Current(); quests && isQuest) text = quests->GetQuestDescription(clientName);
-        if (Text* label = description.GetComponentInChildren<Text>(true)) label->text = text;
-        description.SetActive(isQuest && !text.empty());
-    }
+    // A quest scene without a shipped quest shows no empty card.
+    std::string text;
+    if (QuestView* quests = QuestView::Current(); quests && isQuest) text = quests->GetQuestDescription(clientName);
+    questDescriptionText_->text = text;
+    questDescription_->SetActive(isQuest && !text.empty());
 }
 
 void DialogPlayer::ChooseAnswer(int answerIndex) {

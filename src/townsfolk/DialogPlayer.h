@@ -14,6 +14,7 @@ class CanvasGroup;
 class ClientsPanel;
 class DialogXml;
 class GameObject;
+class Text;
 
 // Plays a townsperson's script scene in the cafe: the start checks, stepping through nodes, the
 // answers, the hand-over to the order and back, the record bookkeeping at the end, and the evening's
@@ -31,6 +32,25 @@ public:
     static inline Event<> OnQuestFinishDialogEnd;
     // The opening part is over; true when scene nodes remain after the order.
     Event<bool> OnDialogIntroEnd;
+
+    // One answer of the answer panel: its button, its text and the quest marker beside it.
+    struct AnswerParts {
+        Button* button = nullptr;
+        Text* label = nullptr;
+        GameObject* marker = nullptr;
+    };
+    // What the scene builder made of the dialog's screen.
+    struct Parts {
+        Button* switchButton = nullptr;
+        CanvasGroup* choisePanel = nullptr;
+        GameObject* questDescription = nullptr;  // over the answers of a quest scene
+        Text* questDescriptionText = nullptr;
+        CanvasGroup* choisePanelTop = nullptr;
+        DialogXml* dialog = nullptr;
+        CanvasGroup* ingameCafePanel = nullptr;
+        std::vector<AnswerParts> answers;
+    };
+    void Bind(const Parts& parts);
 
     int phraseId = 0;
     Ref<Button> switchButton;
@@ -76,6 +96,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    std::vector<Ref<Text>> answerLabels_;         // by answer button
+    std::vector<Ref<GameObject>> answerMarkers_;  // by answer button
+    Ref<GameObject> questDescription_;
+    Ref<Text> questDescriptionText_;
+
     Routine OpeningSequence();
     void ChooseAnswer(int answerIndex);
     // A script fault found while stepping: the dialog ends as if the scene had ended there.

@@ -16,26 +16,29 @@ struct SettingsScene : ShellScene {
         SceneManager::Register(3, "Cafe", [] {});
         SceneManager::LoadSceneImmediate(1);
     }
-    static Button* MakeButton(const char* name, Transform& parent) {
+    static void MakeButton(const char* name, Transform& parent, Button*& button, GameObject*& off) {
         GameObject* g = GameObject::Create(name, &parent);
         g->AddComponent<Image>();
         GameObject::Create("Icon", &g->transform);
-        GameObject::Create("Off", &g->transform)->SetActive(false);
-        return g->AddComponent<Button>();
+        off = GameObject::Create("Off", &g->transform);
+        off->SetActive(false);
+        button = g->AddComponent<Button>();
     }
     PausePanel* MakePanel() {
         GameObject* g = GameObject::Create("PausePanel");
         g->transform.localPosition = {0, -3000, 0};
         auto* panel = g->AddComponent<PausePanel>();
-        panel->musicSlider = GameObject::Create("MusicSlider", &g->transform)->AddComponent<Slider>();
-        panel->soundSlider = GameObject::Create("SoundSlider", &g->transform)->AddComponent<Slider>();
-        panel->musicButton = MakeButton("MusicButton", g->transform);
-        panel->soundButton = MakeButton("SoundButton", g->transform);
-        panel->vibrationButton = MakeButton("VibrationButton", g->transform);
+        PausePanel::Parts parts;
+        parts.musicSlider = GameObject::Create("MusicSlider", &g->transform)->AddComponent<Slider>();
+        parts.soundSlider = GameObject::Create("SoundSlider", &g->transform)->AddComponent<Slider>();
+        MakeButton("MusicButton", g->transform, parts.musicButton, parts.musicOff);
+        MakeButton("SoundButton", g->transform, parts.soundButton, parts.soundOff);
+        MakeButton("VibrationButton", g->transform, parts.vibrationButton, parts.vibrationOff);
+        panel->Bind(parts);
         Step();
         return panel;
     }
-    static bool OffShown(Button* b) { return b->transform.GetChild(1)->gameObject.activeSelf(); }
+    static bool OffShown(Button* b) { return b->transform.Find("Off")->gameObject.activeSelf(); }
 };
 }  // namespace
 

@@ -66,8 +66,7 @@ struct PremiumShopTest : ShellScene {
         GameObject::Create("Strike", &price->transform)->transform.size = {200, 5};
         auto* holder = row->AddComponent<IAPItemHolder>();
         holder->shopItem = pack;
-        holder->purchaseButton = buy->AddComponent<Button>();
-        holder->oldCostHolder = old;
+        holder->Bind({buy->AddComponent<Button>(), old, nullptr, buy});
         return holder;
     }
     static std::string Price(IAPItemHolder* row) {

@@ -18,7 +18,6 @@ protected:
         Engine::BuildScope scope;
         wallet = GameObject::Create("Wallet")->AddComponent<Wallet>();
         manager = field->AddComponent<MahjongGameManager>();
-        manager->bonusManager = bonus;
         panel = GameObject::Create("FailPanel");
         GameObject* counter = GameObject::Create("GemsWallet", &panel->transform);
         GameObject::Create("Amount", &counter->transform)->AddComponent<Text>();
@@ -26,7 +25,9 @@ protected:
         fail->gemsWallet = counter;
         fail->outOfGems = GameObject::Create("OutOfGems", &panel->transform);
         panel->SetActive(false);
-        manager->failPanel = panel;
+        MahjongGameManager::Parts parts = BareManagerParts(panel);
+        parts.bonusManager = bonus;
+        manager->Bind(parts);
         onRevive = MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); });
     }
     void TearDown() override {

@@ -100,20 +100,26 @@ protected:
         ingame = cafePanel->AddComponent<CanvasGroup>();
 
         player = canvas->AddComponent<DialogPlayer>();
+        DialogPlayer::Parts parts;
         for (int i = 0; i < 3; ++i) {
             GameObject* b = GameObject::Create("Answer", &panel->transform);
             b->AddComponent<Image>();
             Button* button = b->AddComponent<Button>();
-            GameObject::Create("Label", &b->transform)->AddComponent<Text>();
-            GameObject::Create("Marker", &b->transform)->AddComponent<Image>();
+            Text* label = GameObject::Create("Label", &b->transform)->AddComponent<Text>();
+            GameObject* marker = GameObject::Create("Marker", &b->transform);
+            marker->AddComponent<Image>();
             answers.push_back(button);
-            player->answerButtons.push_back(button);
+            parts.answers.push_back({button, label, marker});
         }
         tapOn->onClick.AddListener([this] { player->NextPhrase(false); }, nullptr, player);
-        player->switchButton = tapOn;
-        player->choisePanel = choise;
-        player->dialog = xml;
-        player->ingameCafePanel = ingame;
+        parts.switchButton = tapOn;
+        parts.choisePanel = choise;
+        parts.questDescription = &description->gameObject;
+        parts.questDescriptionText = description;
+        parts.choisePanelTop = GameObject::Create("AnswersTop", &canvas->transform)->AddComponent<CanvasGroup>();
+        parts.dialog = xml;
+        parts.ingameCafePanel = ingame;
+        player->Bind(parts);
         player->specialEvents = std::move(specials);
         player->lastClientLeaved = &lastClientLeft;
     }
