@@ -44,16 +44,11 @@ std::string CasketRoulette::PrizeText(const Bonus& bonus) {
 
 void CasketRoulette::Bind(const Parts& parts) {
     // The wheel cannot be shown, spun or paid without these.
-    assert(parts.rotatingPoint && parts.upDownPointer && parts.portraitParent && !parts.portraits.empty());
     assert(parts.portraitTexts.size() == parts.portraits.size());
-    assert(parts.buttonBack && parts.buttonSpin && parts.animator && parts.animateWinnerHolder);
+    assert(parts.buttonSpin && parts.animator && parts.animateWinnerHolder);
     assert(parts.animateText && parts.particles && parts.panel);
-    rotatingPoint = parts.rotatingPoint;
-    upDownPointer = parts.upDownPointer;
-    portraitParent = parts.portraitParent;
-    portraits.assign(parts.portraits.begin(), parts.portraits.end());
+    BindWheel(parts);
     portraitTexts.assign(parts.portraitTexts.begin(), parts.portraitTexts.end());
-    buttonBack = parts.buttonBack;
     buttonSpin = parts.buttonSpin;
     animator = parts.animator;
     animateWinnerHolder = parts.animateWinnerHolder;

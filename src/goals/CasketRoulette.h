@@ -19,13 +19,8 @@ class CasketRoulette : public PrizeWheel {
     TC_COMPONENT(CasketRoulette)
 public:
     // What the scene builder made of the wheel.
-    struct Parts {
-        GameObject* rotatingPoint = nullptr;
-        GameObject* upDownPointer = nullptr;
-        GameObject* portraitParent = nullptr;
-        std::vector<Image*> portraits;     // the slots' pictures, slot 0 at the top
+    struct Parts : PrizeWheel::Parts {
         std::vector<Text*> portraitTexts;  // the slots' amounts, by slot
-        GameObject* buttonBack = nullptr;
         GameObject* buttonSpin = nullptr;
         GameObject* animator = nullptr;
         Image* animateWinnerHolder = nullptr;

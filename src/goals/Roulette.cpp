@@ -53,14 +53,9 @@ GameObject* Roulette::panel() const {
 
 void Roulette::Bind(const Parts& parts) {
     // The wheel cannot be shown, spun or paid without these.
-    assert(parts.rotatingPoint && parts.upDownPointer && parts.portraitParent && !parts.portraits.empty());
-    assert(parts.buttonBack && parts.rouletteActivator && parts.rouletteBlockedPan && parts.clientsPanel);
+    assert(parts.rouletteActivator && parts.rouletteBlockedPan && parts.clientsPanel);
     assert(parts.heartOverflow && parts.rewardButton && parts.winnerCopy && parts.winnerPortrait);
-    rotatingPoint = parts.rotatingPoint;
-    upDownPointer = parts.upDownPointer;
-    portraitParent = parts.portraitParent;
-    portraits.assign(parts.portraits.begin(), parts.portraits.end());
-    buttonBack = parts.buttonBack;
+    BindWheel(parts);
     rouletteActivator = parts.rouletteActivator;
     rouletteBlockedPan = parts.rouletteBlockedPan;
     clientsPanel = parts.clientsPanel;

@@ -24,12 +24,7 @@ class Roulette : public PrizeWheel {
     TC_COMPONENT(Roulette)
 public:
     // What the scene builder made of the wheel.
-    struct Parts {
-        GameObject* rotatingPoint = nullptr;
-        GameObject* upDownPointer = nullptr;
-        GameObject* portraitParent = nullptr;
-        std::vector<Image*> portraits;  // the slots' pictures, slot 0 at the top
-        GameObject* buttonBack = nullptr;
+    struct Parts : PrizeWheel::Parts {
         CanvasGroup* rouletteActivator = nullptr;
         CanvasGroup* rouletteBlockedPan = nullptr;
         ClientsPanel* clientsPanel = nullptr;
