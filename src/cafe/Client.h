@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/Rng.h"
 #include "engine/tween/Tween.h"
+#include "shell/DayEvents.h"
 
 class DialogPlayer;
 class GameObject;
@@ -32,7 +33,8 @@ public:
 
     static inline Ref<Client> Instance;
 
-    static inline Event<> LastClientLeaved;
+    // The day's last client has left: the shell's day event, under the cafe's name for it.
+    static inline Event<>& LastClientLeaved = DayEvents::LastClientLeft;
     // A client served while the first-time tutorial runs: the script goes on from its pause.
     static inline Event<> TutorialClientServed;
     static inline Event<> ServedClientLeaved;

@@ -222,7 +222,9 @@ void MergeGameManager::AddAdIncomeBonus() {
 
 void MergeGameManager::OnLoadNextDay() {
     const int s = startDayMoney;
-    AnalyticsManager::SendDayResult(x3usedToday ? 3 * (s - rent) : s - rent, x3usedToday);
+    const int income = x3usedToday ? 3 * (s - rent) : s - rent;
+    AnalyticsManager::SendDayResult(income, x3usedToday);
+    DayEvents::AccountsClosed.Invoke(income, x3usedToday);
 }
 
 void MergeGameManager::DebugSkipDay() {

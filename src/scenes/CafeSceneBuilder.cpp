@@ -800,7 +800,6 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
         SceneManager::DontDestroyOnLoad(packs);
         packs->AddComponent<ClientPacksData>();
     }
-    PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 
     Engine::BuildScope scope;
 
@@ -843,10 +842,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     BuildHearts(canvas, folk);
     GoalsUiBuilder::QuestCard(canvas);
     DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform);
-    if (dialogs) {
-        client->dialogPlayer = dialogs;
-        dialogs->lastClientLeaved = &Client::LastClientLeaved;
-    }
+    if (dialogs) client->dialogPlayer = dialogs;
     day->dayStartAnimator = BuildBanner(canvas);
 
     Transform& overlay = MakeCanvas("Overlay", 20);
@@ -883,7 +879,6 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     day->purchaseDemo = demo;
 
     // The market over everything, opened from the morning screen and from the counter.
-    MarketManager::lastClientLeaved = &Client::LastClientLeaved;
     MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
     Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450),
                                                                   market);
