@@ -10,6 +10,7 @@
 #include "engine/platform/Rng.h"
 #include "engine/tween/Tween.h"
 #include "shell/DayEvents.h"
+#include "shell/Palette.h"
 
 class DialogPlayer;
 class GameObject;
@@ -55,7 +56,7 @@ public:
     Ref<Image> moodProgress;
     Ref<Image> moodPicture;
     Ref<Text> moodProcent;
-    Color progressColor[3] = {Color(0.42f, 0.8f, 0.37f), Color(1, 0.76f, 0.24f), Color(0.95f, 0.38f, 0.29f)};
+    Color progressColor[3] = {Palette::kMoodHigh, Palette::kMoodMid, Palette::kMoodLow};
     int orderCost = 0;
     int clientWaitTime = 60;
     float tipsValue = 0.2f;

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
+#include "shell/Palette.h"
 #include "shell/PrefKeys.h"
 #include "shell/Wallet.h"
 #include "shop/IAPPopup.h"
@@ -24,7 +25,6 @@
 using MIT = MarketItemType;
 
 namespace {
-constexpr Color kT2Outline(90.f / 255.f, 30.f / 255.f, 30.f / 255.f, 1);
 
 const char* PropertyLabel(MIT::ItemBonus bonus) {
     switch (bonus) {
@@ -77,7 +77,7 @@ void MarketItemHolder::FindParts() {
     if (costUpPanelT2) {
         costUpPanelT2->outline = true;
         costUpPanelT2->outlineWidth = 0.4f;
-        costUpPanelT2->outlineColor = kT2Outline;
+        costUpPanelT2->outlineColor = Palette::kMaroon;
     }
     if (textInUse && inUseText_.empty())
         if (Text* label = textInUse->GetComponentInChildren<Text>(true)) inUseText_ = label->text;
