@@ -116,8 +116,6 @@ protected:
     // affection for `who` (none when empty), experience, tips and the wallet.
     // Callers pass a named string: GCC 12 frees a conditional's temporary argument to a routine twice.
     Routine Pay(std::string who, int exp, bool depart);
-    virtual void RaiseServed();
-    virtual void RaiseTips(int tips);
     void StartLeaving();
     void ShowBubble();
     virtual void LastClientLeave();
