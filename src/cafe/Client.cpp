@@ -522,7 +522,7 @@ void Client::StartLeaving() { StartRoutine(Leaving()); }
 
 Routine Client::Pay(std::string who, int exp, bool depart) {
     int tips = 0;
-    RaiseServed();
+    ServedClientLeaved.Invoke();
     if (moneyHolder) moneyHolder->SetCoinsState(true);
     co_await Wait::Seconds(0.4f);
     if (depart) StartRoutine(Departure());
@@ -541,13 +541,10 @@ Routine Client::Pay(std::string who, int exp, bool depart) {
     }
     if (fill >= 0.6f) {
         tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
-        RaiseTips(tips);
+        NewTips.Invoke(tips);
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
 }
-
-void Client::RaiseServed() { ServedClientLeaved.Invoke(); }
-void Client::RaiseTips(int tips) { NewTips.Invoke(tips); }
 
 Routine Client::Leaving() {
     if (orderCost > 0) {

@@ -9,6 +9,8 @@
 #include "engine/core/Math.h"
 #include "engine/platform/Rng.h"
 #include "engine/tween/Tween.h"
+#include "shell/DayEvents.h"
+#include "shell/Palette.h"
 
 class DialogPlayer;
 class GameObject;
@@ -52,7 +54,8 @@ public:
 
     static inline Ref<Client> Instance;
 
-    static inline Event<> LastClientLeaved;
+    // The day's last client has left: the shell's day event, under the cafe's name for it.
+    static inline Event<>& LastClientLeaved = DayEvents::LastClientLeft;
     // A client served while the first-time tutorial runs: the script goes on from its pause.
     static inline Event<> TutorialClientServed;
     static inline Event<> ServedClientLeaved;
@@ -73,7 +76,7 @@ public:
     Ref<Image> moodProgress;
     Ref<Image> moodPicture;
     Ref<Text> moodProcent;
-    Color progressColor[3] = {Color(0.42f, 0.8f, 0.37f), Color(1, 0.76f, 0.24f), Color(0.95f, 0.38f, 0.29f)};
+    Color progressColor[3] = {Palette::kMoodHigh, Palette::kMoodMid, Palette::kMoodLow};
     int orderCost = 0;
     int clientWaitTime = 60;
     float tipsValue = 0.2f;
@@ -133,8 +136,6 @@ protected:
     // affection for `who` (none when empty), experience, tips and the wallet.
     // Callers pass a named string: GCC 12 frees a conditional's temporary argument to a routine twice.
     Routine Pay(std::string who, int exp, bool depart);
-    virtual void RaiseServed();
-    virtual void RaiseTips(int tips);
     void StartLeaving();
     void ShowBubble();
     virtual void LastClientLeave();

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
+#include "shell/Palette.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
@@ -26,9 +27,6 @@
 #include "townsfolk/DialogPlayer.h"
 
 namespace {
-constexpr Color kHighlight(0.9843137f, 0.84313726f, 0.22745098f, 1);
-constexpr Color kIncomeGain(0.227f, 0.541f, 0.208f, 1);
-constexpr Color kIncomeLoss(0.851f, 0.271f, 0.227f, 1);
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
 nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
 void SetShown(Button* b, bool shown) {
@@ -197,7 +195,7 @@ void MergeGameManager::ShowAccounts() {
     if (rentText) rentText->text = "-" + std::to_string(rent) + "$";
     if (incomeText) {
         incomeText->text = std::to_string(a.income) + "$";
-        incomeText->color = a.income < 0 ? kIncomeLoss : kIncomeGain;
+        incomeText->color = a.income < 0 ? Palette::kRed : Palette::kLeafDark;
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(-rent, true);
     if (tripleIncomeButton) tripleIncomeButton->SetActive(!x3usedToday && dayEndIncome() > 0);
@@ -215,14 +213,16 @@ void MergeGameManager::AddAdIncomeBonus() {
     AdRewardAnnouncer::OnAdReward.Invoke(std::to_string(bonus) + " bonus coins gained!");
     if (incomeText) {
         incomeText->text = std::to_string(3 * s - 30) + "$";
-        incomeText->color = kHighlight;
+        incomeText->color = Palette::kSunGold;
     }
     x3usedToday = true;
 }
 
 void MergeGameManager::OnLoadNextDay() {
     const int s = startDayMoney;
-    AnalyticsManager::SendDayResult(x3usedToday ? 3 * (s - rent) : s - rent, x3usedToday);
+    const int income = x3usedToday ? 3 * (s - rent) : s - rent;
+    AnalyticsManager::SendDayResult(income, x3usedToday);
+    DayEvents::AccountsClosed.Invoke(income, x3usedToday);
 }
 
 void MergeGameManager::DebugSkipDay() {

@@ -5,6 +5,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "shell/DayEvents.h"
 
 class Button;
 class ClientsPanel;
@@ -20,9 +21,10 @@ class MergeGameManager : public Component {
 public:
     static inline Ref<MergeGameManager> Instance;
 
-    static inline Event<> StartDay;
+    // StartDay and FinishDay are the shell's day events, under the cafe's names for them.
+    static inline Event<>& StartDay = DayEvents::DayStarted;
     static inline Event<> StartDayAnim;
-    static inline Event<> FinishDay;
+    static inline Event<>& FinishDay = DayEvents::ClosingTime;
     static inline Event<bool> GameEntered;
 
     static constexpr int rent = 10;

@@ -123,17 +123,6 @@ bool CreoClient::CheckMeal(int, const std::vector<bool>&) {
     return true;
 }
 
-// The capture scene is the cafe's: its listeners hear the cafe client's events too.
-void CreoClient::RaiseServed() {
-    ServedClientLeaved.Invoke();
-    Client::RaiseServed();
-}
-
-void CreoClient::RaiseTips(int tips) {
-    NewTips.Invoke(tips);
-    Client::RaiseTips(tips);
-}
-
 Routine CreoClient::Leaving() {
     if (orderCost > 0) {
         ++served_;
@@ -154,7 +143,6 @@ void CreoClient::LastClientLeave() {
     ResetMood();
     if (ClientsAffection::Instance) ClientsAffection::Instance->SaveData();
     LastClientLeaved.Invoke();
-    Client::LastClientLeaved.Invoke();
 }
 
 void CreoClient::Inspect(nlohmann::json& out) const {

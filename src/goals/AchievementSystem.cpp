@@ -4,7 +4,6 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "cafe/MealManager.h"
-#include "cafe/MergeGameManager.h"
 #include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/UiInspect.h"
 #include "goals/Achievement.h"
 #include "goals/AchievementHolder.h"
+#include "shell/DayEvents.h"
 #include "shell/Wallet.h"
 #include "shop/MarketItem.h"
 #include "shop/MarketManager.h"
@@ -58,9 +58,7 @@ void AchievementSystem::Subscribe(Achievement* a) {
         case AchievementType::GemsGain:
             Wallet::OnGemsChanged.AddForLifeOf(this, [this, a](int v) { Count(a, v); });
             break;
-        case AchievementType::DaysPass:
-            MergeGameManager::FinishDay.AddForLifeOf(this, [this, a] { Count(a, 1); });
-            break;
+        case AchievementType::DaysPass: DayEvents::ClosingTime.AddForLifeOf(this, [this, a] { Count(a, 1); }); break;
         case AchievementType::MealsServed:
             MealManager::OnMealServed.AddForLifeOf(this, [this, a] { Count(a, 1); });
             break;

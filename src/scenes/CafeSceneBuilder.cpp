@@ -40,6 +40,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
+#include "goals/AchievementSystem.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
 #include "scenes/GoalsUiBuilder.h"
@@ -798,17 +799,21 @@ void CafeSceneBuilder::Build() {
     TutorUiBuilder::MarketTutorial(cafe);
 }
 
-void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>& makeClient) {
+void CafeSceneBuilder::BuildWith(const Options& options) {
     LoadArt();
     EnsureRunManagers();
     MakeCamera();
-    BuildContent(makeClient);
+    BuildContent(options);
 }
 
-CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Client*(GameObject& spot)>& given) {
-    const std::function<Client*(GameObject & spot)> makeClient = given ? given : [](GameObject& spot) {
-        return spot.AddComponent<Client>();
-    };
+CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent() { return BuildContent(Options()); }
+
+CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
+    const std::function<Client*(GameObject & spot)> makeClient = options.makeClient
+                                                                     ? options.makeClient
+                                                                     : [](GameObject& spot) {
+                                                                           return spot.AddComponent<Client>();
+                                                                       };
     LoadArt();
     EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
@@ -817,7 +822,6 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
         SceneManager::DontDestroyOnLoad(packs);
         packs->AddComponent<ClientPacksData>();
     }
-    PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 
     Engine::BuildScope scope;
 
@@ -849,6 +853,11 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
         if (GameObject* g = GameObject::Find(l.station))
             if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
     Client* client = BuildClient(cafe, canvas, makeClient);
+    if (options.guestOnCue) {
+        if (client->clientImage) client->clientImage->gameObject.SetActive(false);
+        if (client->bubble) client->bubble->SetActive(false);
+        if (client->moodPanel) client->moodPanel->SetActive(false);
+    }
     managers->AddComponent<ClientManager>()->clientTemplate = client;
 
     GameObject* wallet = BuildWallet(canvas);
@@ -860,14 +869,13 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     BuildHearts(canvas, folk);
     GoalsUiBuilder::QuestCard(canvas);
     DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform);
-    if (dialogs) {
-        client->dialogPlayer = dialogs;
-        dialogs->lastClientLeaved = &Client::LastClientLeaved;
-    }
+    if (dialogs) client->dialogPlayer = dialogs;
     day->dayStartAnimator = BuildBanner(canvas);
 
     Transform& overlay = MakeCanvas("Overlay", 20);
-    BuildMorning(overlay, day);
+    if (options.morningScreen) BuildMorning(overlay, day);
+    // Achievements count from the first day, whether or not their button stands on a morning screen.
+    else AchievementSystem::Ensure();
     if (Transform* morning = overlay.Find("MorningScreen")) {
         GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
         GoalsUiBuilder::CafeMap(overlay, *morning, {0, -730});
@@ -885,7 +893,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     }
     RouletteUiBuilder::AffectionRoulette(*album, overlay);
     AdsUiBuilder::Announcer(overlay);
-    GoalsUiBuilder::DailyRewards(overlay);
+    if (options.dailyRewards) GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
     SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
 
@@ -900,7 +908,6 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     day->purchaseDemo = demo;
 
     // The market over everything, opened from the morning screen and from the counter.
-    MarketManager::lastClientLeaved = &Client::LastClientLeaved;
     MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
     Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450),
                                                                   market);
@@ -912,8 +919,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     // The premium shop over the market, opened from the counter and the morning screen; the offers
     // stand left of the counter, their cards under the shop.
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
-    ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
-    ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
+    if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();

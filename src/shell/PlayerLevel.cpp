@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/DayEvents.h"
 #include "shell/PlayerLevelPanel.h"
 #include "shell/PrefKeys.h"
 
@@ -29,7 +30,7 @@ bool PlayerLevel::IsInitialised() {
 
 void PlayerLevel::Start() {
     onExpChanged_ = OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
+    onLastClientLeft_ = DayEvents::LastClientLeft.Add(this, &PlayerLevel::DayFinished);
 
     if (IsInitialised()) {
         level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);

@@ -18,9 +18,6 @@ public:
 
     static inline Event<int> OnExpChanged;
     static inline Event<int> NewLevel;
-    // The cafe's "last client of the day left" event, connected by the cafe when it is built; the
-    // shell cannot name the cafe's classes.
-    static inline Event<>* lastClientLeaved = nullptr;
 
     void ChangeExp(int added);
     void DayFinished();

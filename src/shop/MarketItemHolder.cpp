@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
+#include "shell/Palette.h"
 #include "shell/PrefKeys.h"
 #include "shell/Wallet.h"
 #include "shop/IAPPopup.h"
@@ -25,7 +26,6 @@
 using MIT = MarketItemType;
 
 namespace {
-constexpr Color kT2Outline(90.f / 255.f, 30.f / 255.f, 30.f / 255.f, 1);
 
 const char* PropertyLabel(MIT::ItemBonus bonus) {
     switch (bonus) {
@@ -91,7 +91,7 @@ void MarketItemHolder::Bind(const Parts& parts) {
     prefab = parts.prefab;
     costUpPanelT2->outline = true;
     costUpPanelT2->outlineWidth = 0.4f;
-    costUpPanelT2->outlineColor = kT2Outline;
+    costUpPanelT2->outlineColor = Palette::kMaroon;
     inUseText_ = inUseLabel_->text;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/Palette.h"
 #include "shell/Tweening.h"
 #include "shop/MarketItem.h"
 #include "shop/MarketItemHolder.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr float kRaisedBy = 36;  // canvas pixels a shown tab stands above the others
 constexpr float kTabTime = 0.2f;
-constexpr Color kTabBehind(0.9f, 0.84f, 0.78f, 1);
 }  // namespace
 
 const char* MarketItemType::ToString(MarketItemTypes value) {
@@ -71,7 +71,7 @@ void MarketItemType::AnimateTab(bool state) {
     to.y = initialTabY + (state ? kRaisedBy : 0);
     Tweening::LocalMove(tab->transform, to, kTabTime);
     // The tabs behind the shown one read as set back.
-    if (Image* face = tab->gameObject.GetComponent<Image>()) face->color = state ? Color::white() : kTabBehind;
+    if (Image* face = tab->gameObject.GetComponent<Image>()) face->color = state ? Color::white() : Palette::kLinen;
 }
 
 bool MarketItemType::FindNew(int level) const {

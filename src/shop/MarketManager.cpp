@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/DayEvents.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
@@ -63,7 +64,7 @@ void MarketManager::Bind(const Parts& parts) {
 
 void MarketManager::Start() {
     onNewLevel_ = PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) onLastClientLeft_ = lastClientLeaved->Add(this, &MarketManager::DayFinished);
+    onLastClientLeft_ = DayEvents::LastClientLeft.Add(this, &MarketManager::DayFinished);
     OnIAPPurchase.AddForLifeOf(this, &MarketManager::CheckIAPRequest);
     if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
         // With their marker in one commit: a run killed midway does not register an item twice.

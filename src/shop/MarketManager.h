@@ -51,10 +51,6 @@ public:
 
     static inline Event<MarketItem*> OnPurchase;
     static inline Event<> OnIAPPurchase;
-    // The cafe's "last client of the day left" event, connected when the cafe is built (the market
-    // cannot name the cafe's classes).
-    static inline Event<>* lastClientLeaved = nullptr;
-
     void HandlePurchase(MarketItem* item);
     void UseItem(MarketItem* item);
     void ActivateShopPanel();

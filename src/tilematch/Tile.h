@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "shell/Palette.h"
 #include "tilematch/Vector2Int.h"
 
 class SpriteRenderer;
@@ -15,7 +16,7 @@ struct Sprite;
 class Tile : public Component {
     TC_COMPONENT(Tile)
 public:
-    static constexpr Color kClosedColor{0.7f, 0.7f, 0.7f, 1};
+    static constexpr Color kClosedColor = Palette::kShade;
     static constexpr int kTrayOrder = 11;
     static constexpr int kErasedTopOrder = 12;
 

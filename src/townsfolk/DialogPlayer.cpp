@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/DayEvents.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/ClientsAffection.h"
@@ -67,8 +68,8 @@ void DialogPlayer::Update() {
     // so we subscribe once every object of the scene has started.
     if (!subscribeToLastClient_) return;
     subscribeToLastClient_ = false;
-    if (lastClientLeaved && !subscribedToLastClient_) {
-        onLastClientLeft_ = lastClientLeaved->Add(this, &DialogPlayer::TryStartSpecialEvent);
+    if (!subscribedToLastClient_) {
+        onLastClientLeft_ = DayEvents::LastClientLeft.Add(this, &DialogPlayer::TryStartSpecialEvent);
         subscribedToLastClient_ = true;
     }
 }
@@ -386,7 +387,7 @@ void DialogPlayer::TryStartSpecialEvent() {
         DialogEnd();
         return;
     }
-    if (lastClientLeaved && subscribedToLastClient_) {
+    if (subscribedToLastClient_) {
         onLastClientLeft_.Disconnect();
         subscribedToLastClient_ = false;
     }

@@ -68,9 +68,6 @@ public:
     std::vector<SpecialEvents> specialEvents;
     Ref<ClientsPanel> clientsPanel;
 
-    // Content wiring: the client spot's "last client left" event, which ends the day.
-    Event<>* lastClientLeaved = nullptr;
-
     bool TryStartDialog(const std::string& givenClientName);
     void NextPhrase(bool ignoreAnimating);
     void ToDialogState();

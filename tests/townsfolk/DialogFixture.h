@@ -19,6 +19,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/DayEvents.h"
 #include "support/EngineReset.h"
 #include "support/TempFolder.h"
 #include "townsfolk/ClientsAffection.h"
@@ -29,7 +30,7 @@
 // three answer buttons, the cafe panel, the townsfolk records and scripts in a temporary content folder.
 class DialogTest : public ::testing::Test {
 protected:
-    static inline Event<> lastClientLeft;
+    static inline Event<>& lastClientLeft = DayEvents::LastClientLeft;
 
     void SetUp() override {
         Files::SetContentPath(content.path);
@@ -121,7 +122,6 @@ protected:
         parts.ingameCafePanel = ingame;
         player->Bind(parts);
         player->specialEvents = std::move(specials);
-        player->lastClientLeaved = &lastClientLeft;
     }
 
     Records& AddTalker(const std::string& name, int scene = 0, int affection = 100) {

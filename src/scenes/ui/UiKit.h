@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "scenes/ui/Palette.h"
+#include "shell/Palette.h"
 
 class Slider;
 class SpriteRenderer;
