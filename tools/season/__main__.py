@@ -2,6 +2,7 @@
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the tool
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 from season import main  # noqa: E402

@@ -569,6 +569,9 @@ class Player:
         self.today_market = dict(
             coins=coins, gems=gems,
             wanted=len(wanted), new_wanted=len(new),
+            wanted_coins=len([r for r in wanted if r['currency'] == 'coins']),
+            new_affordable_coins=len([r for r in afford if r['currency'] == 'coins' and
+                                      not self.content.owned(r['item'], prefs)]),
             affordable=len(afford),
             new_affordable=len([r for r in afford if not self.content.owned(r['item'], prefs)]),
             cheapest_wanted=min([r['cost'] for r in wanted if r['currency'] == 'coins'] or [0]),
@@ -801,6 +804,7 @@ class Player:
             except ValueError:
                 money[k] = 0
         self.accounts_today = money
+        self.day_one_time = g.fields('CafeManagers', 'MergeGameManager').get('dayOneTime', 50)
         triple = ACCOUNTS + '/Buttons/TripleIncomeButton'
         if self.p['ads'] and g.active(triple) and self.reward_ready(triple):
             before = self.wallet()

@@ -59,7 +59,9 @@ class Data:
         for run in runs:
             rows = sorted(run['records'], key=lambda r: r['day'])
             totals = {k: 0 for k in CUMULATIVE}
-            for r in rows:
+            for i, r in enumerate(rows):
+                recent = [x.get('coins_earned', 0) for x in rows[max(1, i - 2):i + 1]]
+                r['savings_days'] = r.get('coins', 0) / max(1.0, statistics.mean(recent)) if recent else None
                 for k in CUMULATIVE:
                     totals[k] += r.get(k, 0) or 0
                     r['total_' + k] = totals[k]
@@ -119,9 +121,9 @@ def hoards(rows):
     buy: [(day, coins, three days' takings)]."""
     out = []
     for i, r in enumerate(rows):
-        if r['day'] < 3 or r.get('market_wanted', 0) > 0:
+        if r['day'] < 3 or r.get('market_wanted_coins', r.get('market_wanted', 0)) > 0:
             continue
-        recent = [x.get('income', 0) for x in rows[max(0, i - 2):i + 1]]
+        recent = [x.get('coins_earned', 0) for x in rows[max(1, i - 2):i + 1]]
         takings = 3 * max(1.0, statistics.mean(recent))
         if r.get('coins', 0) > takings:
             out.append((r['day'], r['coins'], round(takings)))
@@ -214,7 +216,7 @@ def key_figures(data):
 def layout_balance(args):
     """The layout checker's balance report beside the binary, if it is there."""
     tool = os.path.join(os.path.dirname(args.binary), 'tools', 'layout-check', 'layout-check')
-    if not os.access(tool, os.X_OK):
+    if getattr(args, 'no_balance', False) or not os.access(tool, os.X_OK):
         return None
     try:
         p = subprocess.run([tool, '--content', args.content, '--balance'], capture_output=True, text=True,
@@ -226,10 +228,11 @@ def layout_balance(args):
 
 # -- charts ------------------------------------------------------------------------------------------------
 def nice_max(v):
+    """The smallest of 1, 2, 2.5, 5 times a power of ten at or above v (for axes in quarters)."""
     if v <= 0:
         return 1
-    for step in (1, 2, 2.5, 5):
-        for mag in range(0, 8):
+    for mag in range(-2, 9):
+        for step in (1, 2, 2.5, 4, 5):
             m = step * 10 ** mag
             if m >= v:
                 return m
@@ -340,10 +343,14 @@ def stacked_sources(data, currency, sources, title):
     lx = 18
     ly = height - 16
     for s in sources:
+        step = 15 + 7 * len(s) + 16
+        if lx + step > width:
+            lx, ly = 18, ly + 18
         out.append('<rect x="%d" y="%d" width="11" height="11" rx="2" fill="%s"/>' % (lx, ly - 10, SOURCE_COLORS[s]))
         out.append('<text class="leg" x="%d" y="%d">%s</text>' % (lx + 15, ly, s))
-        lx += 15 + 8 * len(s) + 14
+        lx += step
     out.append('</svg>')
+    out[0] = out[0].replace('viewBox="0 0 %d %d"' % (width, height), 'viewBox="0 0 %d %d"' % (width, ly + 10))
     return '\n'.join(out)
 
 
@@ -466,9 +473,8 @@ def page(args, data, targets, summary, balance, elapsed):
             chart('Coins held', 'coins', lines('coins'), days, 'at the end of the day'),
             chart('Coins earned a day', 'coins', lines('coins_earned'), days, 'every source, before spending'),
             chart('Gems held', 'gems', lines('gems'), days, 'a continue costs 10', marks=[('10 gems', 10)]),
-            chart('Savings in days of takings', 'days', lines(
-                'savings', lambda r: r.get('coins', 0) / max(1, r.get('income', 0)) if r['day'] >= 2 else None),
-                days, 'coins held / the day\u2019s income', marks=[('3 days', 3)]),
+            chart('Savings in days of takings', 'days', lines('savings_days'), days,
+                  'coins held / a day\u2019s earnings (last 3 days)', marks=[('3 days', 3)]),
             stacked_sources(d, 'coins', ['sales', 'tips', 'daily', 'quests', 'achievements', 'wheels', 'ads',
                                          'tilematch', 'gifts', 'packs'], 'Where the coins come from (a day, days 2+)'),
             stacked_sources(d, 'gems', ['daily', 'quests', 'achievements', 'wheels', 'tilematch', 'packs'],
@@ -539,6 +545,18 @@ def page(args, data, targets, summary, balance, elapsed):
                 r['policy'], r['seed'], r['status'], r['days'], html.escape(r['message'].splitlines()[0][:400])))
         parts.append('</table><p class="small">Screenshots of each screen that took no tap are in runs/&lt;policy&gt;-'
                      '&lt;seed&gt;/ beside this page.</p></div>')
+    errors = {}
+    for r in runs:
+        for line, n in r.get('log_errors', {}).items():
+            errors.setdefault(line, [0, 0])
+            errors[line][0] += n
+            errors[line][1] += 1
+    if errors:
+        parts.append('<h2>Error lines in the game\u2019s log</h2><div class="card"><table><tr><th>line</th>'
+                     '<th>times</th><th>runs</th></tr>')
+        for line, (n, k) in sorted(errors.items(), key=lambda e: -e[1][0])[:20]:
+            parts.append('<tr><td style="text-align:left">%s</td><td>%d</td><td>%d</td></tr>' % (html.escape(line), n, k))
+        parts.append('</table></div>')
     parts.append('<p class="small">Every figure is read back from the real game (its saved keys and its analytics '
                  'reports) played headless by the policies of tools/season/policies.py. season.csv holds one row a '
                  'day and run.</p></main></body></html>')

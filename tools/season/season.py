@@ -44,7 +44,7 @@ class Season:
         self.content = Content(args.content, START_DATE)
         os.makedirs(folder, exist_ok=True)
         self.game = Game(args.binary, os.path.join(folder, 'save'), seed, START_DATE + 'T09:00:00', args.fps,
-                         os.path.join(folder, 'game.log'))
+                         os.path.join(folder, 'game.log'), content_dir=args.content)
         self.player = Player(self.game, POLICIES[policy_name], seed, self.content)
         self.records = []
         self.troubles = []  # (day, what) of every screen the player could not get past
@@ -162,8 +162,8 @@ class Season:
         m = p.today_market
         r['items_bought'] = ';'.join(bought)
         r['bought'] = len(bought)
-        for k in ('wanted', 'new_wanted', 'affordable', 'new_affordable', 'affordable_left', 'cheapest_wanted',
-                  'locked', 'next_lock'):
+        for k in ('wanted', 'new_wanted', 'wanted_coins', 'affordable', 'new_affordable', 'new_affordable_coins',
+                  'affordable_left', 'cheapest_wanted', 'locked', 'next_lock'):
             r['market_' + k] = m.get(k, 0)
         r['market_affordable_left_items'] = ';'.join(m.get('affordable_left_items', []))
         r['hearts'] = snap['hearts']
@@ -191,6 +191,7 @@ class Season:
         r['meals'] = p.events.get('meals', 0)
         r['levelups'] = levelups
         r['minutes'] = round((snap['realtime'] - (self.last['realtime'] if self.last else 0)) / 60.0, 2)
+        r['day_seconds'] = getattr(p, 'day_one_time', 50) + prefs.get('AdditionalCafeTime', 0)
         r['restarts'] = p.events.get('restarts', 0)
         r['troubles'] = ' | '.join(t['what'] for t in self.troubles if t['day'] == day)
         r['lowest_coins'] = min(p.lowest[0], r['coins'])
@@ -220,7 +221,7 @@ class Season:
         old.close()
         self.game = Game(self.args.binary, os.path.join(self.folder, 'save'), self.seed + 1000 * len(self.troubles),
                          self.content.date_of(day) + 'T08:00:00', self.args.fps,
-                         os.path.join(self.folder, 'game.log'), append_log=True)
+                         os.path.join(self.folder, 'game.log'), content_dir=self.args.content, append_log=True)
         self.game.realtime_offset = old.realtime
         self.game.realtime = old.realtime
         self.game.commands = old.commands
@@ -258,6 +259,25 @@ class Season:
             self.close_day(day, result)
 
 
+SANITIZER = ('AddressSanitizer', 'LeakSanitizer', 'UndefinedBehaviorSanitizer', 'runtime error:')
+
+
+def log_findings(path):
+    """The game's error lines ({line: count}) and the first sanitizer report lines of a run's log."""
+    errors, sanitizer = {}, []
+    try:
+        with open(path, errors='replace') as f:
+            for line in f:
+                line = line.rstrip('\n')
+                if '[error]' in line:
+                    errors[line] = errors.get(line, 0) + 1
+                if any(m in line for m in SANITIZER) and len(sanitizer) < 20:
+                    sanitizer.append(line)
+    except OSError:
+        pass
+    return errors, sanitizer
+
+
 def run_one(job):
     args, policy_name, seed = job
     folder = os.path.join(args.out, 'runs', '%s-%d' % (policy_name, seed))
@@ -284,12 +304,14 @@ def run_one(job):
         season.game.close()
     else:
         commands = 0
+    errors, sanitizer = log_findings(os.path.join(folder, 'game.log'))
     if status == 'ok' and not args.keep:
         shutil.rmtree(os.path.join(folder, 'save'), ignore_errors=True)
     if season and season.troubles and status == 'ok':
         status = 'restarted'
         message = '; '.join('day %d: %s' % (t['day'], t['what']) for t in season.troubles)
     return dict(policy=policy_name, seed=seed, status=status, message=message, records=records,
+                log_errors=errors, sanitizer=sanitizer,
                 seconds=round(time.time() - started, 1), commands=commands,
                 days=records[-1]['day'] if records else 0)
 
@@ -301,15 +323,20 @@ def main(argv=None):
     ap.add_argument('--days', type=int, default=30, help='cafe days to play, the tutorial day included')
     ap.add_argument('--seeds', type=int, default=20, help='runs per policy (seeds 1..K)')
     ap.add_argument('--binary', default=os.path.join(root, 'build-rel', 'tilecafe'))
-    ap.add_argument('--out', default='season-report')
+    ap.add_argument('--out', default='out/season', help='the report folder (default out/season, ignored by git)')
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
     ap.add_argument('--policies', default=','.join(ORDER))
-    ap.add_argument('--content', default=os.path.join(root, 'content'),
-                    help='the content folder the binary plays (read for item effects and quest rewards)')
+    ap.add_argument('--content', help='the content folder to play (default: the binary\'s own, laid out by its '
+                    'build; after editing content/, `cmake --build BUILD --target content` lays it out again)')
     ap.add_argument('--fps', type=int, default=30)
     ap.add_argument('--first-seed', type=int, default=1)
     ap.add_argument('--keep', action='store_true', help='keep the save folders of finished runs')
     ap.add_argument('--title', default='Tile Café season')
+    ap.add_argument('--no-balance', action='store_true',
+                    help='leave the layout checker\'s balance table out of the report')
+    ap.add_argument('--strict', action='store_true',
+                    help='exit 2 when a run needed a restart, a balance went below zero or a coin or gem change '
+                         'has no source')
     ap.add_argument('--replot', action='store_true',
                     help='write the report again from the season.json in --out, without playing')
     args = ap.parse_args(argv)
@@ -327,6 +354,9 @@ def main(argv=None):
     if not os.access(args.binary, os.X_OK):
         ap.error('no game binary at %s' % args.binary)
     args.binary = os.path.abspath(args.binary)
+    if not args.content:
+        beside = os.path.join(os.path.dirname(args.binary), 'content')
+        args.content = beside if os.path.isdir(beside) else os.path.join(root, 'content')
     args.content = os.path.abspath(args.content)
     os.makedirs(args.out, exist_ok=True)
     jobs = [(args, p, s) for s in range(args.first_seed, args.first_seed + args.seeds) for p in policies]
@@ -342,7 +372,37 @@ def main(argv=None):
     report.write(args, runs, elapsed)
     bad = [r for r in runs if r['status'] not in ('ok', 'restarted')]
     print('season: %d runs in %.0f s; report in %s' % (len(runs), elapsed, os.path.join(args.out, 'report.html')))
-    return 1 if bad else 0
+    if bad:
+        return 1
+    if args.strict:
+        faults = strict_faults(runs, args.days)
+        for f in faults:
+            print('season: ' + f)
+        if faults:
+            return 2
+    return 0
+
+
+def strict_faults(runs, days):
+    """What --strict refuses: restarts, sanitizer reports, missing days, negative balances, changes without a
+    source. (Error lines of the game's log are listed in the report, not refused.)"""
+    faults = []
+    for run in runs:
+        name = '%s seed %d' % (run['policy'], run['seed'])
+        if run['status'] != 'ok':
+            faults.append('%s: %s' % (name, run['message']))
+        for line in run.get('sanitizer', []):
+            faults.append('%s: %s' % (name, line))
+        if [r['day'] for r in run['records']] != list(range(1, days + 1)):
+            faults.append('%s: days %s' % (name, [r['day'] for r in run['records']]))
+        for r in run['records']:
+            if min(r['lowest_coins'], r['lowest_gems']) < 0:
+                faults.append('%s day %d: a balance below zero (%d coins, %d gems)' % (
+                    name, r['day'], r['lowest_coins'], r['lowest_gems']))
+            if r['coins_unexplained'] or r['gems_unexplained']:
+                faults.append('%s day %d: %d coins and %d gems changed with no source' % (
+                    name, r['day'], r['coins_unexplained'], r['gems_unexplained']))
+    return faults
 
 
 if __name__ == '__main__':
