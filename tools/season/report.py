@@ -4,6 +4,7 @@ import csv
 import datetime
 import html
 import json
+import math
 import os
 import statistics
 import subprocess
@@ -44,8 +45,16 @@ def write(args, runs, elapsed):
         json.dump(dict(summary, runs=runs), f)
     with open(os.path.join(args.out, 'summary.json'), 'w') as f:
         json.dump(summary, f, indent=1)
+    baseline = None
+    if getattr(args, 'baseline', None):
+        try:
+            with open(os.path.join(args.baseline, 'summary.json')) as f:
+                baseline = json.load(f)
+            baseline['label'] = args.baseline
+        except (OSError, ValueError):
+            baseline = None
     with open(os.path.join(args.out, 'report.html'), 'w') as f:
-        f.write(page(args, data, targets, summary, balance, elapsed))
+        f.write(page(args, data, targets, summary, balance, elapsed, baseline))
 
 
 class Data:
@@ -255,14 +264,16 @@ def chart(title, ylabel, lines, days, note='', width=560, height=270, ymin=0, ma
     w, h = width - left - right, height - top - bottom
     top_value = max([hi for _, pts in lines for (_, _, _, hi) in pts] + [m[1] for m in marks] + [1e-9])
     ymax = nice_max(top_value * 1.05)
+    mantissa = round(ymax / 10 ** math.floor(math.log10(ymax)), 3)
+    divisions = 5 if mantissa in (2.5, 5) else 4  # whole steps: 25 in fives, 40 in tens
     xs = lambda d: left + (d - 1) / max(1, days - 1) * w
     ys = lambda v: top + h - (v - ymin) / (ymax - ymin) * h
     out = ['<svg class="chart" viewBox="0 0 %d %d" role="img" aria-label="%s">' % (width, height, html.escape(title))]
     out.append('<text class="ct" x="%d" y="22">%s</text>' % (left - 40, html.escape(title)))
     if note:
         out.append('<text class="cn" x="%d" y="22" text-anchor="end">%s</text>' % (width - right, html.escape(note)))
-    for i in range(5):
-        v = ymin + (ymax - ymin) * i / 4
+    for i in range(divisions + 1):
+        v = ymin + (ymax - ymin) * i / divisions
         y = ys(v)
         out.append('<line class="grid" x1="%d" x2="%d" y1="%.1f" y2="%.1f"/>' % (left, left + w, y, y))
         out.append('<text class="tick" x="%d" y="%.1f" text-anchor="end">%s</text>' % (left - 8, y + 4, fmt(v)))
@@ -398,11 +409,55 @@ details summary { cursor: pointer; color: var(--cocoa); font-weight: 700; }
 """ % (CREAM, CARD, INK, COCOA, CARAMEL, SAND)
 
 
+KEY_LABELS = {
+    'coins_day10': 'coins held on day 10', 'coins_day20': 'coins held on day 20', 'coins_day30': 'coins held on the last day',
+    'gems_day10': 'gems held on day 10', 'gems_day30': 'gems held on the last day',
+    'level_day7': 'level on day 7', 'level_day14': 'level on day 14', 'level_day30': 'level on the last day',
+    'income_days_10_20': 'cafe income a day, days 10-20', 'earned_days_10_20': 'coins earned a day, days 10-20',
+    'gems_earned_days_10_20': 'gems earned a day, days 10-20', 'items_by_day30': 'items bought by the last day',
+    'hearts_day14': 'hearts on day 14', 'dialogs_by_day14': 'dialogs by day 14', 'dialogs_by_day30': 'dialogs by the last day',
+    'quests_by_day30': 'quests taken by the last day', 'quests_finished_by_day30': 'quests finished by the last day',
+    'first_dialog': 'first townsfolk dialog (day)', 'first_quest': 'first quest offered (day)',
+    'level10_day': 'level 10 reached (day)', 'tile_losses_per_day': 'stages lost a day',
+    'levels_left': 'levels given up (all seeds)', 'eraser_day30': 'Erasers on the last day',
+    'boomerang_day30': 'Boomerangs on the last day', 'shuffle_day30': 'Shuffles on the last day',
+    'videos_per_day': 'videos a day', 'minutes_per_day': 'minutes a day',
+    'longest_dry_spell': 'longest run of days with nothing new affordable', 'hoard_days': 'days hoarding (all seeds)',
+}
+
+
+def show(v):
+    if v is None:
+        return '&mdash;'
+    return fmt(v) if isinstance(v, (int, float)) else html.escape(str(v))
+
+
+def compare(baseline, summary, policies):
+    """Key figures of a baseline season beside this one's."""
+    before, now = baseline.get('key', {}), summary['key']
+    out = ['<h2>Against the baseline</h2><div class="card"><p class="small">%s &rarr; this season, medians per '
+           'policy</p><table><tr><th>figure</th>%s</tr>' % (html.escape(baseline.get('label', 'baseline')), ''.join(
+               '<th>%s</th>' % p for p in policies))]
+    for name in now[policies[0]]:
+        cells = []
+        for p in policies:
+            b = before.get(p, {}).get(name)
+            a = now.get(p, {}).get(name)
+            cells.append('<td>%s &rarr; <b>%s</b></td>' % (show(b), show(a)))
+        out.append('<tr><td>%s</td>%s</tr>' % (html.escape(KEY_LABELS.get(name, name)), ''.join(cells)))
+    out.append('</table></div>')
+    return '\n'.join(out)
+
+
+def anchor(title):
+    return ''.join(c if c.isalnum() else '-' for c in title.lower())
+
+
 def verdict(ok):
     return '<span class="pass">met</span>' if ok else '<span class="fail">missed</span>'
 
 
-def page(args, data, targets, summary, balance, elapsed):
+def page(args, data, targets, summary, balance, elapsed, baseline=None):
     d = data
     days = d.days
     P = d.policies
@@ -465,6 +520,9 @@ def page(args, data, targets, summary, balance, elapsed):
                         html.escape(balance['text'])))
     parts.append('</div>')
 
+    if baseline:
+        parts.append(compare(baseline, summary, P))
+
     def lines(field, transform=None):
         return [(p, d.series(p, field, transform)) for p in P]
 
@@ -485,7 +543,8 @@ def page(args, data, targets, summary, balance, elapsed):
             chart('New useful items affordable in the morning', 'items', lines('market_new_affordable'), days,
                   'before the day\u2019s purchase'),
             chart('Useful items on sale, any price', 'items', lines('market_wanted'), days, 'unlocked, not yet owned or upgradable'),
-            chart('Next level lock', 'player level', lines('market_next_lock'), days, 'lowest level of a locked item'),
+            chart('Next level lock', 'player level', lines('next_lock', lambda r: r.get('market_next_lock') or None),
+                  days, 'lowest level of a locked item'),
         ]),
         ('Progress', [
             chart('Player level', 'level', lines('level'), days, '', marks=[('level 10', 10)]),
@@ -509,16 +568,15 @@ def page(args, data, targets, summary, balance, elapsed):
         ]),
     ]
     for title, charts in sections:
-        parts.append('<h2>%s</h2><div class="grid2">%s</div>' % (title, ''.join(
+        parts.append('<h2 id="%s">%s</h2><div class="grid2">%s</div>' % (anchor(title), title, ''.join(
             '<div class="card">%s</div>' % c for c in charts)))
 
     # Per-day table of the main policy and key figures per policy.
     parts.append('<h2>Key figures</h2><div class="card"><table><tr><th>figure</th>%s</tr>' % ''.join(
         '<th>%s</th>' % p for p in P))
     for name in next(iter(key.values())).keys():
-        parts.append('<tr><td>%s</td>%s</tr>' % (name.replace('_', ' '), ''.join(
-            '<td>%s</td>' % (fmt(key[p][name]) if isinstance(key[p][name], (int, float)) else
-                             html.escape(str(key[p][name]))) for p in P)))
+        parts.append('<tr><td>%s</td>%s</tr>' % (html.escape(KEY_LABELS.get(name, name)), ''.join(
+            '<td>%s</td>' % show(key[p].get(name)) for p in P)))
     parts.append('</table></div>')
 
     for p in P:

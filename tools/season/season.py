@@ -324,7 +324,8 @@ def main(argv=None):
     ap.add_argument('--seeds', type=int, default=20, help='runs per policy (seeds 1..K)')
     ap.add_argument('--binary', default=os.path.join(root, 'build-rel', 'tilecafe'))
     ap.add_argument('--out', default='out/season', help='the report folder (default out/season, ignored by git)')
-    ap.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
+    ap.add_argument('--jobs', type=int, default=len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity')
+                    else (os.cpu_count() or 1), help='games played at once (default: the cores this process may use)')
     ap.add_argument('--policies', default=','.join(ORDER))
     ap.add_argument('--content', help='the content folder to play (default: the binary\'s own, laid out by its '
                     'build; after editing content/, `cmake --build BUILD --target content` lays it out again)')
@@ -332,6 +333,7 @@ def main(argv=None):
     ap.add_argument('--first-seed', type=int, default=1)
     ap.add_argument('--keep', action='store_true', help='keep the save folders of finished runs')
     ap.add_argument('--title', default='Tile Café season')
+    ap.add_argument('--baseline', help='another season\'s report folder: its key figures are shown beside these')
     ap.add_argument('--no-balance', action='store_true',
                     help='leave the layout checker\'s balance table out of the report')
     ap.add_argument('--strict', action='store_true',
@@ -340,6 +342,15 @@ def main(argv=None):
     ap.add_argument('--replot', action='store_true',
                     help='write the report again from the season.json in --out, without playing')
     args = ap.parse_args(argv)
+    policies = [p.strip() for p in args.policies.split(',') if p.strip()]
+    for p in policies:
+        if p not in POLICIES:
+            ap.error('unknown policy %r (known: %s)' % (p, ', '.join(ORDER)))
+    args.binary = os.path.abspath(args.binary)
+    if not args.content:
+        beside = os.path.join(os.path.dirname(args.binary), 'content')
+        args.content = beside if os.path.isdir(beside) else os.path.join(root, 'content')
+    args.content = os.path.abspath(args.content)
     if args.replot:
         with open(os.path.join(args.out, 'season.json')) as f:
             saved = json.load(f)
@@ -347,17 +358,8 @@ def main(argv=None):
         report.write(args, saved['runs'], saved['elapsed'])
         print('season: report in %s' % os.path.join(args.out, 'report.html'))
         return 0
-    policies = [p.strip() for p in args.policies.split(',') if p.strip()]
-    for p in policies:
-        if p not in POLICIES:
-            ap.error('unknown policy %r (known: %s)' % (p, ', '.join(ORDER)))
     if not os.access(args.binary, os.X_OK):
         ap.error('no game binary at %s' % args.binary)
-    args.binary = os.path.abspath(args.binary)
-    if not args.content:
-        beside = os.path.join(os.path.dirname(args.binary), 'content')
-        args.content = beside if os.path.isdir(beside) else os.path.join(root, 'content')
-    args.content = os.path.abspath(args.content)
     os.makedirs(args.out, exist_ok=True)
     jobs = [(args, p, s) for s in range(args.first_seed, args.first_seed + args.seeds) for p in policies]
     started = time.time()
