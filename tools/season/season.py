@@ -324,8 +324,10 @@ def main(argv=None):
     ap.add_argument('--seeds', type=int, default=20, help='runs per policy (seeds 1..K)')
     ap.add_argument('--binary', default=os.path.join(root, 'build-rel', 'tilecafe'))
     ap.add_argument('--out', default='out/season', help='the report folder (default out/season, ignored by git)')
-    ap.add_argument('--jobs', type=int, default=len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity')
-                    else (os.cpu_count() or 1), help='games played at once (default: the cores this process may use)')
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, 'sched_getaffinity') else (os.cpu_count() or 1)
+    # A game and its player take turns (one waits while the other works), so two games a core keep it busy.
+    ap.add_argument('--jobs', type=int, default=2 * cores,
+                    help='games played at once (default: twice the cores this process may use)')
     ap.add_argument('--policies', default=','.join(ORDER))
     ap.add_argument('--content', help='the content folder to play (default: the binary\'s own, laid out by its '
                     'build; after editing content/, `cmake --build BUILD --target content` lays it out again)')
