@@ -248,6 +248,12 @@ def nice_max(v):
     return v
 
 
+def whole_steps(top):
+    """Grid divisions that give round steps: 25 and 50 in fives, 10, 20 and 40 in quarters."""
+    mantissa = round(top / 10 ** math.floor(math.log10(top)), 3)
+    return 5 if mantissa in (2.5, 5) else 4
+
+
 def fmt(v):
     if abs(v) >= 10000:
         return '%dk' % round(v / 1000)
@@ -264,8 +270,7 @@ def chart(title, ylabel, lines, days, note='', width=560, height=270, ymin=0, ma
     w, h = width - left - right, height - top - bottom
     top_value = max([hi for _, pts in lines for (_, _, _, hi) in pts] + [m[1] for m in marks] + [1e-9])
     ymax = nice_max(top_value * 1.05)
-    mantissa = round(ymax / 10 ** math.floor(math.log10(ymax)), 3)
-    divisions = 5 if mantissa in (2.5, 5) else 4  # whole steps: 25 in fives, 40 in tens
+    divisions = whole_steps(ymax)
     xs = lambda d: left + (d - 1) / max(1, days - 1) * w
     ys = lambda v: top + h - (v - ymin) / (ymax - ymin) * h
     out = ['<svg class="chart" viewBox="0 0 %d %d" role="img" aria-label="%s">' % (width, height, html.escape(title))]
@@ -331,11 +336,12 @@ def stacked_sources(data, currency, sources, title):
     w = width - left - right
     out = ['<svg class="chart" viewBox="0 0 %d %d" role="img" aria-label="%s">' % (width, height, html.escape(title))]
     out.append('<text class="ct" x="18" y="22">%s</text>' % html.escape(title))
-    for i in range(5):
-        x = left + w * i / 4
+    divisions = whole_steps(total_max)
+    for i in range(divisions + 1):
+        x = left + w * i / divisions
         out.append('<line class="grid" x1="%.1f" x2="%.1f" y1="36" y2="%d"/>' % (x, x, 40 + row_h * len(rows)))
         out.append('<text class="tick" x="%.1f" y="%d" text-anchor="middle">%s</text>' % (
-            x, 56 + row_h * len(rows), fmt(total_max * i / 4)))
+            x, 56 + row_h * len(rows), fmt(total_max * i / divisions)))
     for k, (policy, vals) in enumerate(rows):
         y = 44 + k * row_h
         out.append('<text class="lab" x="%d" y="%d" text-anchor="end">%s</text>' % (left - 10, y + 20, policy))
