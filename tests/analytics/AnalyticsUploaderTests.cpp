@@ -15,6 +15,7 @@
 #include "AnalyticsFixture.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/AnalyticsUploader.h"
+#include "analytics/Gzip.h"
 #include "engine/platform/Http.h"
 
 namespace {
@@ -22,9 +23,10 @@ namespace {
 class FakeCollector {
 public:
     struct Reply {
-        Reply(int s, std::string h = {}) : status(s), headers(std::move(h)) {}
+        Reply(int s, std::string h = {}, std::string b = "ok") : status(s), headers(std::move(h)), body(std::move(b)) {}
         int status;
         std::string headers;  // extra header lines, each ending in \r\n
+        std::string body;
     };
     explicit FakeCollector(std::vector<Reply> replies) : replies_(std::move(replies)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -49,7 +51,8 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
     struct Request {
         std::string head;
-        nlohmann::json body;
+        std::string wire;     // the body as sent
+        nlohmann::json body;  // inflated and parsed
         int answered = 0;
     };
     std::vector<Request> requests() {
@@ -79,19 +82,21 @@ private:
                 if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length) break;
             }
             Request r;
-            std::string extra;
+            std::string extra, answer;
             r.head = headEnd == std::string::npos ? data : data.substr(0, headEnd);
-            r.body = nlohmann::json::parse(headEnd == std::string::npos ? "" : data.substr(headEnd + 4), nullptr,
-                                           false);
+            r.wire = headEnd == std::string::npos ? "" : data.substr(headEnd + 4);
+            r.body = nlohmann::json::parse(Gzip::Decompress(r.wire).value_or(""), nullptr, false);
             {
                 std::lock_guard lock(mutex_);
                 const Reply& reply = replies_[std::min(requests_.size(), replies_.size() - 1)];
                 r.answered = reply.status;
                 extra = reply.headers;
+                answer = reply.body;
                 requests_.push_back(r);
             }
             std::string reply = "HTTP/1.1 " + std::to_string(r.answered) + " X\r\n" + extra +
-                                "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+                                "Content-Length: " + std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" +
+                                answer;
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }
@@ -247,8 +252,15 @@ TEST_F(AnalyticsUploaderTest, ABatchTheCollectorRefusesForGoodIsDroppedAloneAndT
         ASSERT_EQ(requests.size(), 3u);
         std::set<int64_t> refused = Ids(requests[1].body), next = Ids(requests[2].body);
         EXPECT_EQ(refused.size(), 2u);
-        EXPECT_EQ(next.size(), 1u);
+        EXPECT_EQ(next.size(), 2u) << "the last report and the drop's own report";
         for (int64_t id : next) EXPECT_EQ(refused.count(id), 0u) << "the refused batch is never sent again";
+        // The drop travels as a report of its own, with its counts.
+        const nlohmann::json& last = requests[2].body["events"].back();
+        EXPECT_EQ(last["name"], "analytics_dropped");
+        EXPECT_EQ(last["params"]["reason"], "refused");
+        EXPECT_EQ(last["params"]["status"], refusal);
+        EXPECT_EQ(last["params"]["events"], 2);
+        EXPECT_EQ(last["params"]["batch_id"], requests[1].body["batch_id"]);
         EXPECT_EQ(uploader.failures(), 0);
         EXPECT_EQ(uploader.droppedBatches(), 1);
         EXPECT_EQ(uploader.droppedReports(), 2);
