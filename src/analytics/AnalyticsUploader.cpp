@@ -156,8 +156,8 @@ void AnalyticsUploader::Update(double now) {
     if (!config_.apiKey.empty()) headers.emplace_back("X-Api-Key", config_.apiKey);
     ++sentBatches_;
     const std::string url = AnalyticsEndpoint(config_.url, FormatOf(*batch));
+    // The answer may need to look into the batch (a partial success names reports), so it keeps a copy.
     std::string body = batch->body;
-    batch->body.clear();
     request_ = Http::Post(url, std::move(body), "application/json", headers, config_.timeout,
                           [this, sent = std::move(*batch)](const HttpResult& result) {
                               request_ = 0;
