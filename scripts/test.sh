@@ -4,6 +4,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-test"
 "$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTILECAFE_SANITIZE=ON -DTILECAFE_WERROR=ON
+# The OTLP schema check reads the protobuf definitions of an npm package pinned by its lock file;
+# installed once (npm's cache keeps the download), skipped by its test when node is missing.
+if [ ! -d "$here/tools/otlp-check/node_modules" ] && command -v npm >/dev/null; then
+  npm ci --prefix "$here/tools/otlp-check" --ignore-scripts --no-audit --no-fund --loglevel=error
+fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy

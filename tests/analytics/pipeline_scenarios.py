@@ -28,6 +28,10 @@ class Failed(Exception):
     pass
 
 
+class Skipped(Exception):
+    pass
+
+
 def check(cond, why):
     if not cond:
         raise Failed(why)
@@ -301,9 +305,34 @@ def recording_off_and_delete_my_data(binary, tmp, collector):
         game.quit()
 
 
+OTLP_CHECK = os.path.join(SOURCE, "tools", "otlp-check")
+
+
+def otlp_bodies_match_the_schema(binary, tmp, collector):
+    node = shutil.which("node")
+    if not node or not os.path.isdir(os.path.join(OTLP_CHECK, "node_modules", "@opentelemetry", "otlp-transformer")):
+        raise Skipped("needs node and tools/otlp-check/node_modules (npm ci --prefix tools/otlp-check)")
+    collector.set_replies([{"status": 200, "partial": 1}, {"status": 200}])
+    settings = {"analytics_collector_url": collector.url, "analytics_format": "otlp"}
+    game = Game(binary, os.path.join(tmp, "data"), settings).start()
+    try:
+        check(collector.wait_for(1, pump=lambda: game.step(0.5)), "no upload within 20 s")
+        game.ok(cmd="tap", path="Canvas/Welcome/StartButton")
+        game.step(12)
+        game.ok(cmd="analytics.delete")
+        check(collector.wait_for(len(collector.records()) + 1, pump=lambda: game.step(0.5)), "no deletion request")
+    finally:
+        game.quit()
+    check(any(r["kind"] == "delete" for r in collector.records()), "the deletion request is missing")
+    run = subprocess.run([node, os.path.join(OTLP_CHECK, "check.js"), collector.out], capture_output=True, text=True)
+    print(run.stdout.strip())
+    check(run.returncode == 0, "the OTLP schema refuses what was sent:\n" + run.stdout + run.stderr)
+
+
 SCENARIOS = {f.__name__: f for f in [json_reports_carry_their_ids, otlp_reports_flow, a_refused_batch_is_dropped_alone,
                                      retry_after_keeps_silence, partial_success_drops_just_the_rejected,
-                                     sessions_follow_the_background, recording_off_and_delete_my_data]}
+                                     sessions_follow_the_background, recording_off_and_delete_my_data,
+                                     otlp_bodies_match_the_schema]}
 
 
 def run(name, binary):
@@ -314,6 +343,8 @@ def run(name, binary):
         return None
     except Failed as e:
         return str(e)
+    except Skipped as e:
+        return Skipped(str(e))
     finally:
         collector.stop()
         shutil.rmtree(tmp, ignore_errors=True)
@@ -329,13 +360,19 @@ def main():
         print("\n".join(SCENARIOS))
         return 0
     names = list(SCENARIOS) if args.scenario == "all" else [args.scenario]
-    failed = 0
+    failed = skipped = 0
     for name in names:
         why = run(name, args.binary)
+        if isinstance(why, Skipped):
+            print("%s: skipped: %s" % (name, why), flush=True)
+            skipped += 1
+            continue
         print("%s: %s" % (name, "ok" if why is None else "FAILED: " + why), flush=True)
         failed += why is not None
-    print("%d passed, %d failed" % (len(names) - failed, failed))
-    return 1 if failed else 0
+    print("%d passed, %d failed, %d skipped" % (len(names) - failed - skipped, failed, skipped))
+    if failed:
+        return 1
+    return SKIP if skipped == len(names) else 0
 
 
 if __name__ == "__main__":
