@@ -16,6 +16,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/AnalyticsUploader.h"
 #include "analytics/Gzip.h"
+#include "analytics/Uuid.h"
 #include "engine/platform/Http.h"
 
 namespace {
@@ -314,4 +315,190 @@ TEST_F(AnalyticsUploaderTest, ABusyCollectorsRetryAfterKeepsTheUploaderSilentTha
         ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
         EXPECT_EQ(collector.requests().size(), 2u);
     }
+}
+
+namespace {
+AnalyticsUploader::Config ConfigFor(const FakeCollector& collector) {
+    AnalyticsUploader::Config config;
+    config.url = collector.url();
+    config.baseDelay = 1;
+    return config;
+}
+
+std::string HeaderOf(const FakeCollector::Request& request, const std::string& name) {
+    std::string head = request.head;
+    for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = head.find("\r\n" + name + ":");
+    if (at == std::string::npos) return {};
+    size_t start = at + name.size() + 3, end = head.find("\r\n", start);
+    std::string value = request.head.substr(start, end - start);
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    return value;
+}
+}  // namespace
+
+TEST_F(AnalyticsUploaderTest, ARetriedBatchIsTheSameBytesUnderTheSameIdEvenAfterARestart) {
+    FakeCollector collector({500, 200});
+    for (int i = 0; i < 4; ++i) AnalyticsManager::SendBoosterUsage("Shuffle", i);
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    {
+        AnalyticsUploader uploader(outbox, ConfigFor(collector));
+        double now = 0;
+        ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.failures() == 1 && !uploader.inFlight(); }));
+    }
+    // The game ends and starts again; meanwhile more reports were made.
+    outbox.Close();
+    ASSERT_TRUE(outbox.Open(folder.path));
+    AnalyticsManager::SendBoosterUsage("Eraser", 9);
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].wire, requests[0].wire) << "a retry sends the stored bytes";
+    EXPECT_EQ(HeaderOf(requests[0], "content-encoding"), "gzip");
+    EXPECT_EQ(HeaderOf(requests[1], "idempotency-key"), requests[0].body["batch_id"]);
+    EXPECT_EQ(HeaderOf(requests[0], "idempotency-key"), requests[0].body["batch_id"]);
+    EXPECT_NE(requests[2].body["batch_id"], requests[0].body["batch_id"]);
+    // The later report went in the next batch, after the retried one.
+    EXPECT_GT(*Ids(requests[2].body).begin(), *Ids(requests[0].body).rbegin());
+}
+
+TEST_F(AnalyticsUploaderTest, ReportsOfAnEarlierInstallGoInABatchOfTheirOwn) {
+    FakeCollector collector({200});
+    const std::string first = AnalyticsManager::InstallId();
+    for (int i = 0; i < 3; ++i) AnalyticsManager::SendLevelUp(i + 2);
+    const std::string second = AnalyticsManager::NewInstallId();
+    ASSERT_NE(first, second);
+    AnalyticsManager::SendLevelUp(5);
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body["install_id"], first);
+    EXPECT_EQ(requests[1].body["install_id"], second);
+    int levelUps = 0;
+    for (const auto& e : requests[1].body["events"]) {
+        if (e["name"] != "LevelUp") continue;
+        ++levelUps;
+        EXPECT_EQ(e["params"]["level_gained"], 5) << "a report of the earlier install";
+    }
+    EXPECT_EQ(levelUps, 1);
+}
+
+TEST_F(AnalyticsUploaderTest, WhileRecordingIsOffNothingIsRecordedLoggedOrSentButTheDeletionRequest) {
+    FakeCollector collector({200});
+    AnalyticsManager::SendLevelUp(2);  // recorded while on: kept, but not sent while off
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    const int before = outbox.PendingCount();
+    const std::string install = AnalyticsManager::InstallId();
+    AnalyticsManager::SetRecording(false);
+    Log::ClearHistory();
+    AnalyticsOutbox::Instance().ForgetReports();
+    AnalyticsManager::SendCustomEvent("[window] market_opened", "", true);
+    AnalyticsManager::SendLevelUp(3);
+    EXPECT_EQ(outbox.PendingCount(), before);
+    EXPECT_TRUE(outbox.Reports().empty());
+    EXPECT_EQ(Log::CountContaining("analytics: "), 0);
+
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    for (int i = 0; i < 50; ++i) {
+        uploader.Update(now);
+        Http::Poll();
+        now += 1;
+    }
+    EXPECT_TRUE(collector.requests().empty()) << "nothing goes out while off";
+
+    AnalyticsManager::DeleteMyData();
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.deletionsSent() == 1 && !uploader.inFlight(); }));
+    for (int i = 0; i < 50; ++i, now += 1) uploader.Update(now), Http::Poll();
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 1u) << "the deletion request, once";
+    EXPECT_EQ(requests[0].body["type"], "delete");
+    EXPECT_EQ(requests[0].body["install_id"], install);
+    EXPECT_NE(AnalyticsManager::InstallId(), install);
+    EXPECT_EQ(outbox.PendingCount(), 0);
+    EXPECT_EQ(outbox.StoredBatches(), 0);
+
+    // Back on, reports go out under the new install.
+    AnalyticsManager::SetRecording(true);
+    AnalyticsManager::SendLevelUp(4);
+    uploader.RequestFlush();
+    ASSERT_TRUE(Pump(uploader, now, [&] { return collector.requests().size() == 2 && !uploader.inFlight(); }));
+    EXPECT_EQ(collector.requests()[1].body["install_id"], AnalyticsManager::InstallId());
+}
+
+TEST_F(AnalyticsUploaderTest, DeletingTheDataEmptiesOutboxAndLogAndTheRequestOutlivesARestart) {
+    for (int i = 0; i < 5; ++i) AnalyticsManager::SendQuestState("Potato" + std::to_string(i), "Cafe", "start", "");
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    outbox.EndFrame();
+    ASSERT_TRUE(Files::Exists(folder / "analytics.log"));
+    const std::string install = AnalyticsManager::InstallId();
+    AnalyticsManager::DeleteMyData();
+    EXPECT_FALSE(Files::Exists(folder / "analytics.log"));
+    EXPECT_EQ(outbox.PendingCount(), 0);
+    EXPECT_TRUE(outbox.Reports().empty());
+    EXPECT_EQ(outbox.StoredBatches(), 1) << "the deletion request waits for a collector";
+    outbox.Close();
+    for (const char* file : {"analytics.sqlite", "analytics.sqlite-wal"}) {
+        std::ifstream in(folder / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("Potato"), std::string::npos) << file << " still holds a deleted report";
+    }
+    // No collector in this run; the next run has one.
+    ASSERT_TRUE(outbox.Open(folder.path));
+    FakeCollector collector({503, 200});
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.deletionsSent() == 1 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u) << "kept through the 503 and sent again";
+    EXPECT_EQ(requests[1].wire, requests[0].wire);
+    EXPECT_EQ(requests[1].body["install_id"], install);
+}
+
+TEST_F(AnalyticsUploaderTest, TheInstallIdIsSavedKeptByTheNewPlayersWipeAndATamperedOneIsReplaced) {
+    const std::string id = AnalyticsManager::InstallId();
+    EXPECT_TRUE(Uuid::IsV4(id));
+    EXPECT_EQ(AnalyticsManager::InstallId(), id);
+    EXPECT_EQ(PrefStore::GetString(AnalyticsIdentity::kInstallIdKey), id);
+    PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
+    EXPECT_EQ(AnalyticsManager::InstallId(), id);
+    for (const char* tampered : {"", "../../etc/passwd", "not-a-uuid"}) {
+        PrefStore::SetString(AnalyticsIdentity::kInstallIdKey, tampered);
+        std::string fresh = AnalyticsManager::InstallId();
+        EXPECT_TRUE(Uuid::IsV4(fresh)) << tampered;
+        EXPECT_NE(fresh, id);
+    }
+    PrefStore::SetInt(AnalyticsIdentity::kInstallIdKey, 7);
+    EXPECT_TRUE(Uuid::IsV4(AnalyticsManager::InstallId())) << "a wrong kind of value";
+}
+
+TEST_F(AnalyticsUploaderTest, ASessionEndsAfterHalfAnHourAwayOrWithoutFrames) {
+    const std::string first = AnalyticsIdentity::SessionId();
+    EXPECT_TRUE(Uuid::IsV4(first));
+    AnalyticsIdentity::EnterBackground(1000);
+    AnalyticsIdentity::EnterForeground(1000 + 1799);
+    EXPECT_EQ(AnalyticsIdentity::SessionId(), first);
+    AnalyticsIdentity::EnterBackground(5000);
+    AnalyticsIdentity::EnterBackground(5500);  // the first moment away counts
+    AnalyticsIdentity::EnterForeground(5000 + 1800);
+    const std::string second = AnalyticsIdentity::SessionId();
+    EXPECT_NE(second, first);
+    AnalyticsIdentity::EnterForeground(99999);  // back without having left: nothing
+    EXPECT_EQ(AnalyticsIdentity::SessionId(), second);
+    AnalyticsIdentity::FrameAt(10);
+    AnalyticsIdentity::FrameAt(10 + 1799);
+    EXPECT_EQ(AnalyticsIdentity::SessionId(), second);
+    AnalyticsIdentity::FrameAt(10 + 1799 + 1800);
+    EXPECT_NE(AnalyticsIdentity::SessionId(), second);
+    EXPECT_EQ(AnalyticsIdentity::sessionsStarted(), 3);
+    // Every report carries the session it was made in.
+    AnalyticsManager::SendLevelUp(3);
+    EXPECT_EQ(AnalyticsOutbox::Instance().Reports().back().sessionId, AnalyticsIdentity::SessionId());
 }

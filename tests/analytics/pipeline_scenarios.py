@@ -266,6 +266,12 @@ def recording_off_and_delete_my_data(binary, tmp, collector):
         check(collector.wait_for(1, pump=lambda: game.step(0.5)), "no upload within 20 s")
         game.step(1)
         old = game.analytics(recording=False)
+        # An upload already on its way when recording stops may still land.
+        for _ in range(200):
+            if not game.analytics()["uploader"]["in_flight"]:
+                break
+            time.sleep(0.01)
+            game.step(0.05)
         before = len(collector.records())
         seq = old["events"][-1]["seq"] if old["events"] else 0
         log_size = os.path.getsize(os.path.join(data, "analytics.log"))
@@ -299,7 +305,8 @@ def recording_off_and_delete_my_data(binary, tmp, collector):
                 clock="2026-03-10T10:00:00").start()
     try:
         check(collector.wait_for(len(collector.records()) + 1, pump=lambda: game.step(0.5)), "nothing after")
-        later = events_of(taken(collector)[1:])
+        after = [r for r in collector.records() if r["n"] > deletes[0]["n"]]
+        later = events_of(after)
         check(later and {e["install_id"] for e in later} == {new}, "installs %s" % {e["install_id"] for e in later})
     finally:
         game.quit()
