@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include "analytics/AnalyticsBuildInfo.h"
 #include "analytics/Uuid.h"
@@ -105,12 +106,12 @@ json AnalyticsBatch::OtlpValue(const json& value) {
     }
 }
 
-AnalyticsBatch::Built AnalyticsBatch::Events(AnalyticsFormat format, const std::vector<AnalyticsBatchRow>& rows,
-                                             const AnalyticsOrigin& origin, const std::string& batchId,
-                                             int64_t sentAtUtc, size_t maxEvents, size_t maxBytes) {
-    std::string open, close;
+AnalyticsBatch::Builder::Builder(AnalyticsFormat format, const AnalyticsOrigin& origin, const std::string& batchId,
+                                 int64_t sentAtUtc, size_t maxEvents, size_t maxBytes)
+    : format_(format), origin_(origin), maxEvents_(maxEvents), maxBytes_(maxBytes) {
+    std::string open;
     if (format == AnalyticsFormat::Otlp) {
-        std::tie(open, close) = OtlpFrame(
+        std::tie(open, close_) = OtlpFrame(
             OtlpResource(origin, {Attribute("tilecafe.batch.id", Text(batchId)),
                                   Attribute("tilecafe.batch.sent_time_unix_nano", {{"intValue", Nanos(sentAtUtc)}})}));
     } else {
@@ -122,40 +123,76 @@ AnalyticsBatch::Built AnalyticsBatch::Events(AnalyticsFormat format, const std::
         open = Dump(head);
         open.pop_back();  // the closing brace: the events follow
         open += ",\"events\":[";
-        close = "]}";
+        close_ = "]}";
     }
+    built_.body = open;
+    frame_ = open.size() + close_.size();
+}
 
-    Built built;
-    built.body = open;
-    const size_t frame = open.size() + close.size();
-    for (const auto& row : rows) {
-        if (built.ids.size() >= maxEvents) break;
-        std::string eventId = Field(row.report, "event_id");
+namespace {
+// A stored report that already names its event id goes into a JSON batch as it stands, its outbox
+// row added: no parsing and writing again.
+bool Splice(const AnalyticsBatchRow& row, std::string& fragment, std::string& eventId) {
+    static constexpr std::string_view kKey = "\"event_id\":\"";
+    const std::string& text = row.text;
+    const size_t at = text.find(kKey);
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}' || at == std::string::npos) return false;
+    eventId = text.substr(at + kKey.size(), 36);
+    if (!Uuid::IsV4(eventId) || text.find("\"id\":") != std::string::npos) return false;
+    fragment.assign(text, 0, text.size() - 1);
+    fragment += ",\"id\":" + std::to_string(row.id) + "}";
+    return true;
+}
+}  // namespace
+
+bool AnalyticsBatch::Builder::Add(const AnalyticsBatchRow& row) {
+    if (full()) return false;
+    std::string fragment, eventId;
+    if (format_ == AnalyticsFormat::Otlp || !Splice(row, fragment, eventId)) {
+        json parsed;
+        const json* report = &row.report;
+        if (report->is_null() && !row.text.empty()) {
+            parsed = json::parse(row.text, nullptr, false);
+            report = &parsed;
+        }
+        AnalyticsBatchRow whole{row.id, report->is_object() ? *report : json::object(), {}};
+        eventId = Field(whole.report, "event_id");
         if (!Uuid::IsV4(eventId)) eventId = Uuid::NewV4();
-        const std::string sessionId = Field(row.report, "session_id");
-        std::string fragment;
-        if (format == AnalyticsFormat::Otlp) {
-            fragment = Dump(OtlpRecord(row, eventId, sessionId));
+        if (format_ == AnalyticsFormat::Otlp) {
+            fragment = Dump(OtlpRecord(whole, eventId, Field(whole.report, "session_id")));
         } else {
-            json e = row.report.is_object() ? row.report : json::object();
-            e["id"] = row.id;
-            e["event_id"] = eventId;
-            fragment = Dump(e);
+            whole.report["id"] = row.id;
+            whole.report["event_id"] = eventId;
+            fragment = Dump(whole.report);
         }
-        const size_t comma = built.ids.empty() ? 0 : 1;
-        if (frame + fragment.size() > maxBytes) {
-            // Alone it would still be too large: no collector could take it.
-            built.oversize.push_back(row.id);
-            continue;
-        }
-        if (built.body.size() + comma + fragment.size() + close.size() > maxBytes) break;
-        if (comma) built.body += ',';
-        built.body += fragment;
-        built.ids.push_back(row.id);
-        built.eventIds.push_back(std::move(eventId));
     }
-    built.body += close;
-    return built;
+    if (frame_ + fragment.size() > maxBytes_) {
+        // Alone it would still be too large: no collector could take it.
+        built_.oversize.push_back(row.id);
+        return true;
+    }
+    const size_t comma = built_.ids.empty() ? 0 : 1;
+    if (built_.body.size() + comma + fragment.size() + close_.size() > maxBytes_) return false;
+    if (comma) built_.body += ',';
+    built_.body += fragment;
+    built_.ids.push_back(row.id);
+    built_.eventIds.push_back(std::move(eventId));
+    return true;
+}
+
+AnalyticsBatch::Built AnalyticsBatch::Builder::Finish() {
+    Built done = std::move(built_);
+    done.body += close_;
+    return done;
+}
+
+AnalyticsBatch::Built AnalyticsBatch::Events(AnalyticsFormat format, const std::vector<AnalyticsBatchRow>& rows,
+                                             const AnalyticsOrigin& origin, const std::string& batchId,
+                                             int64_t sentAtUtc, size_t maxEvents, size_t maxBytes) {
+    Builder builder(format, origin, batchId, sentAtUtc, maxEvents, maxBytes);
+    for (const auto& row : rows)
+        if (!builder.Add(row)) break;
+    return builder.Finish();
 }
 
 std::string AnalyticsBatch::DeleteRequest(AnalyticsFormat format, const AnalyticsOrigin& origin,

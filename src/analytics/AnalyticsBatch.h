@@ -18,6 +18,7 @@ struct AnalyticsOrigin {
 struct AnalyticsBatchRow {
     int64_t id = 0;  // the outbox row: the order of the install's reports
     nlohmann::json report;
+    std::string text;  // the report as stored, when `report` was not parsed
 };
 
 // The bodies the uploader posts, built once per batch (a retry sends the same bytes).
@@ -42,6 +43,28 @@ public:
         std::vector<int64_t> oversize;  // rows too large for any batch
         std::vector<std::string> eventIds;
     };
+    // A batch made a few rows at a time, so that no frame pays for a whole one.
+    class Builder {
+    public:
+        Builder(AnalyticsFormat format, const AnalyticsOrigin& origin, const std::string& batchId, int64_t sentAtUtc,
+                size_t maxEvents = kMaxEvents, size_t maxBytes = kMaxBytes);
+        // Takes the row when it fits, or sets it aside when no batch could hold it; false (the row not
+        // taken) once the batch is full.
+        bool Add(const AnalyticsBatchRow& row);
+        bool full() const { return built_.ids.size() >= maxEvents_; }
+        size_t size() const { return built_.ids.size(); }
+        const AnalyticsOrigin& origin() const { return origin_; }
+        Built Finish();
+
+    private:
+        AnalyticsFormat format_;
+        AnalyticsOrigin origin_;
+        size_t maxEvents_, maxBytes_;
+        std::string close_;
+        size_t frame_ = 0;
+        Built built_;
+    };
+
     // The longest run of `rows` from the front that fits the limits (at least one row when any fits).
     static Built Events(AnalyticsFormat format, const std::vector<AnalyticsBatchRow>& rows,
                         const AnalyticsOrigin& origin, const std::string& batchId, int64_t sentAtUtc,

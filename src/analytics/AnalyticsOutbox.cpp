@@ -293,7 +293,7 @@ std::vector<AnalyticsReport> AnalyticsOutbox::Reports(uint64_t since) const {
     return out;
 }
 
-std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Select(const char* where, int limit) {
+std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Select(const char* where, int limit, int64_t after, bool parse) {
     EndFrame();
     std::vector<Row> rows;
     if (!db_) return rows;
@@ -304,12 +304,17 @@ std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Select(const char* where, int
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return rows;
     sqlite3_bind_int(stmt, 1, limit);
+    sqlite3_bind_int64(stmt, 2, after);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         Row row;
         row.id = sqlite3_column_int64(stmt, 0);
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        row.report = nlohmann::json::parse(text ? text : "{}", nullptr, false);
-        if (!row.report.is_object()) row.report = nlohmann::json::object();
+        if (parse) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            row.report = nlohmann::json::parse(text ? text : "{}", nullptr, false);
+            if (!row.report.is_object()) row.report = nlohmann::json::object();
+        } else {
+            row.text = ColumnText(stmt, 1);
+        }
         row.origin = {ColumnText(stmt, 2), ColumnText(stmt, 3), ColumnText(stmt, 4)};
         rows.push_back(std::move(row));
     }
@@ -317,10 +322,10 @@ std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Select(const char* where, int
     return rows;
 }
 
-std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Pending(int limit) { return Select("", limit); }
+std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Pending(int limit) { return Select("WHERE ?2 = ?2", limit, 0, true); }
 
-std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Unbatched(int limit) {
-    return Select("WHERE o.batch IS NULL", limit);
+std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Unbatched(int limit, int64_t after, bool parse) {
+    return Select("WHERE o.batch IS NULL AND o.id > ?2", limit, after, parse);
 }
 
 std::optional<AnalyticsOutbox::Batch> AnalyticsOutbox::NextBatch(bool events) {
@@ -371,13 +376,19 @@ int64_t AnalyticsOutbox::StoreBatch(const Batch& batch, const std::vector<int64_
     sqlite3_finalize(stmt);
     if (id && !rows.empty() &&
         sqlite3_prepare_v2(db_, "UPDATE outbox SET batch = ?1 WHERE id = ?2;", -1, &stmt, nullptr) == SQLITE_OK) {
+        size_t marked = 0;
         for (int64_t row : rows) {
             sqlite3_bind_int64(stmt, 1, id);
             sqlite3_bind_int64(stmt, 2, row);
-            sqlite3_step(stmt);
+            if (sqlite3_step(stmt) == SQLITE_DONE) marked += static_cast<size_t>(sqlite3_changes(db_));
             sqlite3_reset(stmt);
         }
         sqlite3_finalize(stmt);
+        // Rows deleted while the batch was being made (the player's data deleted): it is not kept.
+        if (marked != rows.size()) {
+            Exec(db_, "ROLLBACK;");
+            return 0;
+        }
     }
     if (!Exec(db_, "COMMIT;")) {
         Exec(db_, "ROLLBACK;");

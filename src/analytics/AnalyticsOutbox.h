@@ -29,7 +29,8 @@ class AnalyticsOutbox {
 public:
     struct Row {
         int64_t id = 0;
-        nlohmann::json report;
+        nlohmann::json report;   // null when the row was read unparsed
+        std::string text;        // the report as stored, when read unparsed
         AnalyticsOrigin origin;  // empty install id for rows of older versions
     };
     // A stored upload: a batch of reports, or a request to delete an install's data.
@@ -75,14 +76,15 @@ public:
 
     // Outbox rows not yet acknowledged, oldest first (queued reports are written first).
     std::vector<Row> Pending(int limit);
-    // The same, without the rows already in a stored batch.
-    std::vector<Row> Unbatched(int limit);
+    // The same, without the rows already in a stored batch, from the row after `after` on; with
+    // `parse` false the reports come as their stored text.
+    std::vector<Row> Unbatched(int limit, int64_t after = 0, bool parse = true);
     int PendingCount();
     void Acknowledge(const std::vector<int64_t>& ids);
 
     // The oldest stored upload (requests to delete only, unless `events`).
     std::optional<Batch> NextBatch(bool events);
-    // Keeps a batch with its rows (or a request, without rows); its id.
+    // Keeps a batch with its rows (or a request, without rows); its id, or 0 when a row is gone.
     int64_t StoreBatch(const Batch& batch, const std::vector<int64_t>& rows);
     // The collector is done with it (taken or refused): it goes, with its rows; their count.
     int FinishBatch(int64_t id);
@@ -102,7 +104,7 @@ private:
     int64_t OriginId();
     std::optional<Batch> LoadBatch(bool events);
     int DropBatch(int64_t id);
-    std::vector<Row> Select(const char* sql, int limit);
+    std::vector<Row> Select(const char* where, int limit, int64_t after, bool parse);
     void WriteRows();
     void Trim();
     void WriteLog();

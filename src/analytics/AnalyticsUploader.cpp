@@ -88,30 +88,49 @@ AnalyticsUploader::~AnalyticsUploader() {
     if (request_) Http::Cancel(request_);
 }
 
-std::optional<AnalyticsOutbox::Batch> AnalyticsUploader::NextBatch(double now) {
+std::optional<AnalyticsOutbox::Batch> AnalyticsUploader::NextBatch() {
     const bool recording = outbox_.recording();
-    if (auto stored = outbox_.NextBatch(recording)) return stored;
-    if (!recording) return std::nullopt;
-
-    auto rows = outbox_.Unbatched(config_.batchSize);
-    if (rows.empty()) return std::nullopt;
+    if (!recording) building_.reset();
     // One batch, one install and build: rows of older versions count as the current one's.
     const AnalyticsOrigin current = CurrentOrigin();
     auto originOf = [&](const AnalyticsOutbox::Row& row) {
         return row.origin.installId.empty() ? current : row.origin;
     };
-    const AnalyticsOrigin origin = originOf(rows.front());
-    std::vector<AnalyticsBatchRow> input;
-    for (auto& row : rows) {
-        if (!(originOf(row) == origin)) break;
-        input.push_back({row.id, std::move(row.report)});
+    if (!building_) {
+        if (auto stored = outbox_.NextBatch(recording)) return stored;
+        if (!recording) return std::nullopt;
+        auto first = outbox_.Unbatched(1, 0, false);
+        if (first.empty()) return std::nullopt;
+        building_ = std::make_unique<Building>();
+        building_->uid = Uuid::NewV4();
+        building_->builder = std::make_unique<AnalyticsBatch::Builder>(
+            config_.format, originOf(first.front()), building_->uid, Clock::UtcNow().UnixSeconds(),
+            static_cast<size_t>(std::max(1, config_.batchSize)), config_.maxBatchBytes);
     }
+    AnalyticsBatch::Builder& builder = *building_->builder;
+    // JSON batches take the stored text as it is; OTLP records are made from the parsed report.
+    auto rows = outbox_.Unbatched(kRowsPerUpdate, building_->lastId, config_.format == AnalyticsFormat::Otlp);
+    bool done = rows.size() < static_cast<size_t>(kRowsPerUpdate);
+    for (auto& row : rows) {
+        if (!(originOf(row) == builder.origin()) ||
+            !builder.Add({row.id, std::move(row.report), std::move(row.text)})) {
+            done = true;
+            break;
+        }
+        building_->lastId = row.id;
+        if (builder.full()) {
+            done = true;
+            break;
+        }
+    }
+    if (!done) return std::nullopt;
+
     AnalyticsOutbox::Batch batch;
-    batch.uid = Uuid::NewV4();
+    batch.uid = building_->uid;
     batch.kind = "events";
     batch.format = ToString(config_.format);
-    auto built = AnalyticsBatch::Events(config_.format, input, origin, batch.uid, Clock::UtcNow().UnixSeconds(),
-                                        static_cast<size_t>(std::max(1, config_.batchSize)), config_.maxBatchBytes);
+    auto built = builder.Finish();
+    building_.reset();
     if (!built.oversize.empty()) {
         outbox_.Acknowledge(built.oversize);
         Log::Warning("analytics upload: " + std::to_string(built.oversize.size()) +
@@ -127,27 +146,27 @@ std::optional<AnalyticsOutbox::Batch> AnalyticsUploader::NextBatch(double now) {
         return std::nullopt;
     }
     batch.id = outbox_.StoreBatch(batch, built.ids);
-    (void)now;
     return batch.id ? std::optional<AnalyticsOutbox::Batch>(std::move(batch)) : std::nullopt;
 }
 
 void AnalyticsUploader::Update(double now) {
     lastNow_ = now;
     if (request_ || config_.url.empty()) return;
-    // A flush hurries the next upload, but never cuts a back-off short.
-    bool due = now >= nextAttempt_ || (flushRequested_ && failures_ == 0);
-    if (!due) return;
-    flushRequested_ = false;
-
-    // Reports the full outbox pushed out since the last look are reported once.
-    if (outbox_.dropped() > capDropsReported_) {
-        ReportDrop("outbox_full", 0, outbox_.dropped() - capDropsReported_, "");
-        capDropsReported_ = outbox_.dropped();
+    if (!building_) {
+        // A flush hurries the next upload, but never cuts a back-off short.
+        bool due = now >= nextAttempt_ || (flushRequested_ && failures_ == 0);
+        if (!due) return;
+        flushRequested_ = false;
+        // Reports the full outbox pushed out since the last look are reported once.
+        if (outbox_.dropped() > capDropsReported_) {
+            ReportDrop("outbox_full", 0, outbox_.dropped() - capDropsReported_, "");
+            capDropsReported_ = outbox_.dropped();
+        }
     }
 
-    auto batch = NextBatch(now);
+    auto batch = NextBatch();
     if (!batch) {
-        nextAttempt_ = now + config_.interval;
+        if (!building_) nextAttempt_ = now + config_.interval;
         return;
     }
     Http::Headers headers;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 struct HttpResult;
 
 // Posts the outbox to the collector, one batch at a time and in order. A batch (at most 1,000
-// reports and 500 KB before compression, gzip on the wire) is built once and kept with its rows
+// reports and 500 KB before compression, gzip on the wire) is built once, a few hundred reports a
+// frame so that no frame pays for a whole one, and kept with its rows
 // until the collector has answered it, so a retry sends the same bytes under the same batch id
 // (Idempotency-Key) and event ids: a collector drops what it already has.
 //
@@ -22,6 +24,8 @@ struct HttpResult;
 // and are the only thing sent while recording is off.
 class AnalyticsUploader {
 public:
+    static constexpr int kRowsPerUpdate = 250;
+
     struct Config {
         std::string url;     // "analytics_collector_url"; for otlp the base URL (see AnalyticsFormat)
         std::string apiKey;  // sent as a header only
@@ -55,9 +59,16 @@ public:
     // Reports a partial success named as rejected.
     long long rejectedReports() const { return rejectedReports_; }
     int deletionsSent() const { return deletionsSent_; }
+    // A batch is being made, over several frames.
+    bool building() const { return building_ != nullptr; }
 
 private:
-    std::optional<AnalyticsOutbox::Batch> NextBatch(double now);
+    struct Building {
+        std::unique_ptr<AnalyticsBatch::Builder> builder;
+        std::string uid;
+        int64_t lastId = 0;
+    };
+    std::optional<AnalyticsOutbox::Batch> NextBatch();
     void OnResult(const HttpResult& result, const AnalyticsOutbox::Batch& batch, double now);
     void ReportDrop(const char* reason, int status, long long reports, const std::string& batchId);
     AnalyticsOutbox& outbox_;
@@ -73,4 +84,5 @@ private:
     double nextAttempt_ = 0;
     double lastNow_ = 0;
     bool flushRequested_ = true;
+    std::unique_ptr<Building> building_;
 };

@@ -25,7 +25,8 @@ std::vector<AnalyticsBatchRow> Rows(int n, const json& params = {{"day", "3"}, {
                          {"params", params},
                          {"time", 1773129600 + i},
                          {"event_id", Uuid::NewV4()},
-                         {"session_id", "0d9a6c1e-2f3b-4a5c-8d7e-6f5a4b3c2d1e"}}});
+                         {"session_id", "0d9a6c1e-2f3b-4a5c-8d7e-6f5a4b3c2d1e"}},
+                        {}});
     return rows;
 }
 
@@ -219,4 +220,21 @@ TEST(AnalyticsFormat, TheOtlpEndpointIsTheBaseUrlWithTheLogsPath) {
     for (const auto& c : cases) EXPECT_EQ(AnalyticsEndpoint(c.url, c.format), c.endpoint) << c.url;
     EXPECT_EQ(ParseAnalyticsFormat("otlp"), AnalyticsFormat::Otlp);
     EXPECT_FALSE(ParseAnalyticsFormat("OTLP/protobuf"));
+}
+
+TEST(AnalyticsBatch, AStoredReportGoesIntoAJsonBatchAsItIsParsedOrNot) {
+    auto parsed = Rows(3);
+    std::vector<AnalyticsBatchRow> stored;
+    for (const auto& row : parsed) stored.push_back({row.id, nullptr, row.report.dump()});
+    stored[1].text = R"({"name":"x","note":"a \"id\": inside","time":3})";  // no event id: parsed, given one
+    parsed[1].report = json::parse(stored[1].text);
+    auto fromText = AnalyticsBatch::Events(AnalyticsFormat::Json, stored, kOrigin, "b", 1);
+    auto fromJson = AnalyticsBatch::Events(AnalyticsFormat::Json, parsed, kOrigin, "b", 1);
+    json a = json::parse(fromText.body), b = json::parse(fromJson.body);
+    ASSERT_EQ(a["events"].size(), 3u);
+    a["events"][1].erase("event_id");
+    b["events"][1].erase("event_id");
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(Uuid::IsV4(fromText.eventIds[1]));
+    EXPECT_EQ(fromText.eventIds[0], parsed[0].report["event_id"]);
 }

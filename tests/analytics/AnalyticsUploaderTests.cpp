@@ -502,3 +502,26 @@ TEST_F(AnalyticsUploaderTest, ASessionEndsAfterHalfAnHourAwayOrWithoutFrames) {
     AnalyticsManager::SendLevelUp(3);
     EXPECT_EQ(AnalyticsOutbox::Instance().Reports().back().sessionId, AnalyticsIdentity::SessionId());
 }
+
+TEST_F(AnalyticsUploaderTest, AFullBatchIsMadeOverSeveralFramesAndGoesOutWhole) {
+    FakeCollector collector({200});
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    for (int i = 0; i < 1200; ++i) outbox.Record("event", "event", "Booster_used", {{"stage", i}});
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    int updates = 0;
+    while (!uploader.inFlight() && updates < 100) {
+        uploader.Update(0);
+        ++updates;
+        if (!uploader.inFlight()) {
+            EXPECT_TRUE(uploader.building()) << "after update " << updates;
+        }
+    }
+    EXPECT_GE(updates, 1000 / AnalyticsUploader::kRowsPerUpdate);
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body["events"].size(), 1000u);
+    EXPECT_EQ(requests[1].body["events"].size(), 200u);
+    EXPECT_EQ(requests[0].body["events"].back()["params"]["stage"], 999);
+}
