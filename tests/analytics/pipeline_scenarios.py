@@ -8,6 +8,7 @@ Exit 0 when the scenario holds, 1 with the reasons when it does not, 77 when it 
 import argparse
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -67,6 +68,17 @@ class Game:
 
     def step(self, seconds):
         return self.ok(cmd="step", seconds=seconds)
+
+    def fields(self, path, component):
+        a = self.send(cmd="inspect", path=path)
+        return a["components"].get(component, {}) if a.get("ok") else {}
+
+    def active(self, path):
+        a = self.send(cmd="inspect", path=path)
+        return bool(a.get("ok") and a.get("activeInHierarchy"))
+
+    def scene(self):
+        return self.ok(cmd="scene")["index"]
 
     def realtime(self):
         return self.ok(cmd="frames", n=0)["realtime"]
@@ -319,17 +331,30 @@ def otlp_bodies_match_the_schema(binary, tmp, collector):
     node = shutil.which("node")
     if not node or not os.path.isdir(os.path.join(OTLP_CHECK, "node_modules", "@opentelemetry", "otlp-transformer")):
         raise Skipped("needs node and tools/otlp-check/node_modules (npm ci --prefix tools/otlp-check)")
+    sys.path.insert(0, os.path.join(SOURCE, "tools", "analytics-report"))
+    import make_sample
     collector.set_replies([{"status": 200, "partial": 1}, {"status": 200}])
     settings = {"analytics_collector_url": collector.url, "analytics_format": "otlp"}
-    game = Game(binary, os.path.join(tmp, "data"), settings).start()
-    try:
-        check(collector.wait_for(1, pump=lambda: game.step(0.5)), "no upload within 20 s")
-        game.ok(cmd="tap", path="Canvas/Welcome/StartButton")
-        game.step(12)
-        game.ok(cmd="analytics.delete")
-        check(collector.wait_for(len(collector.records()) + 1, pump=lambda: game.step(0.5)), "no deletion request")
-    finally:
-        game.quit()
+    with open(os.path.join(tmp, "game.log"), "w") as log:
+        game = make_sample.Game(binary, os.path.join(tmp, "data"), settings, "2026-03-10T09:00:00", 3, log)
+        try:
+            game.send(cmd="until", scene=1, timeout=30)
+            check(collector.wait_for(1, pump=lambda: game.step(0.5)), "no upload within 20 s")
+            # The tutorial and the next day's level, played through: text, ints, decimals and bools.
+            rng = random.Random(1)
+            make_sample.tutorial(game, rng, None)
+            make_sample.tile_match(game, rng, {"boosters": 1, "ads": 0})
+            game.step(12)
+            kinds = set()
+            for r in collector.records():
+                for rl in r["body"]["resourceLogs"]:
+                    for lr in rl["scopeLogs"][0]["logRecords"]:
+                        kinds |= {k for a in lr["attributes"] for k in a["value"]}
+            check({"stringValue", "intValue", "doubleValue", "boolValue"} <= kinds, "value kinds sent: %s" % kinds)
+            check(game.send(cmd="analytics.delete").get("ok"), "analytics.delete failed")
+            check(collector.wait_for(len(collector.records()) + 1, pump=lambda: game.step(0.5)), "no deletion request")
+        finally:
+            game.quit()
     check(any(r["kind"] == "delete" for r in collector.records()), "the deletion request is missing")
     run = subprocess.run([node, os.path.join(OTLP_CHECK, "check.js"), collector.out], capture_output=True, text=True)
     print(run.stdout.strip())
