@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ftw.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +41,10 @@ void RecordAction(AnalyticsOutbox& outbox, int n) {
         case 2: outbox.Record("product", "user_property", "Coins", {{"value", 1200 + n}}); break;
         default:
             outbox.Record("product", "event", "[progress] mahjong_result",
-                          {{"coins_recieved", 30.0}, {"Shuffle_spent", 1.0}, {"level_id", n % 30}, {"res_spent", {{"Shuffle", 1.0}}}});
+                          {{"coins_recieved", 30.0},
+                           {"Shuffle_spent", 1.0},
+                           {"level_id", n % 30},
+                           {"res_spent", {{"Shuffle", 1.0}}}});
     }
 }
 
@@ -128,9 +131,10 @@ int main(int argc, char** argv) {
         start = Clock::now();
         std::string gz = Gzip::Compress(built.body);
         const double gzipMs = Since(start) * 1e3;
-        std::printf("AnalyticsBatch %-4s: %zu reports, %.1f KB raw, %.1f KB gzip (%.1f%%); build %.2f ms, gzip %.2f ms\n",
-                    ToString(format), built.ids.size(), built.body.size() / 1024.0, gz.size() / 1024.0,
-                    100.0 * gz.size() / built.body.size(), buildMs, gzipMs);
+        std::printf(
+            "AnalyticsBatch %-4s: %zu reports, %.1f KB raw, %.1f KB gzip (%.1f%%); build %.2f ms, gzip %.2f ms\n",
+            ToString(format), built.ids.size(), built.body.size() / 1024.0, gz.size() / 1024.0,
+            100.0 * gz.size() / built.body.size(), buildMs, gzipMs);
     }
     outbox.Close();
     RemoveFolder(folder);

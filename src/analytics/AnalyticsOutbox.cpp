@@ -304,7 +304,7 @@ std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Select(const char* where, int
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return rows;
     sqlite3_bind_int(stmt, 1, limit);
-    sqlite3_bind_int64(stmt, 2, after);
+    if (sqlite3_bind_parameter_count(stmt) >= 2) sqlite3_bind_int64(stmt, 2, after);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         Row row;
         row.id = sqlite3_column_int64(stmt, 0);
@@ -322,7 +322,7 @@ std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Select(const char* where, int
     return rows;
 }
 
-std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Pending(int limit) { return Select("WHERE ?2 = ?2", limit, 0, true); }
+std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Pending(int limit) { return Select("", limit, 0, true); }
 
 std::vector<AnalyticsOutbox::Row> AnalyticsOutbox::Unbatched(int limit, int64_t after, bool parse) {
     return Select("WHERE o.batch IS NULL AND o.id > ?2", limit, after, parse);
