@@ -73,7 +73,7 @@ def main():
                 problems.append("the page has no %r" % needle)
         if "<script" in page or "http://" in page or "https://" in page:
             problems.append("the page reaches out (a script or a link)")
-        sample = os.path.join(os.path.dirname(TOOL), "sample", "received.jsonl")
+        sample = os.path.join(os.path.dirname(TOOL), "sample", "received.jsonl.gz")
         if os.path.exists(sample):
             with open(out, "w") as o:
                 o.write(report.render(report.figures(report.load([sample])), "sample", [sample]))

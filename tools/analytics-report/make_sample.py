@@ -7,10 +7,11 @@ a new player walks the tutorial (some leave part-way), later visits play the day
 ad or take a premium pack in the sandbox store. Everything the game reports goes to the loopback
 collector (tools/collector), and what it received is written as JSON lines.
 
-Usage: make_sample.py --binary build/tilecafe [--out sample/received.jsonl] [--players N] [--seed S]
+Usage: make_sample.py --binary build/tilecafe [--out sample/received.jsonl.gz] [--players N] [--seed S]
 """
 import argparse
 import datetime
+import gzip
 import json
 import os
 import random
@@ -28,10 +29,10 @@ from collector import Collector  # noqa: E402
 import walk  # noqa: E402
 
 # Buttons a player presses to move on from a panel, in order of preference.
-MOVE_ON = ("Answer", "TapOn", "ToCafe", "Claim", "Collect", "Continue", "Next", "NextDay", "Play", "Start", "Ok", "OK", "Done", "Close", "Exit")
+MOVE_ON = ("Answer", "TapOn", "ToNext", "ToCafe", "Claim", "Collect", "Continue", "Next", "NextDay", "Play", "Start", "Ok", "OK", "Done", "Close", "Exit")
 BOOSTERS = ("Boomerang", "Shuffle", "Eraser")
 # Buttons that offer a rewarded ad.
-AD_OFFERS = ("TripleIncome", "HeartsGain", "Roulette", "Spin", "Chest", "Revive", "Video")
+AD_OFFERS = ("TripleIncome", "HeartsGain", "Spin")
 
 
 class Game:
@@ -116,24 +117,29 @@ def tutorial(game, rng, leave_after):
         game.step(0.3)
 
 
+def tapped(game, path):
+    """Taps the button; True when the touch reached it (a button behind a panel does not count)."""
+    hit = game.send(cmd="tap", path=path).get("hit") or ""
+    return hit.startswith(path)
+
+
 def press_on(game, rng, player):
     """Taps the button a player would press to move on; True when one was found."""
     buttons = game.buttons()
     if player["ads"] and rng.random() < player["ads"]:
         for b in buttons:
-            last = b.split("/")[-1]
-            if any(x in last for x in AD_OFFERS) and "Offer" not in b:
+            if any(x in b.split("/")[-1] for x in AD_OFFERS):
                 game.send(cmd="ads", next="complete")
-                game.send(cmd="tap", path=b)
-                game.step(2.5)
-                return True
+                if tapped(game, b):
+                    game.step(2.5)
+                    return True
     for word in MOVE_ON:
         for b in buttons:
             last = b.split("/")[-1]
-            if word in last and not any(x in b for x in ("Settings", "Pause", "Bank", "Offer", "Shop")):
-                game.send(cmd="tap", path=b)
-                game.step(0.8)
-                return True
+            if word in last and not any(x in b for x in ("Settings", "Pause", "Bank", "Offer", "Shop", "ClientsPanel")):
+                if tapped(game, b):
+                    game.step(0.8)
+                    return True
     return False
 
 
@@ -162,6 +168,8 @@ def tile_match(game, rng, player):
         if player["boosters"] and rng.random() < player["boosters"] / 20:
             boosters = [b for b in game.buttons() if any(x in b for x in BOOSTERS)]
             if boosters:
+                # With none left, a booster is offered for a rewarded ad: the player watches it.
+                game.send(cmd="ads", next="complete")
                 game.send(cmd="tap", path=rng.choice(boosters))
                 game.step(1.0)
                 continue
@@ -188,9 +196,16 @@ def cafe(game, rng, player):
             return
         if walk.follow_hand(game, lambda tag: None):  # the market tutorial's hand
             continue
+        # The townsfolk album closes once its progress display has played, as a player waits for it.
+        album = game.send(cmd="find", component="ClientsPanel").get("objects", [])
+        if album and album[0]["fields"].get("open") and not album[0]["fields"].get("displaying"):
+            game.send(cmd="tap", path="Overlay/ClientsPanel/Panel/Card/Controls/CloseButton")
+            game.step(1.2)
+            continue
         buttons = game.buttons()
         market = [b for b in buttons if "Market" in b]
-        if market and rng.random() < player["market"]:
+        if market and not player.get("shopped") and rng.random() < player["market"]:
+            player["shopped"] = True
             game.send(cmd="tap", path=market[0])
             game.step(1)
             items = [b for b in game.buttons() if ("Buy" in b or "Price" in b) and "Offer" not in b]
@@ -200,7 +215,8 @@ def cafe(game, rng, player):
             press_on(game, rng, dict(player, ads=0))
             continue
         bank = [b for b in buttons if "Bank" in b or "Gems" in b.split("/")[-1]]
-        if bank and rng.random() < player["pay"]:
+        if bank and not player.get("paid") and rng.random() < player["pay"]:
+            player["paid"] = True
             game.send(cmd="store", next="confirm")
             game.send(cmd="tap", path=bank[0])
             game.step(1)
@@ -251,7 +267,7 @@ def visit(game, rng, player, minutes):
 
 def make_player(rng, n):
     # Who stays and how long: most leave in the first days, a few stay a week.
-    stay = rng.choices([0, 1, 2, 3, 5, 8], weights=[3, 3, 2, 2, 1, 1])[0]
+    stay = rng.choices([0, 1, 2, 3, 5, 8], weights=[3, 3, 2, 2, 2, 2])[0]
     days = sorted({0} | {d for d in range(1, stay + 1) if rng.random() < 0.75})
     return {
         "n": n,
@@ -269,7 +285,7 @@ def make_player(rng, n):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
-    ap.add_argument("--out", default=os.path.join(HERE, "sample", "received.jsonl"))
+    ap.add_argument("--out", default=os.path.join(HERE, "sample", "received.jsonl.gz"))
     ap.add_argument("--players", type=int, default=24)
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--format", choices=["json", "otlp"], default="json")
@@ -290,6 +306,7 @@ def main():
                 game = Game(args.binary, data, {"analytics_collector_url": url, "analytics_format": args.format},
                             moment.strftime("%Y-%m-%dT%H:%M:%S"), args.seed * 1000 + n * 10 + day, log)
                 try:
+                    player["shopped"] = player["paid"] = False  # once a visit at most
                     visit(game, random.Random(rng.random()), player, player["minutes"])
                     game.step(12)  # the last reports go out
                 except RuntimeError as e:
@@ -305,8 +322,15 @@ def main():
         collector.stop()
         log.close()
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    shutil.copyfile(received, args.out)
-    print("%s: %d requests" % (args.out, sum(1 for _ in open(args.out))))
+    with open(received, "rb") as src:
+        data = src.read()
+    if args.out.endswith(".gz"):
+        with gzip.GzipFile(args.out, "wb", mtime=0) as dst:
+            dst.write(data)
+    else:
+        with open(args.out, "wb") as dst:
+            dst.write(data)
+    print("%s: %d requests" % (args.out, data.count(b"\n")))
     shutil.rmtree(work, ignore_errors=True)
     return 0
 
