@@ -17,6 +17,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_library(pugixml::pugixml INTERFACE IMPORTED)
 set_target_properties(pugixml::pugixml PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${web_inc}" INTERFACE_LINK_LIBRARIES "${web_lib}/libpugixml.a")
+add_library(ZLIB::ZLIB INTERFACE IMPORTED)
+set_target_properties(ZLIB::ZLIB PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${web_inc}" INTERFACE_LINK_LIBRARIES "${web_lib}/libz.a")
 add_library(SQLite::SQLite3 INTERFACE IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${web_inc}" INTERFACE_LINK_LIBRARIES "${web_lib}/libsqlite3.a")
