@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -8,7 +10,7 @@ class Button;
 class Slider;
 
 // The settings panel: two volume sliders, mute buttons for music and effects, a haptics switch.
-// The game is paused (time scale 0) while it is open.
+// The game is paused (time scale 0) while it is open. The back key ("AC Back") opens and closes it.
 class PausePanel : public Component {
     TC_COMPONENT(PausePanel)
 public:
@@ -38,6 +40,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void OnKey(const std::string& key);
     static GameObject* OffMark(Button* button);
     static void SetOffMark(Button* button, bool shown);
     bool paused_ = false;
