@@ -264,6 +264,39 @@ def check_screen(run, browser, page, work):
     browser.cdp("Emulation.clearDeviceMetricsOverride")
 
 
+def check_redraw(run, browser, page, work):
+    """A cafe day redrawn piece by piece for seconds ends up as the same picture drawn whole."""
+    for key, value in (("Day", 3), ("TutorComplete", 1), ("TutorMarketComplete", 1), ("MahjongCompleted", 1)):
+        page.run(cmd="prefs.set", key=key, int=value)
+    page.run(cmd="prefs.set", key="loginDay", string=time.strftime("%Y-%m-%d %H:%M:%S"))
+    page.run(cmd="ads", online=False)
+    page.run(cmd="load", scene=3)
+    page.run(cmd="until", scene=3, timeout=60)
+    time.sleep(1.0)
+    page.run(cmd="tap", path="Overlay/MorningScreen/StartFrame/StartButton")
+    time.sleep(4.0)
+    page.run(cmd="timescale", value=0)  # the day stands still, its last frames drawn in pieces
+    time.sleep(0.5)
+
+    def canvas(name):  # what the screen shows
+        path = os.path.join(work, name)
+        browser.screenshot(path)
+        return pngdiff.read_png(path)
+    pieces = canvas("cafe-pieces.png")
+    # Hidden and shown again, the window is drawn whole.
+    game = browser.tab()
+    browser.new_tab()
+    browser.close_tab()
+    browser.switch_to(game)
+    time.sleep(0.5)
+    whole = canvas("cafe-whole.png")
+    diff = pngdiff.mean_difference(pieces, whole)
+    colours = min(pngdiff.distinct_colours(pieces), pngdiff.distinct_colours(whole))
+    run.check("a cafe day drawn in pieces matches it drawn whole", diff < 0.5 and colours > 40,
+              "(mean difference %.2f of 255, %d distinct colours)" % (diff, colours))
+    page.run(cmd="timescale", value=1)
+
+
 def check_logs(run, entries):
     info = [e for e in entries if "[info]" in e.get("message", "")]
     run.check("the game's info lines reach the console as info", info and all(e.get("level") == "INFO" for e in info),
@@ -576,6 +609,7 @@ def main():
                       lambda: check_layouts(run, browser, work),
                       lambda: check_first_touch(run, browser, page),  # the page's first gesture
                       lambda: check_back(run, browser, page), lambda: check_hidden(run, browser, page),
+                      lambda: check_redraw(run, browser, page, work),
                       lambda: check_tabs(run, browser, server, work), lambda: check_saves(run, browser, server),
                       lambda: check_private(run, browser, site, work), lambda: check_retry(run, browser, site),
                       lambda: check_offline_and_update(run, browser, server, site)):
