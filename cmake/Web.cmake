@@ -60,9 +60,18 @@ function(tilecafe_web_page target)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
     -sMINIFY_HTML=0 -sENVIRONMENT=web
     "--preload-file=${content}@/content")
+  # The music renderer's own module, for a Web Worker of the page (web/synth_worker.js).
+  add_executable(tilecafe_synth ${CMAKE_SOURCE_DIR}/web/synth_worker.cpp ${CMAKE_SOURCE_DIR}/src/engine/audio/Synth.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/audio/SoundCatalog.cpp ${CMAKE_SOURCE_DIR}/src/engine/core/Log.cpp)
+  target_include_directories(tilecafe_synth PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tilecafe_synth PRIVATE nlohmann_json::nlohmann_json)
+  set_target_properties(tilecafe_synth PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TILECAFE_WEB_SITE})
+  target_link_options(tilecafe_synth PRIVATE -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
+    -sEXPORTED_RUNTIME_METHODS=[ccall,HEAP16])
   add_custom_command(OUTPUT ${TILECAFE_WEB_SITE}/sw.js
     COMMAND ${TILECAFE_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/web/finish_site.py ${TILECAFE_WEB_SITE} ${CMAKE_SOURCE_DIR}
-    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/web/finish_site.py ${CMAKE_SOURCE_DIR}/web/index.html
+    DEPENDS ${target} tilecafe_synth ${CMAKE_SOURCE_DIR}/web/finish_site.py ${CMAKE_SOURCE_DIR}/web/index.html
+      ${CMAKE_SOURCE_DIR}/web/synth_worker.js
       ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/content/art/tile_body.svg
       ${CMAKE_SOURCE_DIR}/content/art/market/mug_mint.svg
     COMMENT "Finishing the page")

@@ -23,6 +23,8 @@ CREAM = "#FFF6E6"
 LATTE = "#E9CFA8"
 # Files the game loads at its start, in the order the page asks for them.
 GAME_FILES = ["tilecafe.js", "tilecafe.wasm", "tilecafe.data"]
+# The music renderer, which the game starts once it plays music.
+WORKER_FILES = ["synth_worker.js", "tilecafe_synth.js", "tilecafe_synth.wasm"]
 ICONS = [("icon-192.png", 192, False), ("icon-512.png", 512, False), ("icon-maskable-512.png", 512, True),
          ("apple-touch-icon.png", 180, True)]
 COMPRESSED = (".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".json")
@@ -135,13 +137,14 @@ def main():
 
     with open(page, encoding="utf-8") as f:
         html = f.read()
+    shutil.copy(os.path.join(source, "web", "synth_worker.js"), os.path.join(site, "synth_worker.js"))
     static = ["manifest.webmanifest", "icon.svg"] + [name for name, _, _ in ICONS]
-    version = digest([os.path.join(site, n) for n in GAME_FILES + static] + [page])
+    version = digest([os.path.join(site, n) for n in GAME_FILES + WORKER_FILES + static] + [page])
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(html.replace("%TILECAFE_VERSION%", version))
     with open(os.path.join(source, "web", "sw.js"), encoding="utf-8") as f:
         worker = f.read()
-    files = ["index.html"] + GAME_FILES + static
+    files = ["index.html"] + GAME_FILES + WORKER_FILES + static
     worker = worker.replace("%TILECAFE_VERSION%", version).replace('"%TILECAFE_FILES%"', json.dumps(files))
     with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
         f.write(worker)

@@ -31,7 +31,7 @@ mergeInto(LibraryManager.library, {
     failures: 0,
 
     log: function(level, text) {
-      if (Module['_tilecafe_storage_log']) Module.ccall('tilecafe_storage_log', null, ['number', 'string'], [level, text]);
+      if (Module['_tilecafe_page_log']) Module.ccall('tilecafe_page_log', null, ['number', 'string'], [level, text]);
       else console.warn(text);
     },
 
@@ -461,6 +461,76 @@ mergeInto(LibraryManager.library, {
   tilecafe_storage_commit: function() { TCStore.commit(); },
   tilecafe_storage_flush__deps: ['$TCStore'],
   tilecafe_storage_flush: function() { TCStore.flush(false); },
+
+  // Music is rendered by a worker of the page (web/synth_worker.js): the game's own synthesiser, off
+  // the thread that runs its frames. Without one (no Worker, a worker that failed) the game renders the
+  // track itself, as before.
+  $TCSynth__deps: ['$TCStore', 'malloc'],
+  $TCSynth: {
+    worker: null,
+    failed: false,
+    refused: {},
+    pending: {},
+
+    answer: function(name, samples, rate, channels) {
+      delete TCSynth.pending[name];
+      if (samples) Module['musicRendered'] = (Module['musicRendered'] || 0) + 1;
+      var at = 0, count = 0;
+      if (samples && samples.length) {
+        at = _malloc(samples.length * 2);
+        if (at) {
+          HEAP16.set(samples, at >> 1);
+          count = samples.length;
+        }
+      }
+      Module.ccall('tilecafe_synth_done', null, ['string', 'number', 'number', 'number', 'number'],
+                   [name, at, count, rate || 0, channels || 0]);
+    },
+
+    giveUp: function(why) {
+      if (TCSynth.failed) return;
+      TCSynth.failed = true;
+      Module['musicWorker'] = 'failed';
+      TCStore.log(1, 'music: the page renders it itself (' + why + ')');
+      try { TCSynth.worker.terminate(); } catch (e) {}
+      Object.keys(TCSynth.pending).forEach(function(name) { TCSynth.answer(name, null, 0, 0); });
+    },
+
+    start: function() {
+      var music;
+      try {
+        music = FS.readFile('/content/audio/music.json', {encoding: 'utf8'});
+        var url = Module['locateFile'] ? Module['locateFile']('synth_worker.js', '') : 'synth_worker.js';
+        TCSynth.worker = new Worker(url);
+      } catch (e) {
+        TCSynth.failed = true;
+        return false;
+      }
+      TCSynth.worker.onmessage = function(e) {
+        var d = e.data;
+        if (d.failed) return TCSynth.giveUp(d.failed);
+        if (!d.samples) TCSynth.refused[d.name] = true;
+        TCSynth.answer(d.name, d.samples, d.rate, d.channels);
+      };
+      TCSynth.worker.onerror = function(e) {
+        if (e.preventDefault) e.preventDefault();
+        TCSynth.giveUp(e.message || 'the worker failed');
+      };
+      TCSynth.worker.postMessage({music: music});
+      Module['musicWorker'] = 'running';
+      return true;
+    }
+  },
+
+  tilecafe_synth_request__deps: ['$TCSynth'],
+  tilecafe_synth_request: function(name) {
+    name = UTF8ToString(name);
+    if (TCSynth.failed || TCSynth.refused[name] || typeof Worker == 'undefined') return 0;
+    if (!TCSynth.worker && !TCSynth.start()) return 0;
+    TCSynth.pending[name] = true;
+    TCSynth.worker.postMessage({render: name});
+    return 1;
+  },
 
   // The game redraws only what changed since the last frame, so the canvas keeps its pixels.
   tilecafe_keep_drawing_buffer__deps: ['$EGL'],

@@ -275,6 +275,10 @@ def check_redraw(run, browser, page, work):
     time.sleep(1.0)
     page.run(cmd="tap", path="Overlay/MorningScreen/StartFrame/StartButton")
     time.sleep(4.0)
+    music = browser.wait_for("return Module.musicWorker === 'running' && Module.musicRendered >= 2 ? Module.musicRendered : null;",
+                             timeout=20)
+    run.check("the start's and the cafe's music are rendered by the page's music worker", bool(music),
+              "(%s, %s tracks)" % (browser.js("return Module.musicWorker;"), browser.js("return Module.musicRendered;")))
     page.run(cmd="timescale", value=0)  # the day stands still, its last frames drawn in pieces
     time.sleep(0.5)
 
@@ -351,7 +355,7 @@ def check_hidden(run, browser, page):
     game = browser.tab()
     browser.new_tab()
     browser.go("about:blank")
-    time.sleep(2.0)
+    time.sleep(3.0)  # a hidden page's timers run once a second
     browser.close_tab()
     browser.switch_to(game)
     time.sleep(1.0)
@@ -522,6 +526,8 @@ def check_offline_and_update(run, browser, server, site):
                 var a = JSON.parse(Module.ccall('tilecafe_automation', 'string', ['string'], ['{"cmd":"scene"}']));
                 return a.ok && (a.index != 1 || a.loading) ? a.index : null;""", timeout=20)
             run.check("and it plays offline", moved is not None, "(scene %s)" % moved)
+            music = browser.wait_for("return Module.musicRendered >= 1 ? Module.musicWorker : null;", timeout=20)
+            run.check("its music worker comes from the copy too", music == "running", "(%s)" % music)
     finally:
         new_version = build_again(site, "the next build")
         server.start()

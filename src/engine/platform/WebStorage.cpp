@@ -20,8 +20,8 @@ EMSCRIPTEN_KEEPALIVE void tilecafe_storage_mounted(int persistent) {
     if (!persistent) Log::Warning("this browser window keeps no saves; progress lasts until the page closes");
     if (onReady) onReady();
 }
-// The storage script's own reports, into the game's log.
-EMSCRIPTEN_KEEPALIVE void tilecafe_storage_log(int level, const char* text) {
+// The page script's own reports (web/library_tilecafe.js), into the game's log.
+EMSCRIPTEN_KEEPALIVE void tilecafe_page_log(int level, const char* text) {
     if (level <= 0) Log::Info(text);
     else if (level == 1) Log::Warning(text);
     else Log::Error(text);
