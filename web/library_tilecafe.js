@@ -81,20 +81,26 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Changes to a file that the same entry later deletes leave no trace (SQLite's rollback journal
-    // lives for one transaction): only the deletion stays. A rename carries the file on, so changes
-    // before one are kept.
+    // An entry keeps only what lasts: changes to a file that the entry later deletes (SQLite's rollback
+    // journal lives for one transaction) leave only the deletion, and bytes written again later in
+    // the entry (SQLite's header page, at every commit) only their last writing. A rename carries the
+    // file on, so changes before one are kept.
     compact: function(ops) {
-      var gone = {}, out = [];
+      var gone = {}, later = {}, out = [];
+      var length = function(op) { var b = op[3]; return b.length / 4 * 3 - (b.endsWith('==') ? 2 : b.endsWith('=') ? 1 : 0); };
       for (var i = ops.length - 1; i >= 0; --i) {
         var op = ops[i], kind = op[0], path = op[1];
         if (kind === 'r') {
-          delete gone[path];
-          delete gone[op[2]];
+          delete gone[path]; delete gone[op[2]];
+          delete later[path]; delete later[op[2]];
         } else if ((kind === 'w' || kind === 't' || kind === 'o') && gone[path]) {
           continue;
         } else if (kind === 'u') {
           gone[path] = true;
+        } else if (kind === 'w') {
+          var from = op[2], to = from + length(op), spans = later[path] || (later[path] = []);
+          if (spans.some(function(s) { return s[0] <= from && to <= s[1]; })) continue;
+          spans.push([from, to]);
         }
         out.push(op);
       }
@@ -458,7 +464,14 @@ mergeInto(LibraryManager.library, {
   tilecafe_storage_mount__deps: ['$TCStore'],
   tilecafe_storage_mount: function(path) { TCStore.mount(UTF8ToString(path)); },
   tilecafe_storage_commit__deps: ['$TCStore'],
-  tilecafe_storage_commit: function() { TCStore.commit(); },
+  // The game's writes of one task (a frame, a driver command) go into the journal as one entry, when
+  // the task ends: before the browser does anything else, so before any close of the tab.
+  tilecafe_storage_commit: function() {
+    if (TCStore.pending.length && !TCStore.queued) {
+      TCStore.queued = true;
+      Promise.resolve().then(TCStore.commit);
+    }
+  },
   tilecafe_storage_flush__deps: ['$TCStore'],
   tilecafe_storage_flush: function() { TCStore.flush(false); },
 

@@ -499,6 +499,17 @@ def check_retry(run, browser, site):
         browser.go(server.url())
         value = started(browser) and Page(browser).answer(cmd="prefs.get", key="RetryCheck").get("value")
         run.check("the retried save is in IndexedDB", value == 9, "(%s)" % value)
+        # IndexedDB refuses everything now: a change is in the journal only when the tab closes, and
+        # the next start replays it.
+        browser.js("window.refuseSaves = 1000000;")
+        Page(browser).run(cmd="prefs.set", key="JournalCheck", int=11)
+        page.run(cmd="frames", n=3)
+        browser.close_tab()
+        browser.switch_to(home)
+        browser.new_tab()
+        kept = start_after_close(browser, server.url()) and Page(browser).answer(cmd="prefs.get", key="JournalCheck")
+        run.check("a change IndexedDB never took is replayed from the journal", bool(kept) and kept.get("value") == 11,
+                  "(%s)" % kept)
         browser.close_tab()
         browser.switch_to(home)
     finally:

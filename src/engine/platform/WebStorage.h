@@ -13,8 +13,9 @@ public:
     // the game is open in another tab of the browser, nothing is mounted, `ready` is never called and
     // the page's Module.onGameOpenElsewhere says so.
     static void Mount(const std::string& path, void (*ready)());
-    // Files and PrefStore call this after each write: the changes since the last call go into the
-    // journal now, as one entry.
+    // Files and PrefStore call this after each write: the changes go into the journal, as one entry
+    // with the rest of the task's, when the task (the frame, the driver's command) ends, which is
+    // before the browser can close the tab.
     static void NoteWrite();
     // Frame end: writes the files changed since the last flush to IndexedDB.
     static void FlushIfDirty();
