@@ -580,6 +580,23 @@ def check_layouts(run, browser, work):
         else:
             run.check("an upright phone shows the game across its width", centred and largest and box[4] == "none",
                       "(%s)" % [round(v) if isinstance(v, float) else v for v in box])
+    # A notch and a home bar on a screen the game fills top to bottom: it keeps clear of both.
+    browser.cdp("Emulation.setDeviceMetricsOverride", {"width": 450, "height": 800, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        browser.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {"top": 48, "bottom": 34, "left": 0, "right": 0}})
+    except AssertionError as e:
+        print("SKIP the safe area (%s)" % str(e)[:100])
+    else:
+        time.sleep(0.8)
+        box = browser.js("var r = Module.canvas.getBoundingClientRect(); return [r.top, r.bottom, r.height];")
+        browser.screenshot(os.path.join(work, "page-450x800-notch.png"))
+        run.check("the game keeps clear of a notch and a home bar", box[0] >= 48 - 0.5 and box[1] <= 800 - 34 + 0.5,
+                  "(canvas from %.0f to %.0f)" % (box[0], box[1]))
+        browser.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {}})
+    touch = browser.js("""var c = getComputedStyle(Module.canvas), v = document.querySelector('meta[name=viewport]').content;
+        return [c.touchAction, c.userSelect || c.webkitUserSelect, /user-scalable=no/.test(v), /viewport-fit=cover/.test(v)];""")
+    run.check("no pinch-zoom or selection on the game, and it may reach under the notch (inside the safe area)",
+              touch == ["none", "none", True, True], "(%s)" % touch)
     browser.cdp("Emulation.clearDeviceMetricsOverride")
     browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
