@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
@@ -58,10 +59,18 @@ void PausePanel::Start() {
     vibrationButton->onClick.AddListener(this, &PausePanel::SwitchVibration);
     VibrationManager* haptics = VibrationManager::vibrationManager.get();
     SetOffMark(vibrationButton, haptics && !haptics->GetVibState());
+    Input::onKey.AddForLifeOf(this, &PausePanel::OnKey);
     if (AudioManager* audio = AudioManager::audioManager.get()) {
         AdjustFXVolume(audio->GetFxVolumeNormalized());
         AdjustMusicVolume(audio->GetMusicVolumeNormalized());
     }
+}
+
+// A phone's back key (and, in the browser, the back gesture) opens the panel, and closes it again.
+void PausePanel::OnKey(const std::string& key) {
+    if (key != "AC Back" || !gameObject.activeInHierarchy()) return;
+    if (paused_) HidePanel();
+    else ShowPanel();
 }
 
 void PausePanel::AdjustFXVolume(float fx) {

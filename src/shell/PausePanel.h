@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -9,7 +11,7 @@ class GameObject;
 class Slider;
 
 // The settings panel: two volume sliders, mute buttons for music and effects, a haptics switch.
-// The game is paused (time scale 0) while it is open.
+// The game is paused (time scale 0) while it is open. The back key ("AC Back") opens and closes it.
 class PausePanel : public Component {
     TC_COMPONENT(PausePanel)
 public:
@@ -52,6 +54,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void OnKey(const std::string& key);
     GameObject* OffMark(const Button* button) const;
     void SetOffMark(const Button* button, bool shown);
     Ref<GameObject> musicOff_, soundOff_, vibrationOff_;

@@ -2,6 +2,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Slider.h"
 #include "shell/AudioManager.h"
 #include "shell/PausePanel.h"
@@ -90,6 +91,29 @@ TEST_F(SettingsScene, PausingStopsGameTimeAndTheSettingsPanelStillMoves) {
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_NEAR(panel->transform.position().y, -3000, 0.5f);
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SettingsScene, TheBackKeyOpensThePanelAndClosesItAgainAndOtherKeysDoNot) {
+    Input::Install();
+    PausePanel* panel = MakePanel();
+    for (const char* key : {"Escape", "Return", "Back"}) {
+        Input::PushKey(key);
+        Step();
+        EXPECT_EQ(Time::timeScale, 1) << key;
+    }
+    Input::PushKey("AC Back");
+    Step();
+    EXPECT_EQ(Time::timeScale, 0);
+    StepSeconds(1.2f);
+    EXPECT_NEAR(panel->transform.localPosition.y, 0, 0.5f);
+    Input::PushKey("AC Back");
+    Step();
+    EXPECT_EQ(Time::timeScale, 1);
+    // A panel that is not in play (its screen hidden) leaves the key alone.
+    panel->gameObject.SetActive(false);
+    Input::PushKey("AC Back");
+    Step();
+    EXPECT_EQ(Time::timeScale, 1);
 }
 
 TEST_F(SettingsScene, MutedMusicStaysSilentThroughTheSwapToACafeTrack) {
