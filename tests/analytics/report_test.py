@@ -15,8 +15,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools", "analytics-report", "analytics-report")
 loader = importlib.machinery.SourceFileLoader("analytics_report", TOOL)
-spec = importlib.util.spec_from_loader("analytics_report", loader)
-report = importlib.util.module_from_spec(spec)
+module_def = importlib.util.spec_from_loader("analytics_report", loader)
+report = importlib.util.module_from_spec(module_def)
 loader.exec_module(report)
 
 DAY = 86400
