@@ -43,6 +43,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/SavedNumberRanges.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -390,6 +391,7 @@ int StartUp(const Args& args, Window& window) {
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
+    AccessibilitySettings::Apply();
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
     if (args.seed) Random::InitState(*args.seed);
 

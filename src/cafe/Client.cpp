@@ -20,6 +20,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/AudioManager.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PrefKeys.h"
@@ -403,7 +404,10 @@ Routine Client::OrderChoice() {
 
 Routine Client::Mood() {
     int w = 100;
-    const float step = static_cast<float>(clientWaitTime) / 100.f;
+    // Relaxed cafe: patience half again as long.
+    const float patience = static_cast<float>(clientWaitTime) *
+                           (AccessibilitySettings::RelaxedCafe() ? AccessibilitySettings::kRelaxedPatience : 1.f);
+    const float step = patience / 100.f;
     float p = 1;
     auto face = [this](int i) {
         if (moodPicture && sm && sm->GetClientMoodSprite(i)) moodPicture->sprite = sm->GetClientMoodSprite(i);
@@ -539,8 +543,10 @@ Routine Client::Pay(std::string who, int exp, bool depart) {
         moneyHolder->SetCoinsState(false);
         moneyHolder->Flow();
     }
-    if (fill >= 0.6f) {
-        tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
+    // Relaxed cafe: the tip does not fall for waiting.
+    const float tipMood = AccessibilitySettings::RelaxedCafe() ? 1.f : fill;
+    if (tipMood >= 0.6f) {
+        tips = TipFor(tipMood, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
         NewTips.Invoke(tips);
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/render/Fonts.h"
+#include "engine/ui/Text.h"
 
 namespace {
 int Width(TTF_Font* font, const std::string& s) {
@@ -113,4 +114,12 @@ int TextMetrics::BestFitSize(const std::string& font, int maxSize, int minSize, 
         }
     }
     return best;
+}
+
+int TextMetrics::DrawnSize(const Text& text, Vector2 box) {
+    const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * Text::sizeScale)));
+    if (text.bestFit)
+        return BestFitSize(text.font, grown, text.minFontSize, text.text, box, text.wrap, text.lineSpacing);
+    if (grown <= text.fontSize) return grown;
+    return BestFitSize(text.font, grown, text.fontSize, text.text, box, text.wrap, text.lineSpacing);
 }

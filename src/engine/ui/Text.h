@@ -34,6 +34,9 @@ public:
     bool outline = false;
     Color outlineColor = Color(0.35f, 0.2f, 0.1f, 1);
     float outlineWidth = 3;
+    // Every text's size is multiplied by this (the player's text size); a text that would not fit
+    // its rectangle grows only as far as it fits, and a best-fit one shrinks from the grown size.
+    static inline float sizeScale = 1;
 
     void Inspect(nlohmann::json& out) const override;
 };
