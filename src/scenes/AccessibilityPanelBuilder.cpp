@@ -8,13 +8,14 @@
 #include "scenes/ui/UiKit.h"
 #include "shell/AccessibilityPanel.h"
 #include "shell/AccessibilitySettings.h"
+#include "shell/PausePanel.h"
 
 using namespace UiKit;
 using namespace Palette;
 
 namespace {
-// Rows from the top of the 900 x 1360 card; every pill is at least 110 pixels tall.
-constexpr float kRowY[] = {450, 255, 60, -135, -330};
+// Rows from the top of the 900 x 1360 card, 50 pixels between the 120 pixel pills.
+constexpr float kRowY[] = {470, 300, 130, -40, -210};
 constexpr float kSwitchX = 255;
 constexpr Vector2 kSwitchSize{250, 120};
 constexpr Vector2 kChoiceSize{150, 120};
@@ -32,13 +33,12 @@ AccessibilityPanel::Pair SwitchPair(const char* name, Transform& card, float y) 
 }
 }  // namespace
 
-AccessibilityPanel* AccessibilityPanelBuilder::Build(GameObject& root, GameObject& settingsCard, Button& pill) {
-    GameObject* card = Card("AccessibilityCard", root.transform, {0, 0}, {900, 1360});
+AccessibilityPanel* AccessibilityPanelBuilder::Build(GameObject& settingsCard, Button& pill, PausePanel& pausePanel) {
+    GameObject* card = Card("AccessibilityCard", settingsCard.transform, {0, 0}, {900, 1360});
     Ribbon(card->transform, {0, 660}, "Accessibility");
     auto* panel = card->AddComponent<AccessibilityPanel>();
 
     AccessibilityPanel::Parts parts;
-    parts.settingsCard = &settingsCard;
     parts.card = card;
     const char* labels[] = {"Reduced motion", "Symbols on tiles", "Relaxed cafe", "Left-handed"};
     const char* names[] = {"ReducedMotion", "TileSymbols", "RelaxedCafe", "LeftHanded"};
@@ -58,8 +58,10 @@ AccessibilityPanel* AccessibilityPanelBuilder::Build(GameObject& root, GameObjec
             PillButton("On", holder->transform, {0, 0}, kChoiceSize, Pill::Green, caption, 38),
             PillButton("Off", holder->transform, {0, 0}, kChoiceSize, Pill::Grey, caption, 38)};
     }
-    parts.back = PillButton("BackButton", card->transform, {0, -530}, {420, 150}, Pill::Green, "Back", 58);
-    parts.close = CloseButton(card->transform, {410, 640});
+    parts.back = PillButton("BackButton", card->transform, {-330, -440}, {180, 130}, Pill::Blue, "Back", 44);
+    Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);
+    done->onClick.AddListener(&pausePanel, &PausePanel::HidePanel);
+    CloseButton(card->transform, {410, 640})->onClick.AddListener(&pausePanel, &PausePanel::HidePanel);
     panel->Bind(parts);
     card->SetActive(false);
     pill.onClick.AddListener(panel, &AccessibilityPanel::Open);

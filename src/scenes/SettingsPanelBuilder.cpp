@@ -64,7 +64,7 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     panel->Bind(parts);
     Button* access =
         PillButton("AccessibilityButton", card->transform, {215, -240}, {380, 130}, Pill::Blue, "Accessibility", 46);
-    AccessibilityPanelBuilder::Build(*root, *card, *access);
+    AccessibilityPanelBuilder::Build(*card, *access, *panel);
 
     Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);

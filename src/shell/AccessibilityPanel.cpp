@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "shell/AccessibilitySettings.h"
+#include "shell/PausePanel.h"
 
 namespace {
 bool SwitchState(int id) {
@@ -35,12 +36,10 @@ const char* kSwitchNames[] = {"reducedMotion", "tileSymbols", "relaxedCafe", "le
 }  // namespace
 
 void AccessibilityPanel::Bind(const Parts& parts) {
-    settingsCard_ = parts.settingsCard;
     card_ = parts.card;
     for (size_t i = 0; i < switches_.size(); ++i) switches_[i] = {parts.switches[i].on, parts.switches[i].off};
     for (size_t i = 0; i < textSizes_.size(); ++i) textSizes_[i] = {parts.textSizes[i].on, parts.textSizes[i].off};
     back_ = parts.back;
-    close_ = parts.close;
 }
 
 void AccessibilityPanel::Start() {
@@ -53,19 +52,21 @@ void AccessibilityPanel::Start() {
             if (b) b->onClick.AddListener([this, i] { ChooseTextSize(i); }, this, this);
     }
     if (Button* b = back_.get()) b->onClick.AddListener(this, &AccessibilityPanel::Close);
-    if (Button* b = close_.get()) b->onClick.AddListener(this, &AccessibilityPanel::Close);
+    onPause_ = PausePanel::OnPause.Add(this, &AccessibilityPanel::Paused);
     Refresh();
 }
 
 void AccessibilityPanel::Open() {
     Refresh();
-    if (GameObject* c = settingsCard_.get()) c->SetActive(false);
     if (GameObject* c = card_.get()) c->SetActive(true);
 }
 
 void AccessibilityPanel::Close() {
     if (GameObject* c = card_.get()) c->SetActive(false);
-    if (GameObject* c = settingsCard_.get()) c->SetActive(true);
+}
+
+void AccessibilityPanel::Paused(bool paused) {
+    if (!paused) Close();
 }
 
 bool AccessibilityPanel::isOpen() const {

@@ -2,12 +2,14 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 
 class Button;
 class GameObject;
 
-// The Accessibility page of the settings panel: it takes the settings card's place while open.
+// The Accessibility page of the settings panel: a card over the settings card while open, closed
+// again whenever the settings panel closes.
 // Each switch is a pair of pills, the "On" one shown while the setting is on; the text size is a
 // row of three, the chosen one shown green.
 class AccessibilityPanel : public Component {
@@ -19,12 +21,10 @@ public:
         Button* off = nullptr;
     };
     struct Parts {
-        GameObject* settingsCard = nullptr;
         GameObject* card = nullptr;
         std::array<Pair, kSwitches> switches;
         std::array<Pair, 3> textSizes;  // `on` is the chosen look, `off` the plain one
         Button* back = nullptr;
-        Button* close = nullptr;
     };
     void Bind(const Parts& parts);
 
@@ -45,8 +45,10 @@ private:
     struct Shown {
         Ref<Button> on, off;
     };
-    Ref<GameObject> settingsCard_, card_;
+    void Paused(bool paused);
+    Connection onPause_;
+    Ref<GameObject> card_;
     std::array<Shown, kSwitches> switches_;
     std::array<Shown, 3> textSizes_;
-    Ref<Button> back_, close_;
+    Ref<Button> back_;
 };
