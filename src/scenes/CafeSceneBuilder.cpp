@@ -895,7 +895,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     AdsUiBuilder::Announcer(overlay);
     if (options.dailyRewards) GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
-    SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
+    SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 280), overlay);
 
     // What was bought yesterday is shown in the morning, stations first, in the order they stand.
     PurchaseDemo* demo = MarketPanelBuilder::BuildPurchaseDemo(overlay);
@@ -909,7 +909,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
 
     // The market over everything, opened from the morning screen and from the counter.
     MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
-    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450),
+    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 445),
                                                                   market);
     // Both market buttons wait for the market tutorial.
     if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
@@ -919,7 +919,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     // The premium shop over the market, opened from the counter and the morning screen; the offers
     // stand left of the counter, their cards under the shop.
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
-    if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
+    if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 610), shop);
     if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
