@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
+#include "engine/tween/MotionPolicy.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -467,6 +468,12 @@ void Client::RefuseMeal() {
     refuseShake_.Kill();
     head.localEulerAngles = {0, 0, 0};
     refuseShake_ = Tween::ShakeRotation(head, refuseTime, {0, 0, 14}, 6, 0, true);
+    // Reduced motion stills the shake: the refusal is seen as a red flush instead.
+    if (MotionPolicy::reduced) {
+        SpriteRenderer& face = *clientImage;
+        refuseFlush_.Kill(true);
+        refuseFlush_ = Tween::Color(face, Color(1, 0.55f, 0.55f, face.color.a), refuseTime).SetLoops(2, LoopType::Yoyo);
+    }
 }
 
 void Client::RemoveOrder(size_t k) {

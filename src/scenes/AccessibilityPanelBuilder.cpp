@@ -8,6 +8,7 @@
 #include "scenes/ui/UiKit.h"
 #include "shell/AccessibilityPanel.h"
 #include "shell/AccessibilitySettings.h"
+#include "shell/LeftHandedMirror.h"
 #include "shell/PausePanel.h"
 
 using namespace UiKit;
@@ -66,4 +67,10 @@ AccessibilityPanel* AccessibilityPanelBuilder::Build(GameObject& settingsCard, B
     card->SetActive(false);
     pill.onClick.AddListener(panel, &AccessibilityPanel::Open);
     return panel;
+}
+
+void AccessibilityPanelBuilder::MirrorForLeftHand(Transform& parent, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (Transform* t = parent.Find(name))
+            if (!t->gameObject.GetComponent<LeftHandedMirror>()) t->gameObject.AddComponent<LeftHandedMirror>();
 }

@@ -1,13 +1,17 @@
 #pragma once
+#include <initializer_list>
 
 class AccessibilityPanel;
 class Button;
 class GameObject;
 class PausePanel;
+class Transform;
 
 // The Accessibility page of the settings panel: a card over the settings card, opened by `pill`.
 // Its Done sits where the settings card's does and closes the whole panel too.
 class AccessibilityPanelBuilder {
 public:
     static AccessibilityPanel* Build(GameObject& settingsCard, Button& pill, PausePanel& pausePanel);
+    // The side buttons among `parent`'s children change sides for a left-handed player.
+    static void MirrorForLeftHand(Transform& parent, std::initializer_list<const char*> names);
 };

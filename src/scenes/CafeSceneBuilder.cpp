@@ -41,6 +41,7 @@
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "goals/AchievementSystem.h"
+#include "scenes/AccessibilityPanelBuilder.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
 #include "scenes/GoalsUiBuilder.h"
@@ -921,6 +922,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
     if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 610), shop);
     if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    AccessibilityPanelBuilder::MirrorForLeftHand(
+        canvas, {"SettingsButton", "MarketButton", "ShopButton", "ClientsButtonMain", "OfferStrip"});
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();

@@ -19,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "scenes/Scenes.h"
 #include "shell/AccessibilityPanel.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/PausePanel.h"
 #include "support/EngineReset.h"
 #include "support/ShippedContent.h"
@@ -142,9 +143,32 @@ TEST_P(AccessibilityAudit, OpenPanelsDoNotOverlapAtRestOrWithTheSettingsAndAcces
 
 TEST_P(AccessibilityAudit, EveryTapAreaInPlayIsLargeEnoughAndApart) {
     Build();
+    const size_t targets = UiAudit::TapTargets().size();
+    std::printf("%s: %zu tap areas in reach\n", GetParam().name, targets);
+    EXPECT_GE(targets, 2u) << "the audit reaches nothing: it checks nothing";
     auto found = UiAudit::TapProblems();
     Print("tap areas under 96 x 96 px or within 16 px of another", found);
     EXPECT_TRUE(found.empty());
+}
+
+TEST_P(AccessibilityAudit, LeftHandedPutsTheSideButtonsOnTheOtherSideAndKeepsThemApart) {
+    if (std::string(GetParam().name) == "Start") GTEST_SKIP() << "the start screen has no side columns";
+    Build();
+    GameObject* gear = nullptr;
+    for (Button* b : UiAudit::All<Button>(false))
+        if (b->gameObject.name == "SettingsButton") gear = &b->gameObject;
+    ASSERT_NE(gear, nullptr);
+    const float right = UiAudit::WorldRect(gear->transform, gear->transform.LocalRect()).x;
+    AccessibilitySettings::SetLeftHanded(true);
+    Step(0.1f);
+    const Rect mirrored = UiAudit::WorldRect(gear->transform, gear->transform.LocalRect());
+    EXPECT_NEAR(mirrored.x + mirrored.width, 1080 - right, 1) << "the gear did not change sides";
+    auto found = UiAudit::TapProblems();
+    Print("tap areas under 96 x 96 px or within 16 px of another, left-handed", found);
+    EXPECT_TRUE(found.empty());
+    AccessibilitySettings::SetLeftHanded(false);
+    Step(0.1f);
+    EXPECT_NEAR(UiAudit::WorldRect(gear->transform, gear->transform.LocalRect()).x, right, 1);
 }
 
 TEST_P(AccessibilityAudit, ReducedMotionStartsNoLargeMoveAndNoShake) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
@@ -153,13 +154,19 @@ struct TapTarget {
     bool tile;
 };
 
-// The tap areas a player can use now: interactable buttons on screen and enabled world tap areas.
+inline Vector2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// The tap areas a player can use now: interactable buttons and enabled world tap areas that a
+// finger on their centre reaches (not covered, not in a faded or hidden panel).
 inline std::vector<TapTarget> TapTargets() {
     std::vector<TapTarget> out;
     for (Button* b : All<Button>(false)) {
         if (!b->enabled() || !b->interactable) continue;
         const Rect r = UiGeometry::WorldBounds(b->transform);
-        if (OnScreen(r) && r.width > 0 && r.height > 0) out.push_back({b->gameObject.Path(), r, false});
+        if (!OnScreen(r) || r.width <= 0 || r.height <= 0) continue;
+        const GameObject* hit = Input::RaycastUI(Centre(r));
+        if (!hit || !(hit == &b->gameObject || hit->transform.IsChildOf(&b->transform))) continue;
+        out.push_back({b->gameObject.Path(), r, false});
     }
     for (TapArea* t : All<TapArea>(false)) {
         if (!t->enabled()) continue;
@@ -170,7 +177,8 @@ inline std::vector<TapTarget> TapTargets() {
         auto hi = ScreenLocator::WorldToCanvas({c.x + hw, c.y + hh});
         if (!lo || !hi) continue;
         const Rect r{std::min(lo->x, hi->x), std::min(lo->y, hi->y), std::fabs(hi->x - lo->x), std::fabs(hi->y - lo->y)};
-        if (OnScreen(r)) out.push_back({t->gameObject.Path(), r, t->gameObject.name == "Tile"});
+        if (!OnScreen(r) || Input::RaycastUI(Centre(r)) || Input::TapAreaAt(Centre(r)) != t) continue;
+        out.push_back({t->gameObject.Path(), r, t->gameObject.name == "Tile"});
     }
     return out;
 }
