@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // The one way the game shows full-screen ads: interstitials between scenes on a cooldown (none
 // before day 3, none after the no-ads pack), and rewarded videos the player asks for. Game time
@@ -84,4 +85,5 @@ private:
     bool busy_ = false;
     // The actions of a request made while another ad runs; they never reach the running ad.
     std::function<void()> refusedFailed_;
+    static inline const ResetOnEngineReset resets_{Instance, connectivityAnswer};
 };

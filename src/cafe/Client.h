@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/Rng.h"
 #include "engine/tween/Tween.h"
 
@@ -128,4 +129,8 @@ protected:
     int IdOf(const std::string& name) const;
     int currentId_ = -1;
     Tween refuseShake_;
+
+private:
+    static inline const ResetOnEngineReset resets_{Instance,           LastClientLeaved, TutorialClientServed,
+                                                   ServedClientLeaved, NewTips,          OnSpecificIngredient};
 };

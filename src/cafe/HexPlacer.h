@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class GameObject;
 class Transform;
@@ -27,4 +28,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    static inline const ResetOnEngineReset resets_{Instance};
 };

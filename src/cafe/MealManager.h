@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class GameObject;
@@ -63,4 +64,5 @@ private:
     Routine ToTheBin();
     Ref<TapArea> tap_;
     bool trashing_ = false;
+    static inline const ResetOnEngineReset resets_{OnReadyToBaking, OnMealServed, OnMealTrashed};
 };

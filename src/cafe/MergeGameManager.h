@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Button;
 class ClientsPanel;
@@ -82,4 +83,5 @@ private:
     void ShowAccounts();
     RoutineId clockRoutine_;
     bool dayOpened_ = false;
+    static inline const ResetOnEngineReset resets_{Instance, StartDay, StartDayAnim, FinishDay, GameEntered};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Achievement;
 class AchievementHolder;
@@ -46,4 +47,5 @@ private:
     void Count(Achievement* achievement, int value);
     Routine FillGrid(Ref<GameObject> grid);
     bool started_ = false;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class GameObject;
@@ -45,4 +46,5 @@ private:
     void Detach();
     bool notified_ = false;
     bool tooltipShown_ = false;
+    static inline const ResetOnEngineReset resets_{OnStart};
 };

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "townsfolk/QuestView.h"
 
 class Animation;
@@ -74,4 +75,5 @@ private:
     Routine ShowPopup(bool completed, const Sprite* picture, std::string text);
     // A quest whose counting handler is attached to its source event.
     Quest* counting_ = nullptr;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

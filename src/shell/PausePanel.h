@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Button;
 class Slider;
@@ -41,4 +42,5 @@ private:
     static GameObject* OffMark(Button* button);
     static void SetOffMark(Button* button, bool shown);
     bool paused_ = false;
+    static inline const ResetOnEngineReset resets_{OnPause};
 };

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class PlayerLevelPanel;
 
@@ -39,4 +40,5 @@ protected:
 
 private:
     void LevelUp();
+    static inline const ResetOnEngineReset resets_{OnExpChanged, NewLevel, lastClientLeaved};
 };

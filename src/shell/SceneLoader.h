@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class AsyncOperation;
@@ -41,4 +42,5 @@ private:
     Routine Transition(int lvl);
     void Play(const char* clip);
     int target_ = -1;
+    static inline const ResetOnEngineReset resets_{sceneLoader, interstitialAttempt};
 };

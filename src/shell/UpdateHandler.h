@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // The progress-reset panel: Clear wipes every saved key and shows the panel.
 class UpdateHandler : public Component {
@@ -14,4 +15,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    static inline const ResetOnEngineReset resets_{Instance};
 };

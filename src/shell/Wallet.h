@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Bonus;
 class Text;
@@ -53,4 +54,5 @@ private:
     // A scene may hold several wallets, one on screen at a time (the first-time tutorial's halves).
     static inline Event<const Wallet*> saved_;
     bool initialised_ = false;
+    static inline const ResetOnEngineReset resets_{Instance, OnCoinsChanged, OnGemsChanged, saved_};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shop/MarketItemType.h"
 
 class Animation;
@@ -67,4 +68,5 @@ private:
     void ShowCurrentTab();
     void Announce(const MarketItem& item);
     bool subscribedToPurchase_ = false;
+    static inline const ResetOnEngineReset resets_{OnPurchase, OnIAPPurchase, lastClientLeaved};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "tilematch/Vector2Int.h"
 
 class ParticleSystem;
@@ -58,4 +59,6 @@ private:
     // A full tray of the tutorial is being emptied: the checks of the tiles that filled it all see
     // it full, and only one of them frees it.
     bool freeingFullTray_ = false;
+    static inline const ResetOnEngineReset resets_{paused,     OnCombo,         OnComboCheckEnded,
+                                                   OnDeckFull, OnTileReturning, OnTileErase};
 };

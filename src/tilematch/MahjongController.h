@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 
 class BonusManager;
@@ -64,4 +65,5 @@ private:
 
     RoutineId hint_;
     int hintsShown_ = 0;
+    static inline const ResetOnEngineReset resets_{OnGameEnded, gameActive};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 
 class Bonus;
@@ -68,4 +69,5 @@ private:
     void SlidePanel(GameObject* panel, float units, float seconds);
     // Counts a wallet's text up from one balance to another.
     Routine CountUp(Ref<GameObject> wallet, int from, int to);
+    static inline const ResetOnEngineReset resets_{gamesCount, OnLevelWon};
 };

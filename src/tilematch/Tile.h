@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "tilematch/Vector2Int.h"
 
 class SpriteRenderer;
@@ -67,4 +68,5 @@ private:
     void TakeParts();
     Ref<SpriteRenderer> body_;
     Ref<SpriteRenderer> shadow_;
+    static inline const ResetOnEngineReset resets_{OnTileSelected, OnErasedTileSelected, OnFreeze};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "townsfolk/DialogScene.h"
 #include "townsfolk/SpecialEvents.h"
 
@@ -87,4 +88,5 @@ private:
     static void Fade(CanvasGroup* group, bool state);
     bool subscribeToLastClient_ = false;
     bool subscribedToLastClient_ = false;
+    static inline const ResetOnEngineReset resets_{Instance, OnDialogState, OnDialogEnd, OnQuestFinishDialogEnd};
 };

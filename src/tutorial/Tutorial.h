@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 #include "townsfolk/Dialog.h"
 
@@ -81,4 +82,5 @@ private:
     bool endWaitsForAccounts_ = false;
     int earlyResumes_ = 0;
     RoutineId opening_;
+    static inline const ResetOnEngineReset resets_{OnTutorEnd};
 };
