@@ -65,8 +65,7 @@ TEST_F(DeckContainerTest, FullTrayLosesUnlessTheLastTileCompletesATriple) {
         Tweens::Clear();
         Engine::Reset();
         Tweens::Install();
-        BuildStage();
-        controller->InitField(9);
+        BuildPlayStage();  // the reset also took the test's own listener off the game's end
     }
 }
 
