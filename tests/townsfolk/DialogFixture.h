@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Sprites.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -32,6 +33,9 @@ protected:
     static inline Event<> lastClientLeft;
 
     void SetUp() override {
+        // The shipped catalogue, before anything reads one from this folder (it has none): whichever
+        // test loads it first sets it for the run.
+        if (!Sprites::loaded()) Sprites::Load(TILECAFE_SOURCE_CONTENT);
         Files::SetContentPath(content.path);
         Files::SetPersistentPath(data.path);
         Content::ClearCache();
