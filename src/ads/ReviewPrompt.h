@@ -11,7 +11,6 @@ public:
 
     static int requests() { return requests_; }
     static int launches() { return launches_; }
-    static void ResetCounts() { requests_ = launches_ = 0; }
 
 private:
     static inline int requests_ = 0;

@@ -119,10 +119,6 @@ TEST_F(AdapterTest, HiddenAndFailedShowsLoadAgainAndMapToTheFacadeEvents) {
                                             "opened Interstitial",  "closed Interstitial"};
     EXPECT_EQ(seen, expected) << "an interstitial's end is no reward";
     EXPECT_EQ(service.loads.size(), 5u) << "the two first loads, then one after each hide and failure";
-    Orbly::OnAdOpened.Clear();
-    Orbly::OnAdClosed.Clear();
-    Orbly::OnAdShowFailed.Clear();
-    Orbly::OnRewardedVideoAdRewarded.Clear();
 }
 
 TEST_F(AdapterTest, BannerReportsShownOnlyWhenItReallyShows) {

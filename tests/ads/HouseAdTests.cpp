@@ -34,8 +34,6 @@ TEST_F(HouseAdTest, RewardedAdPaysOnlyWhenWatchedToTheEnd) {
     panel->TapClose();
     EXPECT_EQ(rewarded, 1);
     EXPECT_EQ(closed, 1);
-    Orbly::OnRewardedVideoAdRewarded.Clear();
-    Orbly::OnAdClosed.Clear();
 }
 
 TEST_F(HouseAdTest, ClosingEarlyThroughTheWarningPaysNothing) {
@@ -50,8 +48,6 @@ TEST_F(HouseAdTest, ClosingEarlyThroughTheWarningPaysNothing) {
     EXPECT_EQ(rewarded, 0);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(House().Showing(), Orbly::AdType::None);
-    Orbly::OnRewardedVideoAdRewarded.Clear();
-    Orbly::OnAdClosed.Clear();
 }
 
 TEST_F(HouseAdTest, InterstitialCloseControlAppearsAfterFiveSeconds) {
@@ -96,7 +92,6 @@ TEST_F(HouseAdTest, FillAndFailRatesComeFromTheSettings) {
     Step(2);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(House().Showing(), Orbly::AdType::None);
-    Orbly::OnAdShowFailed.Clear();
 }
 
 TEST_F(HouseAdTest, ShowWithoutALoadedAdFailsInsteadOfOpening) {
@@ -112,6 +107,4 @@ TEST_F(HouseAdTest, ShowWithoutALoadedAdFailsInsteadOfOpening) {
     Step(2);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(opened, 0);
-    Orbly::OnAdShowFailed.Clear();
-    Orbly::OnAdOpened.Clear();
 }

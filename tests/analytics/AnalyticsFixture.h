@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsOutbox.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
@@ -26,7 +27,7 @@ protected:
     }
     void TearDown() override {
         AnalyticsOutbox::Instance().Close();
-        Clock::UseSystemClock();
+        Engine::Reset();
         PrefStore::DeleteAll();
     }
 

@@ -18,6 +18,8 @@ struct LevelScene : ShellScene {
         Step();
         return p;
     }
+    // The cafe's last client of the day; a member, so that it outlives the level taken down with the scene.
+    Event<> lastClientLeaved;
 };
 }  // namespace
 
@@ -54,13 +56,11 @@ TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
 }
 
 TEST_F(LevelScene, ExperienceAfterTheDaysLastClientIsIgnored) {
-    Event<> lastClientLeaved;
     PlayerLevel::lastClientLeaved = &lastClientLeaved;
     PlayerLevel* p = Make();
     PlayerLevel::OnExpChanged.Invoke(2);
     lastClientLeaved.Invoke();
     PlayerLevel::OnExpChanged.Invoke(3);
-    PlayerLevel::lastClientLeaved = nullptr;
     EXPECT_EQ(p->exp, 2);
     EXPECT_EQ(PrefStore::GetInt("Exp"), 2);
 }

@@ -37,7 +37,6 @@ TEST_F(SceneFlow, ASecondTransitionWhileTheCurtainClosesIsIgnored) {
     Step(3);
     loader->TransitionIn(2);
     StepUntilSettled(loader);
-    SceneLoader::interstitialAttempt = nullptr;
     EXPECT_EQ(Active(), 3);
     EXPECT_EQ(attempts, 1);
     EXPECT_FALSE(loader->loading);

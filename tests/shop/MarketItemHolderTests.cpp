@@ -171,7 +171,6 @@ TEST_F(Rows, WithoutEnoughMoneyNothingIsTakenAndTheCurrencyOfferIsAsked) {
     market->ActivateShopPanel();
     row->SetItemParams(cat);
     row->Buy();
-    IAPPopup::OnCurrencyNeeded.Clear();
     EXPECT_EQ(wallet->gems, 14);
     EXPECT_EQ(wallet->coins, 500);
     EXPECT_FALSE(CookwareManager::CheckPurchase("Cat"));

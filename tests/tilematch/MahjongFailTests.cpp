@@ -30,11 +30,6 @@ protected:
         MahjongFail::OnRevive.Remove(this);
         MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); }, this);
     }
-    void TearDown() override {
-        MahjongFail::OnRevive.Remove(this);
-        Wallet::Instance = nullptr;
-        BoosterScene::TearDown();
-    }
     void LoseStage() {
         ASSERT_TRUE(StepUntil([] { return MahjongController::gameActive; }, 20));
         controller->EndGame(false);
@@ -71,10 +66,8 @@ TEST_F(MahjongFailTest, TenGemsPayTheContinueAndNineDoNot) {
         wallet->ChangeCoin(5, false);
         EXPECT_EQ(PrefStore::GetInt("Gems"), c.left);
         EXPECT_FLOAT_EQ(bonus->spentRes[BonusType::CurrencyGems], c.continued ? 10.f : 0.f);
-        Tweens::Clear();
         Engine::Reset();
         Tweens::Install();
-        Wallet::Instance = nullptr;
         PrefStore::DeleteAll();
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("TutorBoosterComplete", 1);
@@ -116,12 +109,8 @@ TEST_F(MahjongFailTest, OnlyAWatchedVideoContinuesAndTimeRunsAfterAnyVideo) {
         if (!c.continued) {
             EXPECT_FALSE(fail->Busy()) << "the panel takes taps again";
         }
-        Tweens::Clear();
         Engine::Reset();
-        Orbly::Shutdown();
-        AdManager::connectivityAnswer.reset();
         Tweens::Install();
-        Wallet::Instance = nullptr;
         Build();
     }
 }

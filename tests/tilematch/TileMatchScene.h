@@ -33,13 +33,6 @@ protected:
         Tweens::Install();
         Log::SetQuiet(true);
         Log::ClearHistory();
-        ResetStatics();
-    }
-    // The tile-match keeps its pause, its play flag and the level's game count in statics.
-    static void ResetStatics() {
-        DeckContainer::paused = false;
-        MahjongController::gameActive = false;
-        MahjongGameManager::gamesCount = 3;
     }
 
     void BuildStage(int faces = 12) {
@@ -67,7 +60,8 @@ protected:
         controller->InitField(9);
         MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
     }
-    void TearDown() override { MahjongController::OnGameEnded.Remove(this); }
+    // Stages built on this one are taken down while their own parts still live.
+    void TearDown() override { reset.Run(); }
 
     // A tile on cell (i, j) of an already initialised grid.
     Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {
@@ -117,7 +111,6 @@ protected:
     DeckContainer* deck = nullptr;
     std::vector<bool> ended;
     EngineReset reset{[] {
-        ResetStatics();
         PrefStore::DeleteAll();
         Log::SetQuiet(false);
     }};

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
@@ -31,6 +32,7 @@
 class DialogTest : public ::testing::Test {
 protected:
     static inline Event<> lastClientLeft;
+    static inline const ResetOnEngineReset resets_{lastClientLeft};
 
     void SetUp() override {
         // The shipped catalogue, before anything reads one from this folder (it has none): whichever
@@ -172,12 +174,6 @@ protected:
     std::vector<bool> introEnds;
     int ends = 0;
     EngineReset reset{[] {
-        lastClientLeft.Clear();
-        DialogPlayer::OnDialogEnd.Clear();
-        DialogPlayer::OnDialogState.Clear();
-        DialogPlayer::OnQuestFinishDialogEnd.Clear();
-        ClientsAffection::Instance = nullptr;
-        DialogPlayer::Instance = nullptr;
         PrefStore::DeleteAll();
         Log::SetQuiet(false);
     }};

@@ -48,11 +48,7 @@ protected:
     std::vector<int> ran;
     int dayEnds = 0;
     int tutorEnds = 0;
-    EngineReset reset{[] {
-        Client::LastClientLeaved.Clear();
-        Tutorial::OnTutorEnd.Clear();
-        PrefStore::DeleteAll();
-    }};
+    EngineReset reset{[] { PrefStore::DeleteAll(); }};
 };
 
 }  // namespace
