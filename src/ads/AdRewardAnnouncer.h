@@ -16,6 +16,12 @@ class AdRewardAnnouncer : public Component {
 public:
     static inline Event<std::string> OnAdReward;
 
+    // What the scene builder made of the banner.
+    struct Parts {
+        Text* text = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<Text> text;
     float popUpDur = 0.3f;
     float stayDur = 2.3f;
@@ -27,7 +33,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     Routine Announcement();

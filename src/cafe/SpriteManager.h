@@ -4,6 +4,7 @@
 
 #include "cafe/SpriteAndPurchase.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/ResetOnEngineReset.h"
 
 struct Sprite;
@@ -66,5 +67,6 @@ private:
     void UpdateSkins();
     SpriteAndPurchase* Ingredient(int id);
     const SpriteAndPurchase* Ingredient(int id) const;
+    Connection onStartDay_;
     static inline const ResetOnEngineReset resets_{Instance};
 };

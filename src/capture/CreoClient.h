@@ -28,10 +28,6 @@ public:
     using ClientsCreo = std::vector<ClientCreo>;
 
     static inline Ref<CreoClient> Instance;
-    static inline Event<> LastClientLeaved;
-    static inline Event<> ServedClientLeaved;
-    static inline Event<int> NewTips;
-    static inline Event<> OnSpecificIngredient;
 
     std::vector<ClientsCreo> clientsCreo;
     Ref<Button> selectClientsButton;
@@ -53,8 +49,6 @@ protected:
     void OnDestroy() override;
     Routine OrderChoice() override;
     Routine Leaving() override;
-    void RaiseServed() override;
-    void RaiseTips(int tips) override;
     void LastClientLeave() override;
 
 private:

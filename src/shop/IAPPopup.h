@@ -40,7 +40,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     static inline const ResetOnEngineReset resets_{OnCurrencyNeeded};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -82,5 +83,6 @@ private:
     bool endWaitsForAccounts_ = false;
     int earlyResumes_ = 0;
     RoutineId opening_;
+    Connection onMahjongEnded_;
     static inline const ResetOnEngineReset resets_{OnTutorEnd};
 };

@@ -16,8 +16,8 @@ struct HouseAdTest : AdsScene {
 
 TEST_F(HouseAdTest, RewardedAdPaysOnlyWhenWatchedToTheEnd) {
     int rewarded = 0, closed = 0;
-    Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
-    Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
+    Connection onRewarded = Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
+    Connection onClosed = Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
     HouseAdPanel* panel = Open(Orbly::AdType::RewardedVideo);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->closeAvailable());
@@ -38,8 +38,8 @@ TEST_F(HouseAdTest, RewardedAdPaysOnlyWhenWatchedToTheEnd) {
 
 TEST_F(HouseAdTest, ClosingEarlyThroughTheWarningPaysNothing) {
     int rewarded = 0, closed = 0;
-    Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
-    Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
+    Connection onRewarded = Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
+    Connection onClosed = Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
     HouseAdPanel* panel = Open(Orbly::AdType::RewardedVideo);
     ASSERT_NE(panel, nullptr);
     StepSeconds(4);
@@ -87,7 +87,7 @@ TEST_F(HouseAdTest, FillAndFailRatesComeFromTheSettings) {
     // The adapter's retry (2 s, then 4 s) finds a filled ad.
     EXPECT_TRUE(StepUntil([] { return Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo); }, 8));
     int failed = 0;
-    Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
+    Connection onFailed = Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
     Orbly::ShowRewardVideo("Other");
     Step(2);
     EXPECT_EQ(failed, 1);
@@ -98,8 +98,8 @@ TEST_F(HouseAdTest, ShowWithoutALoadedAdFailsInsteadOfOpening) {
     Orbly::Initialize();
     House().SetAvailable(false);
     int failed = 0, opened = 0;
-    Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
-    Orbly::OnAdOpened.Add([&](Orbly::AdType) { ++opened; });
+    Connection onFailed = Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
+    Connection onOpened = Orbly::OnAdOpened.Add([&](Orbly::AdType) { ++opened; });
     StepSeconds(1);
     EXPECT_FALSE(Orbly::IsAdAvailable(Orbly::AdType::Interstitial));
     Orbly::ShowInterstitialVideo("Unknown");

@@ -4,6 +4,7 @@
 
 #include "ShellScene.h"
 #include "shell/CheatPanel.h"
+#include "shell/DayEvents.h"
 #include "shell/PlayerLevel.h"
 
 TEST(PlayerLevelNeeds, LevelsOneToTen) {
@@ -18,8 +19,6 @@ struct LevelScene : ShellScene {
         Step();
         return p;
     }
-    // The cafe's last client of the day; a member, so that it outlives the level taken down with the scene.
-    Event<> lastClientLeaved;
 };
 }  // namespace
 
@@ -42,9 +41,9 @@ TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
         PrefStore::SetInt("Level", 1);
         PlayerLevel* p = Make();
         std::vector<int> levels;
-        PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); }, &levels);
+        Connection onNewLevel = PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); });
         PlayerLevel::OnExpChanged.Invoke(c.added);
-        PlayerLevel::NewLevel.Remove(&levels);
+        onNewLevel.Disconnect();
         EXPECT_EQ(p->level, c.level);
         EXPECT_EQ(p->exp, c.exp);
         EXPECT_EQ(p->neededExp, c.need);
@@ -56,10 +55,9 @@ TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
 }
 
 TEST_F(LevelScene, ExperienceAfterTheDaysLastClientIsIgnored) {
-    PlayerLevel::lastClientLeaved = &lastClientLeaved;
     PlayerLevel* p = Make();
     PlayerLevel::OnExpChanged.Invoke(2);
-    lastClientLeaved.Invoke();
+    DayEvents::LastClientLeft.Invoke();
     PlayerLevel::OnExpChanged.Invoke(3);
     EXPECT_EQ(p->exp, 2);
     EXPECT_EQ(PrefStore::GetInt("Exp"), 2);
