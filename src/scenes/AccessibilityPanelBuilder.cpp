@@ -53,11 +53,12 @@ AccessibilityPanel* AccessibilityPanelBuilder::Build(GameObject& settingsCard, B
     for (int i = 0; i < AccessibilitySettings::kTextSizes; ++i) {
         const std::string name = "TextSize" + std::to_string(AccessibilitySettings::kTextPercent[i]);
         const std::string caption = std::to_string(AccessibilitySettings::kTextPercent[i]) + " %";
-        GameObject* holder =
-            UiNode(name.c_str(), card->transform, {170.f * static_cast<float>(i), kRowY[1]}, kChoiceSize);
-        parts.textSizes[static_cast<size_t>(i)] = {
-            PillButton("On", holder->transform, {0, 0}, kChoiceSize, Pill::Green, caption, 38),
-            PillButton("Off", holder->transform, {0, 0}, kChoiceSize, Pill::Grey, caption, 38)};
+        GameObject* holder = UiNode(name.c_str(), card->transform, {170.f * static_cast<float>(i), kRowY[1]},
+                                    kChoiceSize);
+        parts.textSizes[static_cast<size_t>(i)] = {PillButton("On", holder->transform, {0, 0}, kChoiceSize, Pill::Green,
+                                                              caption, 38),
+                                                   PillButton("Off", holder->transform, {0, 0}, kChoiceSize, Pill::Grey,
+                                                              caption, 38)};
     }
     parts.back = PillButton("BackButton", card->transform, {-330, -440}, {180, 130}, Pill::Blue, "Back", 44);
     Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);

@@ -62,8 +62,8 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     parts.vibrationOff = vibration.off;
     RowLabel("VibrationLabel", card->transform, {90, -40}, "Vibration");
     panel->Bind(parts);
-    Button* access =
-        PillButton("AccessibilityButton", card->transform, {215, -240}, {380, 130}, Pill::Blue, "Accessibility", 46);
+    Button* access = PillButton("AccessibilityButton", card->transform, {215, -240}, {380, 130}, Pill::Blue,
+                                "Accessibility", 46);
     AccessibilityPanelBuilder::Build(*card, *access, *panel);
 
     Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);

@@ -1,5 +1,9 @@
 #pragma once
+#include <array>
+#include <string_view>
+
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // The player's accessibility switches. Each is saved under a key of its own the moment it changes
 // and applies at once; a player who never opens the panel plays the game as it always was (reduced
@@ -11,6 +15,9 @@ public:
     static constexpr const char* kTileSymbolsKey = "AccessTileSymbols";
     static constexpr const char* kRelaxedCafeKey = "AccessRelaxedCafe";
     static constexpr const char* kLeftHandedKey = "AccessLeftHanded";
+
+    static constexpr std::array<std::string_view, 5> kKeys = {kReducedMotionKey, kTextSizeKey, kTileSymbolsKey,
+                                                              kRelaxedCafeKey, kLeftHandedKey};
 
     static constexpr int kTextSizes = 3;
     static constexpr int kTextPercent[kTextSizes] = {100, 115, 130};
@@ -41,4 +48,5 @@ public:
 
     // Raised after any switch changed (already saved and applied).
     static inline Event<> OnChanged;
+    static inline const ResetOnEngineReset resets_{OnChanged};
 };

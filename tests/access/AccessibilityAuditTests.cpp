@@ -8,6 +8,7 @@
 #include "engine/automation/ScreenLocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
@@ -16,7 +17,6 @@
 #include "engine/tween/TweenData.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
-#include "engine/core/SceneManager.h"
 #include "scenes/Scenes.h"
 #include "shell/AccessibilityPanel.h"
 #include "shell/AccessibilitySettings.h"
@@ -207,6 +207,27 @@ TEST_P(AccessibilityAudit, ReducedMotionStartsNoLargeMoveAndNoShake) {
     std::printf("%s: %d moving tweens started, %d of them cut\n", GetParam().name, moving, cut);
     EXPECT_GT(moving, 0) << "the walk moved nothing: it checks nothing";
     EXPECT_TRUE(found.empty());
+}
+
+// A new player's start screen clears what a half-played tutorial left, but not the accessibility
+// choices the player made before playing.
+TEST(AccessibilityKeys, ANewPlayersStartScreenKeepsTheAccessibilityChoices) {
+    TempFolder folder;
+    EngineReset reset{[] {
+        PrefStore::Close();
+        Fonts::Shutdown();
+    }};
+    UseShippedContent(folder.path, TILECAFE_BUILD_CONTENT);
+    ASSERT_TRUE(PrefStore::Open());
+    AccessibilitySettings::SetTextSize(2);
+    AccessibilitySettings::SetRelaxedCafe(true);
+    PrefStore::SetInt("Coins", 500);
+    RegisterScenes();
+    SceneManager::LoadSceneImmediate(1);
+    for (int i = 0; i < 60; ++i) Engine::Frame(1 / 60.f);
+    EXPECT_FALSE(PrefStore::HasKey("Coins")) << "a new player's leftovers are cleared";
+    EXPECT_EQ(AccessibilitySettings::TextSize(), 2);
+    EXPECT_TRUE(AccessibilitySettings::RelaxedCafe());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AccessibilityAudit, ::testing::ValuesIn(kScenes),

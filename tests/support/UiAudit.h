@@ -43,7 +43,9 @@ inline Vector2 Measured(const Text& text, Vector2 box, float outputScale) {
     if (!font) return {0, 0};
     const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(box.x * outputScale))) : 0;
     const TextLayout l = TextMetrics::Layout(font, text.text, wrap, text.lineSpacing,
-                                             text.outline ? static_cast<int>(std::lround(text.outlineWidth * outputScale)) : 0);
+                                             text.outline
+                                                 ? static_cast<int>(std::lround(text.outlineWidth * outputScale))
+                                                 : 0);
     return {static_cast<float>(l.width) / outputScale, static_cast<float>(l.height) / outputScale};
 }
 
@@ -176,7 +178,8 @@ inline std::vector<TapTarget> TapTargets() {
         auto lo = ScreenLocator::WorldToCanvas({c.x - hw, c.y - hh});
         auto hi = ScreenLocator::WorldToCanvas({c.x + hw, c.y + hh});
         if (!lo || !hi) continue;
-        const Rect r{std::min(lo->x, hi->x), std::min(lo->y, hi->y), std::fabs(hi->x - lo->x), std::fabs(hi->y - lo->y)};
+        const Rect r{std::min(lo->x, hi->x), std::min(lo->y, hi->y), std::fabs(hi->x - lo->x),
+                     std::fabs(hi->y - lo->y)};
         if (!OnScreen(r) || Input::RaycastUI(Centre(r)) || Input::TapAreaAt(Centre(r)) != t) continue;
         out.push_back({t->gameObject.Path(), r, t->gameObject.name == "Tile"});
     }
@@ -197,7 +200,8 @@ inline std::vector<std::string> TapProblems(float minSize = 96, float minGap = 1
             const TapTarget& b = targets[j];
             if (a.tile && b.tile) continue;
             if (Overlap(a.rect, b.rect)) continue;  // one inside the other, or stacked: the topmost takes it
-            if (Overlap(a.rect, b.rect, minGap)) found.push_back(a.path + " is within " + Fixed(minGap) + " px of " + b.path);
+            if (Overlap(a.rect, b.rect, minGap))
+                found.push_back(a.path + " is within " + Fixed(minGap) + " px of " + b.path);
         }
     return found;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 constexpr int kFacePixels = 100;  // a face's size on the 1080 x 1920 screen
-int kCells = 10;  // cells per side; a divisor of kFacePixels
+int kCells = 10;                  // cells per side; a divisor of kFacePixels
 // Below these mean Delta E two faces read as one at a glance: about half the median pair's distance
 // in each view (median 34 normal, 26-27 protan/deutan, 25 tritan; 12 greyscale, where only
 // lightness is left to tell them by).
@@ -38,9 +38,11 @@ struct View {
 constexpr Matrix kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Luminance (Rec. 709 weights) in all three channels.
 constexpr Matrix kGrey = {0.2126, 0.7152, 0.0722, 0.2126, 0.7152, 0.0722, 0.2126, 0.7152, 0.0722};
-constexpr Matrix kProtan = {0.152286, 1.052583, -0.204868, 0.114503, 0.786281, 0.099216, -0.003882, -0.048116, 1.051998};
+constexpr Matrix kProtan = {0.152286, 1.052583,  -0.204868, 0.114503, 0.786281,
+                            0.099216, -0.003882, -0.048116, 1.051998};
 constexpr Matrix kDeutan = {0.367322, 0.860646, -0.227968, 0.280085, 0.672501, 0.047413, -0.011820, 0.042940, 0.968881};
-constexpr Matrix kTritan = {1.255528, -0.076749, -0.178779, -0.078411, 0.930809, 0.147602, 0.004733, 0.691367, 0.303900};
+constexpr Matrix kTritan = {1.255528, -0.076749, -0.178779, -0.078411, 0.930809,
+                            0.147602, 0.004733,  0.691367,  0.303900};
 const View kViews[] = {{"normal", kIdentity},
                        {"greyscale", kGrey},
                        {"protanopia", kProtan},
@@ -82,7 +84,7 @@ struct Face {
     std::string emoji;
     std::vector<Rgb> pixels;
     std::vector<double> alpha;
-    std::vector<bool> ink;  // per cell: the face covers at least a quarter of it
+    std::vector<bool> ink;                           // per cell: the face covers at least a quarter of it
     std::array<std::vector<Lab>, kViewCount> cells;  // per view, kCells x kCells
     std::array<Lab, kViewCount> mean;                // per view, the face's average colour
 };
@@ -118,8 +120,7 @@ bool Draw(Face& face, Rgb ground) {
             const double a = ((p >> 24) & 255) / 255.0;
             face.alpha[static_cast<size_t>(y * kFacePixels + x)] = a;
             // Straight alpha over the ground, in linear light.
-            Rgb c{ToLinear(((p >> 16) & 255) / 255.0), ToLinear(((p >> 8) & 255) / 255.0),
-                  ToLinear((p & 255) / 255.0)};
+            Rgb c{ToLinear(((p >> 16) & 255) / 255.0), ToLinear(((p >> 8) & 255) / 255.0), ToLinear((p & 255) / 255.0)};
             face.pixels[static_cast<size_t>(y * kFacePixels + x)] = {a * c.r + (1 - a) * ground.r,
                                                                      a * c.g + (1 - a) * ground.g,
                                                                      a * c.b + (1 - a) * ground.b};
@@ -204,8 +205,10 @@ void WriteSheet(const std::vector<Face>& faces, const std::string& path) {
                 for (int x = 0; x < kFacePixels; ++x) {
                     const Rgb c = Apply(kViews[v].m, faces[f].pixels[static_cast<size_t>(y * kFacePixels + x)]);
                     auto ch = [](double l) { return static_cast<uint32_t>(std::lround(ToEncoded(l) * 255)); };
-                    px[(v * kFacePixels + y) * (s->pitch / 4) + static_cast<int>(f) * kFacePixels + x] =
-                        0xFF000000u | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+                    px[(v * kFacePixels + y) * (s->pitch / 4) + static_cast<int>(f) * kFacePixels + x] = 0xFF000000u |
+                                                                                                         ch(c.r) << 16 |
+                                                                                                         ch(c.g) << 8 |
+                                                                                                         ch(c.b);
                 }
     if (SDL_SaveBMP(s, path.c_str()) != 0) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     SDL_FreeSurface(s);

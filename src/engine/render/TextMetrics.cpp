@@ -124,8 +124,7 @@ bool FitsAt(const Text& text, int size, Vector2 box, float outputScale) {
     TTF_Font* font = Fonts::Get(text.font, pixels);
     if (!font) return true;
     const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(box.x * outputScale))) : 0;
-    const int outline =
-        text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * outputScale))) : 0;
+    const int outline = text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * outputScale))) : 0;
     const TextLayout l = TextMetrics::Layout(font, text.text, wrap, text.lineSpacing, outline);
     return static_cast<float>(l.width) <= box.x * outputScale + 0.5f &&
            static_cast<float>(l.height) <= box.y * outputScale + 0.5f;

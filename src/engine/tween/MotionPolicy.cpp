@@ -80,8 +80,7 @@ float MotionPolicy::TravelPixels(const TweenData& t) {
         }
         case TweenKind::Path: {
             float far = 0;
-            for (Vector3 p : t.points)
-                far = std::max(far, WorldLength(tr, p - t.from, t.space == Space::Local));
+            for (Vector3 p : t.points) far = std::max(far, WorldLength(tr, p - t.from, t.space == Space::Local));
             return far * ppu;
         }
         case TweenKind::Scale:

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "engine/core/ResetOnEngineReset.h"
+
 struct TweenData;
 
 // How much the screen may move. With `reduced` on, a tween keeps its time and its completion but
@@ -23,4 +25,5 @@ public:
     static void OnStartup(TweenData& t);
     // Sees every tween as it starts, after the policy applied (tests and audits).
     static inline std::function<void(const TweenData&)> observer;
+    static inline const ResetOnEngineReset resets_{reduced, observer};
 };
