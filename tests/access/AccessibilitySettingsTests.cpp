@@ -7,10 +7,12 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/TextMetrics.h"
+#include "engine/tween/AnimationClip.h"
 #include "engine/tween/MotionPolicy.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "shell/AccessibilitySettings.h"
 #include "support/EngineReset.h"
@@ -125,6 +127,23 @@ TEST_F(AccessibilitySettingsTest, ReducedMotionStillsShakesPunchesBreathingAndBo
     for (int i = 0; i < 50; ++i) {
         Tweens::Update(0.02f, 0.02f);
         EXPECT_LE(t.localScale.x, 1.0001f);
+    }
+}
+
+TEST_F(AccessibilitySettingsTest, ReducedMotionHoldsAClipsMovesStillAndKeepsItsFades) {
+    Transform& t = Element();
+    t.gameObject.AddComponent<CanvasGroup>();
+    AnimationClip pop("Pop", 1);
+    pop.Scale({{0, {0.3f, 0.3f, 1}}, {0.25f, {1.1f, 1.1f, 1}}, {1, {1, 1, 1}}}).Alpha({{0, 0}, {1, 1}});
+    AnimationClip bob("Idle", 1);
+    bob.Position({{0, {0, 0, 0}}, {0.5f, {0, 40, 0}}, {1, {0, 0, 0}}}).Loop();
+    for (bool reduced : {false, true}) {
+        MotionPolicy::reduced = reduced;
+        pop.Sample(t.gameObject, 0.25f);
+        bob.Sample(t.gameObject, 0.5f);
+        EXPECT_FLOAT_EQ(t.localScale.x, reduced ? 1.f : 1.1f) << "the pop-in's overshoot";
+        EXPECT_FLOAT_EQ(t.localPosition.y, reduced ? 0.f : 40.f) << "the idle bob";
+        EXPECT_NEAR(t.gameObject.GetComponent<CanvasGroup>()->alpha, 0.25f, 1e-4) << "the fade plays on";
     }
 }
 
