@@ -122,6 +122,7 @@ Worker worker;
 std::unordered_map<Http::RequestId, Http::Callback> callbacks;
 Http::RequestId nextId = 1;
 bool shuttingDown = false;
+bool held = false;
 
 size_t Receive(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -260,6 +261,7 @@ std::string Describe(const std::string& url) {
 Http::RequestId Enqueue(Request request, Http::Callback callback) {
     request.id = nextId++;
     callbacks.emplace(request.id, std::move(callback));
+    if (held) return request.id;
     std::string problem;
     if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
         problem = "only http and https URLs are fetched";
@@ -337,9 +339,23 @@ void Http::Poll() {
         if (found == callbacks.end()) continue;  // cancelled
         Callback callback = std::move(found->second);
         callbacks.erase(found);
+        if (delivered) delivered(done.id, done.result);
         if (callback) callback(done.result);
     }
 }
+
+void Http::HoldRequests(bool hold) { held = hold; }
+
+bool Http::Deliver(RequestId id, const HttpResult& result) {
+    auto found = callbacks.find(id);
+    if (found == callbacks.end()) return false;
+    Callback callback = std::move(found->second);
+    callbacks.erase(found);
+    if (callback) callback(result);
+    return true;
+}
+
+Http::RequestId Http::NextId() { return nextId; }
 
 void Http::Cancel(RequestId id) { callbacks.erase(id); }
 

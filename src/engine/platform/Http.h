@@ -68,4 +68,14 @@ public:
     static int PendingCount();
     // Stops the worker. Results already in are delivered; the rest get ok = false at once.
     static void Shutdown();
+
+    // Replays. `delivered` sees each result just before its callback runs (the recorder writes it
+    // down). While requests are held nothing goes out: each waits until Deliver answers it (a replay
+    // answers from its file, never from the network).
+    static inline std::function<void(RequestId, const HttpResult&)> delivered;
+    static void HoldRequests(bool hold);
+    // Runs the callback of a request not answered yet; false when there is none (answered, cancelled).
+    static bool Deliver(RequestId id, const HttpResult& result);
+    // The id the next request will get.
+    static RequestId NextId();
 };

@@ -25,6 +25,7 @@ struct Request {
 std::unordered_map<Http::RequestId, Request> inFlight;
 std::deque<std::pair<Http::RequestId, HttpResult>> finished;
 Http::RequestId nextId = 1;
+bool held = false;
 
 bool Fetchable(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
@@ -55,6 +56,7 @@ Http::RequestId Start(const char* method, const std::string& url, std::string bo
     Request& req = inFlight[id];
     req.id = id;
     req.callback = std::move(callback);
+    if (held) return id;
     if (!Fetchable(url)) {
         finished.emplace_back(id, HttpResult{false, 0, {}, "only http and https are fetched", {}});
         return id;
@@ -104,9 +106,23 @@ void Http::Poll() {
         if (it == inFlight.end()) continue;
         Callback cb = it->second.cancelled ? Callback{} : std::move(it->second.callback);
         inFlight.erase(it);
+        if (cb && delivered) delivered(id, result);
         if (cb) cb(result);
     }
 }
+
+void Http::HoldRequests(bool hold) { held = hold; }
+
+bool Http::Deliver(RequestId id, const HttpResult& result) {
+    auto it = inFlight.find(id);
+    if (it == inFlight.end()) return false;
+    Callback cb = it->second.cancelled ? Callback{} : std::move(it->second.callback);
+    inFlight.erase(it);
+    if (cb) cb(result);
+    return static_cast<bool>(cb);
+}
+
+Http::RequestId Http::NextId() { return nextId; }
 
 void Http::Cancel(RequestId id) {
     auto it = inFlight.find(id);
