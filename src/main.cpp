@@ -447,6 +447,8 @@ void StartRecording(const Args& args, int scene) {
     options.debug = args.debug;
     options.width = args.width;
     options.height = args.height;
+    options.crashTest = args.crashTest;
+    options.ringPartSeconds = Settings::GetFloat("replay_ring_seconds", 300);
     if (!ReplayRecorder::Start(options) && !args.record.empty())
         Log::Error("this session is not being recorded (see above)");
 }
@@ -552,6 +554,7 @@ int RunReplay(Args args) {
     args.width = h.value("width", args.width);
     args.height = h.value("height", args.height);
     args.clock.clear();
+    args.crashTest = h.value("crashTest", "");
     AppFlags::debug = args.debug;
     Clock::SetSimulated(DateTime(h.value("clock", int64_t{0})));
     if (!h.value("exact", true))

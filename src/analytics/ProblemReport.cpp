@@ -34,12 +34,20 @@ std::string FileName(const std::string& path) {
 
 std::optional<std::string> ProblemReport::Save(const Contents& contents) {
     const std::string name = FreeName();
+    const std::string context = CrashReporter::ContextText();
     const Scene* scene = SceneManager::GetActiveScene();
     std::string text = "Tile Café problem report\n";
     text += "build: " + BuildId::Get() + "\n";
     text += "time: " + Clock::FormatSaved(Clock::Now()) + "\n";
-    text += "scene: " + (scene ? std::to_string(scene->buildIndex) + " " + scene->name : std::string("none")) + "\n";
-    text += CrashReporter::ContextText();
+    text += "active scene: " + (scene ? std::to_string(scene->buildIndex) + " " + scene->name : std::string("none")) +
+            "\n";
+    // The crash reporter's lines: the seed and what else the game noted.
+    for (size_t at = 0, end; at < context.size(); at = end + 1) {
+        end = context.find('\n', at);
+        if (end == std::string::npos) end = context.size();
+        const std::string line = context.substr(at, end - at);
+        if (!line.empty() && !line.starts_with("scene:")) text += line + "\n";
+    }
     text += "topic: " + contents.topic + "\n\n" + contents.text + "\n";
 
     // What the player saw up to now is in the ring's files once they are flushed.

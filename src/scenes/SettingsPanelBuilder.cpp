@@ -3,8 +3,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "scenes/ProblemReportPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PausePanel.h"
+#include "shell/ProblemReportPanel.h"
 
 using namespace UiKit;
 using namespace Palette;
@@ -50,9 +52,14 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     panel->vibrationButton = ChannelButton("VibrationButton", card->transform, {-330, -190}, "IconVibration");
     RowLabel("VibrationLabel", card->transform, {90, -190}, "Vibration");
 
-    Button* done = PillButton("DoneButton", card->transform, {0, -400}, {420, 150}, Pill::Green, "Done", 58);
+    Button* done = PillButton("DoneButton", card->transform, {0, -345}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);
     CloseButton(card->transform, {410, 500})->onClick.AddListener(panel, &PausePanel::HidePanel);
+
+    ProblemReportPanel* report = ProblemReportPanelBuilder::Build(canvas);
+    report->coveredPanel = root;
+    ProblemReportPanelBuilder::BuildLink(card->transform, {0, -465})
+        ->onClick.AddListener(report, &ProblemReportPanel::Show);
     return panel;
 }
 

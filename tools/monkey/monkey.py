@@ -10,6 +10,7 @@ Even seeds play as a new player (from the tutorial), odd seeds as a player past 
 day, so the tile-match levels and the cafe days are played, not only their first-run halves.
 
 Usage: monkey.py --binary build/tilecafe [--steps N] [--seed S] [--runs R] [--keep] [--record FILE]
+                 [--seconds S]   (at least S seconds of simulated play, however many steps that takes)
 """
 import argparse
 import json
@@ -284,7 +285,11 @@ def reach_every_scene(game):
             raise Broken("scene %d not reachable: %s" % (index, answer))
 
 
-def run(binary, seed, steps, keep, record=None):
+def played_seconds(game):
+    return game.send({"cmd": "frames", "n": 0}).get("realtime", 0)
+
+
+def run(binary, seed, steps, keep, record=None, seconds=0):
     data = tempfile.mkdtemp(prefix="tilecafe-monkey-")
     rng = random.Random(seed)
     session = os.path.join(data, SESSION)
@@ -300,7 +305,9 @@ def run(binary, seed, steps, keep, record=None):
             game.send({"cmd": "until", "scene": 1, "timeout": 20})
         check(game)
         second_start_refused(game, binary, data)
-        for done in range(1, steps + 1):
+        played = 0
+        while done < steps or played < seconds:
+            done += 1
             last, _ = action(rng, game)
             check(game)
             name = game.send({"cmd": "scene"}).get("name", "?")
@@ -308,6 +315,8 @@ def run(binary, seed, steps, keep, record=None):
             if done % 500 == 0:
                 reach_every_scene(game)
                 check(game)
+            if seconds and done % 50 == 0:
+                played = played_seconds(game)
         reach_every_scene(game)
         check(game)
     except Broken as e:
@@ -324,7 +333,7 @@ def run(binary, seed, steps, keep, record=None):
         shutil.copyfile(session, record)
     if not keep:
         shutil.rmtree(data, ignore_errors=True)
-    return True
+    return done if done else True
 
 
 def main():
@@ -335,14 +344,16 @@ def main():
     p.add_argument("--runs", type=int, default=1, help="runs with seeds seed, seed+1, ...")
     p.add_argument("--keep", action="store_true", help="keep the data folders")
     p.add_argument("--record", help="copy the first run's replay here")
+    p.add_argument("--seconds", type=float, default=0, help="play at least this long (simulated seconds)")
     args = p.parse_args()
     total = 0
     for r in range(args.runs):
         seed = args.seed + r
-        if not run(args.binary, seed, args.steps, args.keep, args.record if r == 0 else None):
+        steps = run(args.binary, seed, args.steps, args.keep, args.record if r == 0 else None, args.seconds)
+        if not steps:
             return 1
-        total += args.steps
-        print("monkey: seed %d: %d steps, every invariant held" % (seed, args.steps))
+        total += steps
+        print("monkey: seed %d: %d steps, every invariant held" % (seed, steps))
     print("monkey: %d steps in all; steps per scene %s; most tiles cleared in a stage %d; %d key presses; "
           "%d store answers; %d clock jumps" % (total, json.dumps(STATS["scenes"], sort_keys=True), STATS["cleared"],
                                                     STATS["keys"], STATS["store"], STATS["clock"]))

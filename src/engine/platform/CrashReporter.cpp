@@ -32,8 +32,12 @@
 #define TILECAFE_SANITIZED 1
 #endif
 #ifdef TILECAFE_SANITIZED
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
+#include <cxxabi.h>
+
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -323,7 +327,10 @@ void OnTerminate() {
                 std::rethrow_exception(current);
             } catch (const std::exception& e) {
                 put(" ");
-                put(typeid(e).name());
+                int status = 0;
+                char* readable = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+                put(status == 0 && readable ? readable : typeid(e).name());
+                std::free(readable);
                 put(": ");
                 put(e.what());
             } catch (...) {
@@ -386,6 +393,13 @@ void CrashReporter::Install(const std::string& path) {
 #endif
 #ifdef TILECAFE_SANITIZED
     __sanitizer_set_death_callback(OnSanitizerDeath);
+    // GCC links the undefined-behaviour sanitizer as a library of its own, with death callbacks of its own.
+    if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+        using SetDeathCallback = void (*)(void (*)());
+        if (auto set = reinterpret_cast<SetDeathCallback>(dlsym(ubsan, "__sanitizer_set_death_callback")))
+            set(OnSanitizerDeath);
+        dlclose(ubsan);
+    }
 #endif
 #ifdef __EMSCRIPTEN__
     // clang-format off
@@ -421,6 +435,14 @@ void CrashReporter::Install(const std::string& path) {
 }
 
 bool CrashReporter::Installed() { return installed; }
+
+bool CrashReporter::Sanitized() {
+#ifdef TILECAFE_SANITIZED
+    return true;
+#else
+    return false;
+#endif
+}
 
 void CrashReporter::SetContext(std::string_view name, std::string_view value) {
     size_t count = contextCount.load(std::memory_order_relaxed);

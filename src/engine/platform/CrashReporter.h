@@ -16,6 +16,8 @@ public:
     // Reports go to `folder`. Idempotent; the last folder wins.
     static void Install(const std::string& folder);
     static bool Installed();
+    // A build with the address sanitizer (the test build): its reports become crash reports too.
+    static bool Sanitized();
     // A line "name: value" in every report (at most 16 names; values cut at 200 bytes). Frame thread.
     static void SetContext(std::string_view name, std::string_view value);
     // The context lines as a report shows them ("name: value" lines).

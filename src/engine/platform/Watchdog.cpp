@@ -29,7 +29,8 @@ std::atomic<int64_t> frameStart{0};  // steady nanoseconds; 0 while no frame run
 std::atomic<uint64_t> frameSerial{0};
 std::atomic<int> written{0};
 double limit = 10;
-std::thread watcher;
+// Never destroyed while it runs: an exit from elsewhere must not meet a joinable thread.
+std::thread* watcher = nullptr;
 std::mutex mutex;
 std::condition_variable wake;
 bool stopping = false;
@@ -93,17 +94,19 @@ void Watchdog::Start(double limitSeconds) {
         Engine::AddPhaseHook(Engine::Phase::FrameEnd, [] { FrameEnd(); });
     }
     stopping = false;
-    watcher = std::thread(Watch);
+    watcher = new std::thread(Watch);
 }
 
 void Watchdog::Stop() {
-    if (!watcher.joinable()) return;
+    if (!watcher) return;
     {
         std::lock_guard lock(mutex);
         stopping = true;
     }
     wake.notify_all();
-    watcher.join();
+    watcher->join();
+    delete watcher;
+    watcher = nullptr;
 }
 
 void Watchdog::FrameBegin() {

@@ -279,6 +279,7 @@ json ReplayRecorder::Header(int partNumber) {
                 {"debug", options.debug},
                 {"width", options.width},
                 {"height", options.height},
+                {"crashTest", options.crashTest},
                 {"env", Environment()},
                 {"httpBase", Http::NextId()},
                 {"save", SavedState::Snapshot()}};

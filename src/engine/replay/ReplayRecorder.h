@@ -28,6 +28,7 @@ public:
         bool debug = false;
         int width = 540;
         int height = 960;
+        std::string crashTest;  // a debug run's planned failure, which its replay plans too
     };
     static constexpr const char* kRingFile = "replay-ring.bin";
     static constexpr const char* kRingOldFile = "replay-ring.old.bin";
