@@ -120,7 +120,8 @@ constexpr const char* kUsage = R"(usage: tilecafe [options]
                          a fresh temporary data folder holding the recorded starting save, then prints
                          "state hash: <hex>" of the saved state and scene it ends in
   --trace FILE           with --replay: "frame N rng R tree T state S" lines every --trace-every N frames
-                         (default 60), for tools/replay-diff
+                         (default 60) from frame --trace-from N on (default 0), for tools/replay-diff;
+                         --trace-to N stops the replay after frame N
   --replay-keep          with --replay: keep the replay's data folder and print where it is
   --crash-test KIND      with --debug: fails on purpose 30 frames in (segv, abort, throw, stack, hang) to
                          show the crash report it writes
@@ -151,6 +152,8 @@ struct Args {
     std::string replay;
     std::string trace;
     long traceEvery = 60;
+    long traceFrom = 0;
+    long traceTo = -1;
     bool replayKeep = false;
     std::string crashTest;
 };
@@ -239,6 +242,12 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
         } else if (arg == "--trace-every") {
             good = number(1, 1'000'000, n);
             args.traceEvery = static_cast<long>(n);
+        } else if (arg == "--trace-from") {
+            good = number(0, std::numeric_limits<int>::max(), n);
+            args.traceFrom = static_cast<long>(n);
+        } else if (arg == "--trace-to") {
+            good = number(0, std::numeric_limits<int>::max(), n);
+            args.traceTo = static_cast<long>(n);
         } else if (arg == "--replay-keep") {
             args.replayKeep = true;
         } else if (arg == "--crash-test") {
@@ -428,6 +437,7 @@ void InstallCrashReports(const Args& args) {
     CrashReporter::AddAttachment(folder + "/" + ReplayRecorder::kRingOldFile, "-replay-old.bin");
     CrashReporter::AddAttachment(folder + "/" + ReplayRecorder::kRingFile, "-replay.bin");
     CrashReporter::SetFlushHook(&ReplayRecorder::FlushFromSignal);
+    CrashReporter::SetCopyHook(&ReplayRecorder::CopyPendingTo);
     CrashReporter::SetContext("seed", std::to_string(args.seed.value_or(0)));
     SceneManager::sceneLoaded.Add([](int index) {
         const Scene* scene = SceneManager::GetActiveScene();
@@ -575,7 +585,8 @@ int RunReplay(Args args) {
             std::this_thread::sleep_for(budget - (SteadyClock::now() - start));
     };
     auto stop = [&] { return window.quitRequested || quitSignalled != 0; };
-    const bool whole = ReplayPlayer::Run(step, stop, ReplayPlayer::Trace{args.trace, static_cast<int>(args.traceEvery)});
+    const bool whole =
+        ReplayPlayer::Run(step, stop, ReplayPlayer::Trace{args.trace, static_cast<int>(args.traceEvery), args.traceFrom, args.traceTo});
     const std::string hash = SavedState::Hex(SavedState::Hash());
     const std::string recorded = ReplayPlayer::RecordedHash();
     std::printf("state hash: %s\n", hash.c_str());

@@ -68,6 +68,7 @@ char buildId[96];
 uintptr_t loadBase = 0;
 bool installed = false;
 void (*flushHook)() = nullptr;
+void (*copyHook)(const char* path, int fd) = nullptr;
 std::atomic<bool> reporting{false};
 char exceptionText[512];
 
@@ -226,6 +227,7 @@ void TakeAttachments(int fd, const char* stem, bool move) {
             ssize_t n = 0;
             while (out >= 0 && (n = ::read(from, chunk, sizeof chunk)) > 0)
                 if (::write(out, chunk, static_cast<size_t>(n)) != n) break;
+            if (out >= 0 && copyHook) copyHook(attachments[i].path, out);
             taken = out >= 0;
             if (out >= 0) ::close(out);
             if (from >= 0) ::close(from);
@@ -479,6 +481,7 @@ void CrashReporter::AddAttachment(const std::string& path, const std::string& su
 }
 
 void CrashReporter::SetFlushHook(void (*hook)()) { flushHook = hook; }
+void CrashReporter::SetCopyHook(void (*hook)(const char* path, int fd)) { copyHook = hook; }
 
 std::string CrashReporter::WriteHangReport(double seconds) {
 #ifdef __EMSCRIPTEN__

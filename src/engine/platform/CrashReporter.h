@@ -27,6 +27,9 @@ public:
     static void AddAttachment(const std::string& path, const std::string& suffix);
     // Runs first in a crash (async-signal-safe work only): buffered replay events reach their file.
     static void SetFlushHook(void (*hook)());
+    // Runs after a hang report copied an attachment (async-signal-safe work only): what is not in the
+    // file yet goes into the copy.
+    static void SetCopyHook(void (*hook)(const char* path, int fd));
 
     // The Watchdog's report of a frame stuck for `seconds`: every thread's stack it can get (each
     // thread is asked by SIGUSR2 to take its own). Returns the report's path, "" when none was written.

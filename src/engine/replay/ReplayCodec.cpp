@@ -67,8 +67,10 @@ void ReplayCodec::Reset(int64_t frame, int64_t seconds) {
 
 void ReplayCodec::PutCoordinate(std::string& out, float value, int32_t& last) {
     const float scaled = value * 16;
-    if (std::isfinite(scaled) && std::fabs(scaled) < (1 << 28) && std::floor(scaled) == scaled &&
-        static_cast<float>(static_cast<int32_t>(scaled)) / 16 == value) {
+    // Only when the sixteenths give back the very bits (not for -0, not for a fraction finer than that).
+    const bool whole = std::isfinite(scaled) && std::fabs(scaled) < (1 << 28) && std::floor(scaled) == scaled;
+    const float back = whole ? static_cast<float>(static_cast<int32_t>(scaled)) / 16 : 0;
+    if (whole && std::memcmp(&back, &value, sizeof value) == 0) {
         const auto q = static_cast<int32_t>(scaled);
         PutVarint(out, ZigZag(int64_t{q} - last) << 1);
         last = q;

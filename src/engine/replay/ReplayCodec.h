@@ -17,6 +17,9 @@ public:
     // Encoders of a stream that starts after `frame` (a ring part), clock at `seconds`.
     void Reset(int64_t frame, int64_t seconds);
 
+    // The frame of the last event encoded or decoded.
+    int64_t frame() const { return frame_; }
+
     static void PutVarint(std::string& out, uint64_t value);
     static bool GetVarint(std::string_view& in, uint64_t& value);
 

@@ -221,8 +221,12 @@ bool ReplayPlayer::Run(const std::function<void(float)>& step, const std::functi
             const ReplayEvent& e = events[position++];
             if (e.IsBetweenFrames() && e.frame == Time::frameCount) Apply(e);
         }
-        if (out && Time::frameCount % every == 0) WriteTrace(out);
+        if (out && Time::frameCount % every == 0 && Time::frameCount >= trace.from) WriteTrace(out);
         if (Time::frameCount >= end) break;
+        if (trace.to >= 0 && Time::frameCount >= trace.to) {
+            finished = false;
+            break;
+        }
         if (stop && stop()) {
             finished = false;
             break;

@@ -17,6 +17,8 @@ public:
     struct Trace {
         std::string path;  // "frame N rng R tree T state S" lines every `every` frames; "" for none
         int every = 60;
+        int64_t from = 0;  // no lines before this frame
+        int64_t to = -1;   // the replay stops after this frame (when not -1)
     };
 
     // Reads the file, and the ring part that continues it when that lies beside it. False with why.

@@ -1,5 +1,6 @@
 #include "engine/replay/ReplayRecorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -356,9 +357,31 @@ std::vector<std::string> ReplayRecorder::RingFiles() {
     return out;
 }
 
+namespace {
+// A mark at the current frame, made without allocating: a varint of the frames since the last event.
+std::string_view MarkNow(const Output& out, char (&bytes)[12]) {
+    uint64_t word = static_cast<uint64_t>(std::max<int64_t>(0, Time::frameCount - out.codec.frame())) << 4;
+    size_t n = 0;
+    while (word >= 0x80 && n < 11) {
+        bytes[n++] = static_cast<char>((word & 0x7f) | 0x80);
+        word >>= 7;
+    }
+    bytes[n++] = static_cast<char>(word);
+    return {bytes, n};
+}
+}  // namespace
+
 void ReplayRecorder::FlushFromSignal() {
-    fileSink.FlushFromSignal();
-    ringSink.FlushFromSignal();
+    char bytes[12];
+    if (!recording) return;
+    fileSink.FlushFromSignal(MarkNow(fileOut, bytes));
+    ringSink.FlushFromSignal(MarkNow(ringOut, bytes));
+}
+
+void ReplayRecorder::CopyPendingTo(const char* path, int fd) {
+    char bytes[12];
+    if (recording && ringSink.IsOpen() && std::strcmp(path, ringSink.path().c_str()) == 0)
+        ringSink.CopyPendingTo(fd, MarkNow(ringOut, bytes));
 }
 
 size_t ReplayRecorder::RingBytes() { return ringSink.size(); }

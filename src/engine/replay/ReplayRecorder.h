@@ -44,8 +44,12 @@ public:
     static void Flush();
     // The ring's parts that exist, older first.
     static std::vector<std::string> RingFiles();
-    // Async-signal-safe: the buffered events to their files.
+    // Async-signal-safe: the buffered events to their files, then a mark of the frame the game died
+    // in, so that a replay of it goes that far.
     static void FlushFromSignal();
+    // Async-signal-safe: when `path` is the ring's current part, its buffered events and a mark of the
+    // frame now to `fd` (a hang report's copy of it).
+    static void CopyPendingTo(const char* path, int fd);
     // Bytes recorded into the ring's current part and the session file (for the benchmark).
     static size_t RingBytes();
     static size_t FileBytes();

@@ -82,8 +82,13 @@ void ReplaySink::Close() {
     fd_ = -1;
 }
 
-void ReplaySink::FlushFromSignal() const {
+void ReplaySink::FlushFromSignal(std::string_view tail) const {
     if (fd_ < 0 || flushing_.load(std::memory_order_acquire)) return;
+    CopyPendingTo(fd_, tail);
+}
+
+void ReplaySink::CopyPendingTo(int fd, std::string_view tail) const {
     const size_t used = used_.load(std::memory_order_acquire);
-    if (used > 0) WriteFully(fd_, buffer_, used);
+    if (used > 0) WriteFully(fd, buffer_, used);
+    if (!tail.empty()) WriteFully(fd, tail.data(), tail.size());
 }

@@ -27,8 +27,11 @@ public:
     // Bytes in the file and in the buffer.
     size_t size() const { return written_ + used_.load(std::memory_order_relaxed); }
 
-    // Async-signal-safe: appends the buffered bytes to the file, unless a flush was under way.
-    void FlushFromSignal() const;
+    // Async-signal-safe: appends the buffered bytes and then `tail` to the file, unless a flush was
+    // under way.
+    void FlushFromSignal(std::string_view tail) const;
+    // Async-signal-safe: the buffered bytes and `tail` to another file (the copy a hang report takes).
+    void CopyPendingTo(int fd, std::string_view tail) const;
 
 private:
     bool WriteOut(const char* data, size_t size);
