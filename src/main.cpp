@@ -30,8 +30,8 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationSocket.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Clock.h"
@@ -585,8 +585,9 @@ int RunReplay(Args args) {
             std::this_thread::sleep_for(budget - (SteadyClock::now() - start));
     };
     auto stop = [&] { return window.quitRequested || quitSignalled != 0; };
-    const bool whole =
-        ReplayPlayer::Run(step, stop, ReplayPlayer::Trace{args.trace, static_cast<int>(args.traceEvery), args.traceFrom, args.traceTo});
+    const bool whole = ReplayPlayer::Run(step, stop,
+                                         ReplayPlayer::Trace{args.trace, static_cast<int>(args.traceEvery),
+                                                             args.traceFrom, args.traceTo});
     const std::string hash = SavedState::Hex(SavedState::Hash());
     const std::string recorded = ReplayPlayer::RecordedHash();
     std::printf("state hash: %s\n", hash.c_str());
@@ -594,9 +595,9 @@ int RunReplay(Args args) {
     std::fprintf(stderr, "replay: %lld frames, %zu events%s; the recording %s\n",
                  static_cast<long long>(ReplayPlayer::framesPlayed()), ReplayPlayer::EventCount(),
                  whole ? "" : " (stopped early)",
-                 recorded.empty()        ? "was cut off (a crash?): no state to compare"
-                 : recorded == hash      ? "ended in the same state"
-                                         : ("ended in state " + recorded + ": this replay drifted").c_str());
+                 recorded.empty()   ? "was cut off (a crash?): no state to compare"
+                 : recorded == hash ? "ended in the same state"
+                                    : ("ended in state " + recorded + ": this replay drifted").c_str());
     ReplayPlayer::End();
     ShutDown(window);
     if (args.replayKeep) std::fprintf(stderr, "replay: its data folder is %s\n", ReplayPlayer::dataFolder().c_str());

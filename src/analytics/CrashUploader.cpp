@@ -33,7 +33,9 @@ std::string PathOf(const std::string& name) { return Folder() + "/" + name; }
 bool EndsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
-bool IsCrashReport(const std::string& name) { return name.starts_with(CrashReporter::kPrefix) && EndsWith(name, ".txt"); }
+bool IsCrashReport(const std::string& name) {
+    return name.starts_with(CrashReporter::kPrefix) && EndsWith(name, ".txt");
+}
 bool IsProblemReport(const std::string& name) {
     return name.starts_with(CrashUploader::kProblemPrefix) && EndsWith(name, ".zip");
 }
@@ -125,7 +127,8 @@ void CrashUploader::Start() {
     const bool allowed = CrashUploadAllowed() && !Settings::GetString("crash_collector_url").empty();
     for (const std::string& name : Waiting()) {
         if (IsCrashReport(name))
-            Log::Warning("the last run crashed: " + name + (allowed ? " goes to the crash collector" : " is kept here"));
+            Log::Warning("the last run crashed: " + name +
+                         (allowed ? " goes to the crash collector" : " is kept here"));
         queue.push_back(name);
     }
     if (!hooked) {

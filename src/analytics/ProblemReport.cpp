@@ -1,8 +1,8 @@
 #include "analytics/ProblemReport.h"
 
 #include "analytics/CrashUploader.h"
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/BuildId.h"

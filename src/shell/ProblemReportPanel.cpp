@@ -61,7 +61,8 @@ void ProblemReportPanel::ShowPicked() {
         const bool on = static_cast<int>(i) == picked;
         if (auto* face = chip->gameObject.GetComponent<Image>(); face && chipSprite && pickedChipSprite)
             face->sprite = on ? pickedChipSprite : chipSprite;
-        if (auto* label = chip->gameObject.GetComponentInChildren<Text>()) label->outlineColor = on ? pickedChipLip : chipLip;
+        if (auto* label = chip->gameObject.GetComponentInChildren<Text>())
+            label->outlineColor = on ? pickedChipLip : chipLip;
     }
     if (sendButton) sendButton->interactable = picked >= 0;
 }
@@ -77,7 +78,7 @@ void ProblemReportPanel::Send() {
     lastReport = saved.value_or("");
     const bool leaves = saved && CrashUploadAllowed() && !Settings::GetString("crash_collector_url").empty();
     if (sentNote)
-        sentNote->text = !saved ? "Your report could not be saved just now: the device may be full."
+        sentNote->text = !saved   ? "Your report could not be saved just now: the device may be full."
                          : leaves ? "It is on its way to us, with a picture of the screen and the last minutes of "
                                     "play."
                                   : "It is kept on this device, with a picture of the screen and the last minutes "

@@ -27,8 +27,8 @@ public:
     Ref<Button> sendButton;
     Ref<GameObject> form;
     Ref<GameObject> thanks;
-    Ref<Text> sentNote;   // whether the report goes to the studio
-    Ref<Text> savedPath;  // where it is on the device
+    Ref<Text> sentNote;            // whether the report goes to the studio
+    Ref<Text> savedPath;           // where it is on the device
     Ref<GameObject> coveredPanel;  // left out of the picture (the settings panel)
     const Sprite* chipSprite = nullptr;
     const Sprite* pickedChipSprite = nullptr;

@@ -18,8 +18,9 @@ struct ChildRun {
     std::string out;
     std::string err;
 
-    static ChildRun Run(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-                        const std::string& scratch, int seconds = 120) {
+    static ChildRun Run(const std::vector<std::string>& args,
+                        const std::vector<std::pair<std::string, std::string>>& env, const std::string& scratch,
+                        int seconds = 120) {
         ChildRun r;
         const std::string outFile = scratch + "/child.out", errFile = scratch + "/child.err";
         pid_t pid = fork();

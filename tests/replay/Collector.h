@@ -95,7 +95,9 @@ private:
 // The names of a stored (uncompressed) zip's entries with their bytes, read from its local headers.
 inline std::vector<std::pair<std::string, std::string>> ZipEntries(const std::string& zip) {
     std::vector<std::pair<std::string, std::string>> entries;
-    auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8); };
+    auto u16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8);
+    };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     size_t at = 0;
     while (at + 30 <= zip.size() && u32(at) == 0x04034b50) {

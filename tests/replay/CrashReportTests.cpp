@@ -23,7 +23,8 @@ std::vector<std::string> Named(const std::string& folder, const std::string& pre
     return out;
 }
 
-ChildRun Crash(const std::string& data, const std::string& kind, std::vector<std::pair<std::string, std::string>> env = {}) {
+ChildRun Crash(const std::string& data, const std::string& kind,
+               std::vector<std::pair<std::string, std::string>> env = {}) {
     return ChildRun::Run({TILECAFE_BINARY, "--headless", "--debug", "--data-dir", data, "--seed", "42", "--crash-test",
                           kind, "--frames", "120"},
                          env, data, 60);
@@ -89,8 +90,8 @@ TEST(CrashReplay, TheReplayOfACrashCrashesAgain) {
     Crash(data.path, "abort");
     const auto replays = Named(data.path, "crash-", "-replay.bin");
     ASSERT_EQ(replays.size(), 1u);
-    const ChildRun replay =
-        ChildRun::Run({TILECAFE_BINARY, "--headless", "--replay", data / replays[0]}, {}, scratch.path, 60);
+    const ChildRun replay = ChildRun::Run({TILECAFE_BINARY, "--headless", "--replay", data / replays[0]}, {},
+                                          scratch.path, 60);
     EXPECT_EQ(replay.signal, SIGABRT) << replay.err.substr(0, 2000);
 }
 

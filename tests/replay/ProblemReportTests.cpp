@@ -58,8 +58,9 @@ TEST(ProblemReport, ThePlayersReportIsBundledWithThePictureReplayAndLog) {
     ASSERT_TRUE(path.starts_with(data.path + "/report-") && path.ends_with(".zip")) << path;
     EXPECT_TRUE(game.Active("Canvas/ProblemReport/Card/Thanks"));
     EXPECT_EQ(game.Fields("Canvas/ProblemReport/Card/Thanks/Path", "Text").value("text", ""), path);
-    EXPECT_NE(game.Fields("Canvas/ProblemReport/Card/Thanks/Note", "Text").value("text", "").find("kept on this device"),
-              std::string::npos);
+    EXPECT_NE(
+        game.Fields("Canvas/ProblemReport/Card/Thanks/Note", "Text").value("text", "").find("kept on this device"),
+        std::string::npos);
 
     std::map<std::string, std::string> entries;
     for (auto& [name, bytes] : ZipEntries(Files::ReadAll(path).value_or(""))) entries[name] = bytes;

@@ -94,7 +94,8 @@ TEST_F(MonkeySession, OneInputChangedEndsInAnotherStateFromItsFrameOn) {
     EXPECT_NE(hash, file.EndHash());
     EXPECT_NE(replay.err.find("drifted"), std::string::npos);
 
-    const ChildRun diff = ChildRun::Run({Python(), Tool("replay-diff"), "--binary", TILECAFE_BINARY, recording, changed},
+    const ChildRun diff = ChildRun::Run({Python(), Tool("replay-diff"), "--binary", TILECAFE_BINARY, recording,
+                                         changed},
                                         {}, work->path, 600);
     EXPECT_EQ(diff.exitCode, 1) << diff.out << diff.err.substr(0, 2000);
     EXPECT_NE(diff.out.find("first difference at frame " + std::to_string(changedAt) + " "), std::string::npos)

@@ -85,7 +85,9 @@ TEST_F(SavedStateTest, EveryChangeToTheSavesOrTheSceneChangesTheHash) {
         {"a new key", [](const TempFolder&) { PrefStore::SetInt("Gems", 0); }},
         {"a gone key", [](const TempFolder&) { PrefStore::DeleteKey("Cups"); }},
         {"a file's byte",
-         [](const TempFolder& f) { (void)Files::WriteAll(f / "Resources/Clients/Potato", "\x89PNG\r\n\x1a\n\x00\x02"s); }},
+         [](const TempFolder& f) {
+             (void)Files::WriteAll(f / "Resources/Clients/Potato", "\x89PNG\r\n\x1a\n\x00\x02"s);
+         }},
         {"a new file", [](const TempFolder& f) { (void)Files::WriteAll(f / "Resources/Clients/New.json", "{}"); }},
         {"the scene",
          [](const TempFolder&) {

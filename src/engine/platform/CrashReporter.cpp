@@ -350,8 +350,9 @@ void OnTerminate() {
 #ifdef TILECAFE_SANITIZED
 void OnSanitizerDeath() {
     if (!reporting.exchange(true))
-        WriteCrashReport("sanitizer report (AddressSanitizer or UndefinedBehaviorSanitizer; its text is on standard "
-                         "error)");
+        WriteCrashReport(
+            "sanitizer report (AddressSanitizer or UndefinedBehaviorSanitizer; its text is on standard "
+            "error)");
 }
 #endif
 
@@ -560,8 +561,8 @@ std::string CrashReporter::WriteHangReport(double seconds) {
                 }
             }
             name << "thread ";
-            name.Number(static_cast<uint64_t>(ids[t])) << " " << comm << (t == 0 ? " (main)" : "")
-                                                       << (answered ? ":\n" : ": no stack (it did not answer)\n");
+            name.Number(static_cast<uint64_t>(ids[t]))
+                << " " << comm << (t == 0 ? " (main)" : "") << (answered ? ":\n" : ": no stack (it did not answer)\n");
         }
         if (answered) backtrace_symbols_fd(askedFrames, askedCount, fd);
     }

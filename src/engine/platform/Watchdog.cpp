@@ -73,8 +73,8 @@ void Watch() {
         ++written;
         if (!path.empty()) {
             // Standard error directly: the log's lock may be held by the stuck thread.
-            const std::string note = "tilecafe: a frame has not finished in " + std::to_string(static_cast<int>(limit)) +
-                                     " s; hang report " + path + "\n";
+            const std::string note = "tilecafe: a frame has not finished in " +
+                                     std::to_string(static_cast<int>(limit)) + " s; hang report " + path + "\n";
             if (::write(2, note.data(), note.size()) < 0) {
                 // nowhere else to say it
             }

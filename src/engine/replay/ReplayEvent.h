@@ -14,8 +14,8 @@ enum class ReplayEventType : uint8_t {
     PointerUp = 3,
     KeyDown = 4,  // between: text is the key name
     KeyUp = 5,
-    Command = 6,  // between: text is a driver command (JSON) that changes the game
-    Http = 7,     // between: a request's result (id, ok, status, text = body, error, headers)
+    Command = 6,     // between: text is a driver command (JSON) that changes the game
+    Http = 7,        // between: a request's result (id, ok, status, text = body, error, headers)
     FrameClock = 8,  // frame start: the device clock read `seconds`
     FrameDt = 9,     // frame start: this frame's real seconds (and the next ones' until another)
     Preloaded = 10,  // frame end: a waiting scene load went on
@@ -28,13 +28,13 @@ struct ReplayEvent {
     int64_t frame = 0;
     ReplayEventType type = ReplayEventType::Mark;
     float x = 0, y = 0;
-    int64_t seconds = 0;   // FrameClock, Clock
-    uint64_t id = 0;       // Http: request id
-    int status = 0;        // Http
-    bool ok = false;       // Http
-    float dt = 0;          // FrameDt
-    std::string text;      // key name, command, body, typed text, hash
-    std::string error;     // Http
+    int64_t seconds = 0;                                       // FrameClock, Clock
+    uint64_t id = 0;                                           // Http: request id
+    int status = 0;                                            // Http
+    bool ok = false;                                           // Http
+    float dt = 0;                                              // FrameDt
+    std::string text;                                          // key name, command, body, typed text, hash
+    std::string error;                                         // Http
     std::vector<std::pair<std::string, std::string>> headers;  // Http
 
     bool IsBetweenFrames() const {

@@ -43,8 +43,8 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 // The ring part that comes after `path`: "replay-ring.old.bin" -> "replay-ring.bin", and the same for
 // the names a crash report gives them ("crash-...-replay-old.bin" -> "crash-...-replay.bin").
 std::string NextPart(const std::string& path) {
-    for (auto [older, newer] : {std::pair<std::string_view, std::string_view>{".old.bin", ".bin"},
-                                {"-replay-old.bin", "-replay.bin"}})
+    for (auto [older, newer] :
+         {std::pair<std::string_view, std::string_view>{".old.bin", ".bin"}, {"-replay-old.bin", "-replay.bin"}})
         if (EndsWith(path, older)) return path.substr(0, path.size() - older.size()) + std::string(newer);
     return {};
 }
@@ -206,8 +206,7 @@ void ReplayPlayer::Begin() {
     SceneManager::preloadGate = [](bool) { return preloadReady; };
 }
 
-bool ReplayPlayer::Run(const std::function<void(float)>& step, const std::function<bool()>& stop,
-                       const Trace& trace) {
+bool ReplayPlayer::Run(const std::function<void(float)>& step, const std::function<bool()>& stop, const Trace& trace) {
     std::FILE* out = trace.path.empty() ? nullptr : std::fopen(trace.path.c_str(), "w");
     if (!trace.path.empty() && !out) Log::Error("replay: cannot write the trace " + trace.path);
     const int every = trace.every > 0 ? trace.every : 60;

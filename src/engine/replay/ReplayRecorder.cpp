@@ -287,11 +287,31 @@ json ReplayRecorder::Header(int partNumber) {
 }
 
 bool ReplayRecorder::ChangesTheGame(const std::string& name, const json& command) {
-    static const std::set<std::string, std::less<>> kReadOnly = {
-        "frames",      "step",       "until",        "scene",           "tree",      "inspect",   "find",
-        "locate",      "tap",        "press",        "release",         "key",       "text",      "prefs.get",
-        "prefs.dump",  "prefs.status", "prefs.killAfter", "file.read",  "file.exists", "audio",   "haptics",
-        "analytics",   "screenshot", "quit",         "reports"};
+    static const std::set<std::string, std::less<>> kReadOnly = {"frames",
+                                                                 "step",
+                                                                 "until",
+                                                                 "scene",
+                                                                 "tree",
+                                                                 "inspect",
+                                                                 "find",
+                                                                 "locate",
+                                                                 "tap",
+                                                                 "press",
+                                                                 "release",
+                                                                 "key",
+                                                                 "text",
+                                                                 "prefs.get",
+                                                                 "prefs.dump",
+                                                                 "prefs.status",
+                                                                 "prefs.killAfter",
+                                                                 "file.read",
+                                                                 "file.exists",
+                                                                 "audio",
+                                                                 "haptics",
+                                                                 "analytics",
+                                                                 "screenshot",
+                                                                 "quit",
+                                                                 "reports"};
     if (kReadOnly.count(name)) return false;
     // These read when they carry nothing but their name.
     if (name == "ads" || name == "store" || name == "timescale") {
