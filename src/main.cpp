@@ -90,8 +90,10 @@ const SteadyClock::time_point processStart = SteadyClock::now();
 
 constexpr int kExitNoWindow = 2;
 constexpr int kExitAlreadyRunning = 3;
+#ifndef __EMSCRIPTEN__
 constexpr int kExitOtherBuild = 4;
 constexpr int kExitReplayDrifted = 5;
+#endif
 
 constexpr const char* kUsage = R"(usage: tilecafe [options]
 
@@ -263,6 +265,10 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
     }
     if (!args.crashTest.empty() && !args.debug) {
         std::fprintf(stderr, "tilecafe: --crash-test is for debug runs (add --debug)\n");
+        return 1;
+    }
+    if (args.capture && !args.record.empty()) {
+        std::fprintf(stderr, "tilecafe: the capture mode plays a tap list of its own; it is not recorded\n");
         return 1;
     }
     if (!args.replay.empty() && (args.automation || args.automationPort >= 0 || !args.record.empty())) {

@@ -161,6 +161,25 @@ def main():
         value = Page(browser).run(cmd="prefs.get", key="WebReloadCheck")
         check("a saved key survives a reload", value.get("value") == 42, "(%s)" % value)
 
+        # The page keeps the last minutes of play for replays in its saves, as the desktop game does,
+        # and a JavaScript error leaves a crash report there.
+        page = Page(browser)
+        page.run(cmd="frames", n=70)
+        ring = page.read_file("/persist/replay-ring.bin")
+        check("the page records its replay ring into the saves", ring.startswith(b"TCREPLAY 1\n"),
+              "(%d bytes)" % len(ring))
+        # From a script of the page's own (the browser hides the text of other scripts' errors).
+        browser.js("""var s = document.createElement('script');
+            s.textContent = "setTimeout(function() { throw new Error('web crash check'); }, 0);";
+            document.body.appendChild(s); return 1;""")
+        report = browser.wait_for("""
+            var names = FS.readdir('/persist').filter(function(n) { return n.indexOf('crash-') === 0; });
+            return names.length ? names[0] : null;""", timeout=20)
+        text = page.read_file("/persist/" + report).decode("utf-8", "replace") if report else ""
+        check("a JavaScript error writes a crash report into the saves",
+              "what: JavaScript error" in text and "web crash check" in text and "log (last lines):" in text,
+              "(%s: %r)" % (report, text[:120]))
+
         if bench:
             sizes = {n: os.path.getsize(os.path.join(site, n)) for n in os.listdir(site)}
             print("bench: files %s" % sizes)

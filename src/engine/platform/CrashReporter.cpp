@@ -47,7 +47,6 @@ constexpr size_t kContextSlots = 16;
 constexpr size_t kName = 32;
 constexpr size_t kValue = 200;
 constexpr size_t kAttachments = 4;
-constexpr int kFrames = 64;
 
 struct ContextSlot {
     char name[kName];
@@ -73,6 +72,7 @@ std::atomic<bool> reporting{false};
 char exceptionText[512];
 
 #ifndef __EMSCRIPTEN__
+constexpr int kFrames = 64;
 // A stack overflow leaves no stack to run a handler on.
 alignas(16) char alternateStack[128 * 1024];
 constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -173,6 +173,7 @@ void Stem(char* stem, size_t size) {
     stem[at] = '\0';
 }
 
+#ifndef __EMSCRIPTEN__
 const char* SignalName(int sig) {
     switch (sig) {
         case SIGSEGV: return "SIGSEGV (invalid memory access)";
@@ -183,6 +184,7 @@ const char* SignalName(int sig) {
         default: return "signal";
     }
 }
+#endif
 
 void WriteContext(int fd) {
     Line line(fd);
@@ -356,7 +358,49 @@ void OnSanitizerDeath() {
 }
 #endif
 
+}  // namespace
+
 #ifdef __EMSCRIPTEN__
+// The page's error handlers: while the game runs they ask it to write its report (with the log); after
+// an abort, when it cannot, they write a shorter one from what the page knows (build, context).
+// clang-format off
+EM_JS(void, InstallPageHandlers, (const char* folderText, const char* buildText), {
+    var folder = UTF8ToString(folderText);
+    var build = UTF8ToString(buildText);
+    Module.tilecafeCrash = Module.tilecafeCrash || {context: {}};
+    Module.tilecafeCrash.folder = folder;
+    Module.tilecafeCrash.build = build;
+    function report(what) {
+        var crash = Module.tilecafeCrash;
+        if (crash.written) return;
+        if (typeof ABORT === "undefined" || !ABORT) {
+            try {
+                Module.ccall("tilecafe_web_crash", null, ["string"], [what]);
+                crash.written = true;
+            } catch (e) {}
+        }
+        if (!crash.written) {
+            var lines = ["Tile Café crash report", "what: " + what, "build: " + build];
+            for (var key in crash.context) lines.push(key + ": " + crash.context[key]);
+            try {
+                FS.writeFile(folder + "/crash-" + Math.floor(Date.now() / 1000) + "-web.txt", lines.join("\n") + "\n");
+            } catch (e) {}
+            crash.written = true;
+        }
+        try { FS.syncfs(false, function() {}); } catch (e) {}
+    }
+    window.addEventListener("error", function(e) {
+        report("JavaScript error: " + (e.message || e) + (e.error && e.error.stack ? "\n" + e.error.stack : ""));
+    });
+    window.addEventListener("unhandledrejection", function(e) { report("unhandled rejection: " + e.reason); });
+    var previousAbort = Module.onAbort;
+    Module.onAbort = function(what) {
+        report("abort: " + what);
+        if (previousAbort) previousAbort(what);
+    };
+});
+// clang-format on
+
 // A JavaScript error while the game still runs: the report is written here, with the log. After an
 // abort the page writes a shorter one itself (see Install).
 extern "C" EMSCRIPTEN_KEEPALIVE void tilecafe_web_crash(const char* what) {
@@ -364,7 +408,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tilecafe_web_crash(const char* what) {
     WriteCrashReport(what ? what : "JavaScript error");
 }
 #endif
-}  // namespace
 
 void CrashReporter::Install(const std::string& path) {
     Copy(folder, sizeof folder, path);
@@ -405,35 +448,7 @@ void CrashReporter::Install(const std::string& path) {
     }
 #endif
 #ifdef __EMSCRIPTEN__
-    // clang-format off
-    EM_ASM({
-        var folder = UTF8ToString($0);
-        var build = UTF8ToString($1);
-        Module.tilecafeCrash = Module.tilecafeCrash || {context: {}};
-        Module.tilecafeCrash.folder = folder;
-        Module.tilecafeCrash.build = build;
-        function report(what) {
-            if (Module.tilecafeCrash.written) return;
-            if (typeof ABORT === 'undefined' || !ABORT) {
-                try { Module.ccall('tilecafe_web_crash', null, ['string'], [what]); Module.tilecafeCrash.written = true; } catch (e) {}
-            }
-            if (!Module.tilecafeCrash.written) {
-                var lines = ['Tile Café crash report', 'what: ' + what, 'build: ' + build];
-                var c = Module.tilecafeCrash.context;
-                for (var k in c) lines.push(k + ': ' + c[k]);
-                try { FS.writeFile(folder + '/crash-' + Math.floor(Date.now() / 1000) + '-web.txt', lines.join('\n') + '\n'); } catch (e) {}
-                Module.tilecafeCrash.written = true;
-            }
-            try { FS.syncfs(false, function() {}); } catch (e) {}
-        }
-        window.addEventListener('error', function(e) {
-            report('JavaScript error: ' + (e.message || e) + (e.error && e.error.stack ? '\n' + e.error.stack : ''));
-        });
-        window.addEventListener('unhandledrejection', function(e) { report('unhandled rejection: ' + e.reason); });
-        var previousAbort = Module.onAbort;
-        Module.onAbort = function(what) { report('abort: ' + what); if (previousAbort) previousAbort(what); };
-    }, folder, buildId);
-    // clang-format on
+    InstallPageHandlers(folder, buildId);
 #endif
 }
 
