@@ -35,6 +35,7 @@ struct CrashCase {
     const char* what;
     int signal;  // what ends the process
 };
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.kind; }
 }  // namespace
 
 class CrashReport : public ::testing::TestWithParam<CrashCase> {};
