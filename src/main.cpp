@@ -601,7 +601,7 @@ int RunReplay(Args args) {
     std::fprintf(stderr, "replay: %lld frames, %zu events%s; the recording %s\n",
                  static_cast<long long>(ReplayPlayer::framesPlayed()), ReplayPlayer::EventCount(),
                  whole ? "" : " (stopped early)",
-                 recorded.empty()   ? "was cut off (a crash?): no state to compare"
+                 recorded.empty()   ? "was cut off (the game died or was killed): no state to compare"
                  : recorded == hash ? "ended in the same state"
                                     : ("ended in state " + recorded + ": this replay drifted").c_str());
     ReplayPlayer::End();
