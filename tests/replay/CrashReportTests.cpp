@@ -91,8 +91,9 @@ TEST(CrashReplay, TheReplayOfACrashCrashesAgain) {
     Crash(data.path, "abort");
     const auto replays = Named(data.path, "crash-", "-replay.bin");
     ASSERT_EQ(replays.size(), 1u);
-    const ChildRun replay = ChildRun::Run({TILECAFE_BINARY, "--headless", "--replay", data / replays[0]}, {},
-                                          scratch.path, 60);
+    // A replay that dies leaves its data folder behind: in the scratch folder, which goes with the test.
+    const ChildRun replay = ChildRun::Run({TILECAFE_BINARY, "--headless", "--replay", data / replays[0]},
+                                          {{"TMPDIR", scratch.path}}, scratch.path, 60);
     EXPECT_EQ(replay.signal, SIGABRT) << replay.err.substr(0, 2000);
 }
 
