@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
-# Figures of the browser build: what a player downloads (raw and gzip-compressed, as a web server
-# sends it) and the time from page load to the first drawn frame in headless Chromium, over RUNS loads.
-# Usage: bench/web.sh [web-build-dir] [desktop-binary] [RUNS]
+# Figures of the browser build: what a player downloads (raw, and as web/serve.py sends it: the
+# gzip and brotli copies of finish_site.py), what the start screen needs before it shows, and the time from page load to
+# the first drawn frame in headless Chromium over RUNS loads; then, with PHONE=1, bench/web_phone.py.
+# Usage: bench/web.sh [web-build-dir] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 web="${1:-$here/build-web}"
-desktop="${2:-$here/build/tilecafe}"
-runs="${3:-5}"
+runs="${2:-5}"
 site="$web/site"
 total=0
 ztotal=0
+btotal=0
+start=0
 for f in "$site"/*; do
+  case "$f" in *.br|*.gz) continue ;; esac
+  name="$(basename "$f")"
   raw=$(stat -c %s "$f")
-  z=$(gzip -9 -c "$f" | wc -c)
+  # Files without compressed copies (pictures) go out as they are.
+  z=$( [ -f "$f.gz" ] && stat -c %s "$f.gz" || echo "$raw")
+  b=$( [ -f "$f.br" ] && stat -c %s "$f.br" || echo "$z")
   total=$((total + raw))
   ztotal=$((ztotal + z))
-  printf 'download %-16s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$raw" "$z"
+  btotal=$((btotal + b))
+  # What the page loads before its start screen: the page, the game, its content, the manifest and icon.
+  case "$name" in index.html|tilecafe.js|tilecafe.wasm|tilecafe.data|manifest.webmanifest|icon.svg) start=$((start + b)) ;; esac
+  printf 'download %-22s %9d bytes, %9d gzip, %9d brotli\n' "$name" "$raw" "$z" "$b"
 done
-printf 'download total            %9d bytes, %9d gzipped (%.2f MB)\n' "$total" "$ztotal" "$(echo "$ztotal / 1000000" | bc -l)"
-times=()
-for i in $(seq "$runs"); do
-  t=$(SDL_AUDIODRIVER=dummy /usr/bin/python3 "$here/tests/web/page_test.py" "$site" "$desktop" --bench 2>/dev/null |
-      awk '/^bench: first frame/ {print $4}')
-  times+=("$t")
-done
-printf 'first frame after page load (ms): %s\n' "${times[*]}"
-printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print "median first frame (ms): " a[int((NR+1)/2)]}'
+printf 'download total                  %9d bytes, %9d gzip, %9d brotli\n' "$total" "$ztotal" "$btotal"
+printf 'start screen needs %.2f MB as served (brotli)\n' "$(echo "$start / 1000000" | bc -l)"
+/usr/bin/python3 "$here/bench/web_phone.py" "$site" --first-frame "$runs"
+if [ "${PHONE:-0}" != 0 ]; then /usr/bin/python3 "$here/bench/web_phone.py" "$site"; fi

@@ -17,6 +17,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_library(pugixml::pugixml INTERFACE IMPORTED)
 set_target_properties(pugixml::pugixml PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${web_inc}" INTERFACE_LINK_LIBRARIES "${web_lib}/libpugixml.a")
+add_library(ZLIB::ZLIB INTERFACE IMPORTED)
+set_target_properties(ZLIB::ZLIB PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${web_inc}" INTERFACE_LINK_LIBRARIES "${web_lib}/libz.a")
 add_library(SQLite::SQLite3 INTERFACE IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${web_inc}" INTERFACE_LINK_LIBRARIES "${web_lib}/libsqlite3.a")
@@ -24,31 +27,56 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
 add_library(Threads::Threads INTERFACE IMPORTED)
 set(CURL_INCLUDE_DIRS "")
 
-# Exceptions are used by the JSON reader.
+# Exceptions are used by the JSON reader: WebAssembly's own (Chrome 95, Firefox 100, Safari 15.2),
+# since emscripten's JavaScript ones route every call that may unwind through a JavaScript stub.
 # Routines hand over to each other by tail call (symmetric transfer); browsers have had wasm tail
 # calls since 2023-24 (Chrome 112, Firefox 121, Safari 18.2).
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -mtail-call)
 
-# Emoji sprites come from a subset of the emoji font holding only the glyphs the catalogue names.
+# Debian's python has fontTools (the fonttools package), whatever python3 comes first on PATH.
+find_program(TILECAFE_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT TILECAFE_WEB_PYTHON)
+  set(TILECAFE_WEB_PYTHON python3)
+endif()
+
+# Emoji sprites come from a subset of the emoji font holding only the pictures the catalogue names.
+# After the link the page's folder gets its icons, manifest, service worker and compressed copies.
 set(TILECAFE_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 function(tilecafe_web_page target)
   set(content ${CMAKE_BINARY_DIR}/web-content)
   add_custom_target(web_content ALL
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${content}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${TILECAFE_CONTENT_DIR} ${content}
-    COMMAND python3 ${CMAKE_SOURCE_DIR}/web/subset_emoji.py ${content} ${CMAKE_SOURCE_DIR}/src
+    COMMAND ${TILECAFE_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/web/subset_emoji.py ${content} ${CMAKE_SOURCE_DIR}/src
     DEPENDS content
     COMMENT "Laying out the page's content")
   add_dependencies(${target} web_content)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TILECAFE_WEB_SITE})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_tilecafe.js
+    ${CMAKE_SOURCE_DIR}/web/subset_emoji.py)
   target_link_options(${target} PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1 -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]
+    "--js-library=${CMAKE_SOURCE_DIR}/web/library_tilecafe.js"
     # Without these two the page stays black (the names start with $, so they come from a file).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json
     -sMINIFY_HTML=0 -sENVIRONMENT=web
     "--preload-file=${content}@/content")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${TILECAFE_WEB_SITE}/index.html)
+  # The music renderer's own module, for a Web Worker of the page (web/synth_worker.js).
+  add_executable(tilecafe_synth ${CMAKE_SOURCE_DIR}/web/synth_worker.cpp ${CMAKE_SOURCE_DIR}/src/engine/audio/Synth.cpp
+    ${CMAKE_SOURCE_DIR}/src/engine/audio/SoundCatalog.cpp ${CMAKE_SOURCE_DIR}/src/engine/core/Log.cpp)
+  target_include_directories(tilecafe_synth PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tilecafe_synth PRIVATE nlohmann_json::nlohmann_json)
+  set_target_properties(tilecafe_synth PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TILECAFE_WEB_SITE})
+  target_link_options(tilecafe_synth PRIVATE -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
+    -sEXPORTED_RUNTIME_METHODS=[ccall,HEAP16])
+  add_custom_command(OUTPUT ${TILECAFE_WEB_SITE}/sw.js
+    COMMAND ${TILECAFE_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/web/finish_site.py ${TILECAFE_WEB_SITE} ${CMAKE_SOURCE_DIR}
+    DEPENDS ${target} tilecafe_synth ${CMAKE_SOURCE_DIR}/web/finish_site.py ${CMAKE_SOURCE_DIR}/web/index.html
+      ${CMAKE_SOURCE_DIR}/web/synth_worker.js
+      ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/content/art/tile_body.svg
+      ${CMAKE_SOURCE_DIR}/content/art/market/mug_mint.svg
+    COMMENT "Finishing the page")
+  add_custom_target(web_site ALL DEPENDS ${TILECAFE_WEB_SITE}/sw.js)
 endfunction()

@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-comfortaa fonts-quicksand
   xvfb xauth ccache clang strace clang-format-14 clang-tidy-14

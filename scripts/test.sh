@@ -4,6 +4,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-test"
 "$here/scripts/setup.sh" --preset test
+# The OTLP schema check reads the protobuf definitions of an npm package pinned by its lock file;
+# installed once (npm's cache keeps the download), skipped by its test when node is missing.
+if [ ! -d "$here/tools/otlp-check/node_modules" ] && command -v npm >/dev/null; then
+  npm ci --prefix "$here/tools/otlp-check" --ignore-scripts --no-audit --no-fund --loglevel=error ||
+    echo "test: npm ci for tools/otlp-check failed; the OTLP schema test will be skipped" >&2
+fi
 # The test preset sets these for ctest; the browser test below runs this build's game too.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -12,7 +12,7 @@ if [ ! -x "$desktop" ]; then
 fi
 # The browser and its WebDriver come from Debian's packages; install them when missing.
 missing=()
-for p in chromium chromium-driver; do
+for p in chromium chromium-driver fonttools brotli librsvg2-bin; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -24,5 +24,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
-# Debian's python, whatever python3 comes first on PATH: the test needs nothing beyond its standard library.
+# Debian's python, whatever python3 comes first on PATH: the test needs its standard library and fontTools.
 exec /usr/bin/python3 "$here/tests/web/page_test.py" "$web/site" "$desktop" "$@"

@@ -14,7 +14,7 @@ export NODE_PATH=/usr/share/nodejs
 as_root() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
 
 install_tools() {
-  local packages=(emscripten nodejs cmake ninja-build dpkg-dev xz-utils bzip2 fonttools chromium chromium-driver python3 tcl build-essential)
+  local packages=(emscripten nodejs cmake ninja-build dpkg-dev xz-utils bzip2 fonttools brotli librsvg2-bin chromium chromium-driver python3 tcl build-essential)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -153,8 +153,8 @@ case "${1:-build}" in
   serve)
     [ -f "$build/site/tilecafe.wasm" ] || "$0" build
     port="${2:-8000}"
-    echo "web: http://127.0.0.1:$port/" >&2
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
+    # Sends each file's brotli or gzip copy with its Content-Encoding, as a production server should.
+    exec python3 "$here/web/serve.py" "$build/site" "$port"
     ;;
   test) shift; exec "$here/scripts/web-test.sh" "$build" "$@" ;;
   *) echo "usage: scripts/web.sh [build|serve [PORT]|test|deps]" >&2; exit 2 ;;

@@ -57,6 +57,13 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/automation/CommandResult.h"
+#include "engine/core/Time.h"
 #include "engine/platform/WebStorage.h"
 #endif
 
@@ -445,7 +452,9 @@ void InstallCrashReports(const Args& args) {
     CrashReporter::SetFlushHook(&ReplayRecorder::FlushFromSignal);
     CrashReporter::SetCopyHook(&ReplayRecorder::CopyPendingTo);
     CrashReporter::SetContext("seed", std::to_string(args.seed.value_or(0)));
-    SceneManager::sceneLoaded.Add([](int index) {
+    // For the whole run, as the reporter is.
+    static Connection sceneContext;
+    sceneContext = SceneManager::sceneLoaded.Add([](int index) {
         const Scene* scene = SceneManager::GetActiveScene();
         CrashReporter::SetContext("scene", std::to_string(index) + " " + (scene ? scene->name : std::string()));
     });
@@ -619,7 +628,55 @@ int RunReplay(Args args) {
 Args webArgs;
 Window webWindow;
 bool webStarted = false;
+bool webWake = false;  // a key from the page waits: the next refresh runs a frame
 std::unique_ptr<Automation> webDriver;
+
+// The last minute of display refreshes as the player saw them: the time since the refresh before,
+// the time the game's frame took (0 when it rested), and whether it drew. Read by `perf`.
+struct WebRefresh {
+    float intervalMs = 0;
+    float workMs = 0;
+    bool ran = false;
+    bool drawn = false;
+};
+std::deque<WebRefresh> webRefreshes;
+constexpr size_t kWebRefreshesKept = 3600;
+
+void RecordRefresh(const WebRefresh& r) {
+    if (webRefreshes.size() >= kWebRefreshesKept) webRefreshes.pop_front();
+    webRefreshes.push_back(r);
+}
+
+nlohmann::json Percentiles(std::vector<float> values) {
+    if (values.empty()) return {{"p50", nullptr}, {"p95", nullptr}, {"max", nullptr}};
+    std::sort(values.begin(), values.end());
+    auto at = [&](double q) { return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))]; };
+    return {{"p50", at(0.5)}, {"p95", at(0.95)}, {"max", values.back()}};
+}
+
+CommandResult PerfAnswer(const nlohmann::json& cmd) {
+    std::vector<float> intervals, work;
+    int ran = 0, drawn = 0, over100 = 0;
+    for (const WebRefresh& r : webRefreshes) {
+        intervals.push_back(r.intervalMs);
+        if (r.intervalMs > 100) ++over100;
+        if (r.ran) {
+            ++ran;
+            work.push_back(r.workMs);
+        }
+        if (r.drawn) ++drawn;
+    }
+    nlohmann::json answer = {{"refreshes", webRefreshes.size()},
+                             {"ran", ran},
+                             {"drawn", drawn},
+                             {"over100", over100},
+                             {"hidden", webWindow.hidden},
+                             {"time", Time::time},
+                             {"interval", Percentiles(intervals)},
+                             {"work", Percentiles(work)}};
+    if (cmd.value("reset", false)) webRefreshes.clear();
+    return answer;
+}
 
 void RunWebFrame(float dt) {
     static bool audioOpened = false;
@@ -631,7 +688,7 @@ void RunWebFrame(float dt) {
     FirstFrameDone();
     if (!audioOpened) {
         audioOpened = true;
-        // The browser lets the sound start with the first tap.
+        // The page unlocks the sound with the player's first touch.
         if (!Audio::OpenDevice()) Log::Warning("no sound device; playing silently");
     }
     WebStorage::FlushIfDirty();
@@ -645,29 +702,72 @@ void RunWebFrame(float dt) {
 
 void WebFrame() {
     if (!webStarted) return;
+    // As in the desktop loop: after this many refreshes that repeated the picture the screen is at
+    // rest, and a frame runs only every kRestingFrame (timers and the day clock keep their pace)
+    // or as soon as input waits.
+    constexpr int kRestAfterFrames = 10;
+    constexpr auto kRestingFrame = std::chrono::milliseconds(50);
+    static int repeatedFrames = 0;
     static auto last = SteadyClock::now();
+    static auto lastRefresh = last;
     auto now = SteadyClock::now();
+    WebRefresh refresh;
+    refresh.intervalMs = std::chrono::duration<float, std::milli>(now - lastRefresh).count();
+    lastRefresh = now;
+    if (webWindow.hidden) {
+        // Hidden (another tab, the phone's home screen): no frames, so no game time passes.
+        webWindow.PumpEvents();
+        if (webWindow.hidden) {
+            last = now;
+            return;
+        }
+    }
+    bool input = webWake || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (repeatedFrames >= kRestAfterFrames && !input && now - last < kRestingFrame) {
+        RecordRefresh(refresh);
+        return;
+    }
+    webWake = false;
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    RunWebFrame(std::min(dt, 0.1f));
+    RunWebFrame(std::min(dt, 0.1f));  // a long stall does not replay as one huge step
+    repeatedFrames = Renderer::lastFrameDrawn() ? 0 : repeatedFrames + 1;
+    refresh.ran = true;
+    refresh.drawn = Renderer::lastFrameDrawn();
+    refresh.workMs = std::chrono::duration<float, std::milli>(SteadyClock::now() - now).count();
+    RecordRefresh(refresh);
 }
 
 void WebStorageReady() {
     webStarted = StartUp(webArgs, webWindow) == 0;
     // The page's tests drive the game through the same commands as the desktop driver, when the
     // page was opened with ?web_automation=1.
-    if (webStarted && Settings::GetBool("web_automation"))
+    if (webStarted && Settings::GetBool("web_automation")) {
         webDriver = std::make_unique<Automation>(Automation::Options{webArgs.fps, RunWebFrame});
+        Automation::RegisterCommand("perf", PerfAnswer);
+    }
 }
 #endif
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
+// web/library_tilecafe.js
+extern "C" void tilecafe_keep_drawing_buffer();
+
 // One automation command line in, its answer out (valid until the next call).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tilecafe_automation(const char* line) {
     static std::string answer;
     answer = webDriver ? webDriver->HandleLine(line) : R"({"ok":false,"error":"automation is off in this page"})";
     return answer.c_str();
+}
+
+// A key stroke from the page, by its SDL key name: the browser's back gesture is "AC Back", as
+// an Android back key is.
+extern "C" EMSCRIPTEN_KEEPALIVE void tilecafe_key(const char* name) {
+    if (!webStarted || !name || !*name) return;
+    Input::PushKey(name);
+    Input::PushKeyUp(name);
+    webWake = true;
 }
 #endif
 
@@ -685,6 +785,8 @@ int main(int argc, char** argv) {
     webArgs.dataDir = "/persist";
     webArgs.width = 540;
     webArgs.height = 960;
+    // The renderer draws only the part of the picture that changed (see Renderer::RenderWindowFrame).
+    tilecafe_keep_drawing_buffer();
     WebStorage::Mount(webArgs.dataDir, WebStorageReady);
     emscripten_set_main_loop(WebFrame, 0, false);
     return 0;

@@ -138,9 +138,9 @@ Routine AdManager::InterstitialAttempt() {
     if (!InterstitialAllowed() || !connection || busy_) co_return;
     busy_ = true;
     FreezeTime();
-    Orbly::OnAdClosed.Add(this, &AdManager::OnInterstitialClosed);
-    Orbly::OnAdOpened.Add(this, &AdManager::OnInterstitialOpened);
-    Orbly::OnAdShowFailed.Add(this, &AdManager::OnInterstitialFailed);
+    interstitialAd_.push_back(Orbly::OnAdClosed.Add(this, &AdManager::OnInterstitialClosed));
+    interstitialAd_.push_back(Orbly::OnAdOpened.Add(this, &AdManager::OnInterstitialOpened));
+    interstitialAd_.push_back(Orbly::OnAdShowFailed.Add(this, &AdManager::OnInterstitialFailed));
     Orbly::ShowInterstitialVideo("Unknown");
 }
 
@@ -156,7 +156,7 @@ void AdManager::OnInterstitialClosed(Orbly::AdType type) {
     AnalyticsManager::SendAdEvent(AdType::Interstitial, AdAction::Closed, "default");
     AnalyticsManager::SendAdViewEvent(AdType::Interstitial, AdAction::Closed, "pre_level", "", 0);
     RestoreTime();
-    UnsubscribeInterstitial();
+    interstitialAd_.clear();
     waitTime = secondsBetweenInterstitial;
     busy_ = false;
 }
@@ -164,14 +164,8 @@ void AdManager::OnInterstitialClosed(Orbly::AdType type) {
 void AdManager::OnInterstitialFailed(Orbly::AdType type) {
     if (type != Orbly::AdType::Interstitial) return;
     RestoreTime();
-    UnsubscribeInterstitial();
+    interstitialAd_.clear();
     busy_ = false;
-}
-
-void AdManager::UnsubscribeInterstitial() {
-    Orbly::OnAdClosed.Remove(this, &AdManager::OnInterstitialClosed);
-    Orbly::OnAdOpened.Remove(this, &AdManager::OnInterstitialOpened);
-    Orbly::OnAdShowFailed.Remove(this, &AdManager::OnInterstitialFailed);
 }
 
 bool AdManager::IsRewardedReady() {
@@ -209,9 +203,9 @@ Routine AdManager::RewardedAttempt(RewardedVideoAdType adType) {
         FailRequest();
         co_return;
     }
-    Orbly::OnRewardedVideoAdRewarded.Add(this, &AdManager::OnReward);
-    Orbly::OnAdClosed.Add(this, &AdManager::OnRewardedClosed);
-    Orbly::OnAdShowFailed.Add(this, &AdManager::OnRewardedFailed);
+    onReward_ = Orbly::OnRewardedVideoAdRewarded.Add(this, &AdManager::OnReward);
+    rewardedAd_.push_back(Orbly::OnAdClosed.Add(this, &AdManager::OnRewardedClosed));
+    rewardedAd_.push_back(Orbly::OnAdShowFailed.Add(this, &AdManager::OnRewardedFailed));
     FreezeTime();
     cachedPlacement = adType;
     AnalyticsManager::SendAdEvent(AdType::RewardedVideo, AdAction::Show, ToString(adType));
@@ -222,7 +216,7 @@ Routine AdManager::RewardedAttempt(RewardedVideoAdType adType) {
 void AdManager::OnReward() {
     auto action = std::move(rewardAction);
     rewardAction = nullptr;
-    Orbly::OnRewardedVideoAdRewarded.Remove(this, &AdManager::OnReward);
+    onReward_.Disconnect();
     if (action) action();
     else Log::Warning("No reward action set");
     AnalyticsManager::SendAdEvent(AdType::RewardedVideo, AdAction::RewardReceived, ToString(cachedPlacement));
@@ -231,7 +225,8 @@ void AdManager::OnReward() {
 void AdManager::OnRewardedClosed(Orbly::AdType type) {
     if (type != Orbly::AdType::RewardedVideo) return;
     auto closed = std::move(rewardClosedAction);
-    UnsubscribeRewarded();
+    onReward_.Disconnect();
+    rewardedAd_.clear();
     // Closed before the end: the reward must not wait for the next video.
     rewardAction = nullptr;
     rewardClosedAction = nullptr;
@@ -260,7 +255,8 @@ void AdManager::OnRewardedClosed(Orbly::AdType type) {
 
 void AdManager::OnRewardedFailed(Orbly::AdType type) {
     if (type != Orbly::AdType::RewardedVideo) return;
-    UnsubscribeRewarded();
+    onReward_.Disconnect();
+    rewardedAd_.clear();
     RestoreTime();
     AnalyticsManager::SendAdEvent(AdType::RewardedVideo, AdAction::FailedShow, ToString(cachedPlacement));
     FailRequest();
@@ -273,12 +269,6 @@ void AdManager::FailRequest() {
     rewardFailedAction = nullptr;
     busy_ = false;
     if (failed) failed();
-}
-
-void AdManager::UnsubscribeRewarded() {
-    Orbly::OnRewardedVideoAdRewarded.Remove(this, &AdManager::OnReward);
-    Orbly::OnAdClosed.Remove(this, &AdManager::OnRewardedClosed);
-    Orbly::OnAdShowFailed.Remove(this, &AdManager::OnRewardedFailed);
 }
 
 void AdManager::FreezeTime() {

@@ -2,10 +2,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/Orbly.h"
 #include "ads/RewardedVideoAdType.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
@@ -72,11 +74,9 @@ private:
     void OnInterstitialOpened(Orbly::AdType type);
     void OnInterstitialClosed(Orbly::AdType type);
     void OnInterstitialFailed(Orbly::AdType type);
-    void UnsubscribeInterstitial();
     void OnReward();
     void OnRewardedClosed(Orbly::AdType type);
     void OnRewardedFailed(Orbly::AdType type);
-    void UnsubscribeRewarded();
     void FreezeTime();
     void RestoreTime();
     void FailRequest();
@@ -84,4 +84,7 @@ private:
     bool busy_ = false;
     // The actions of a request made while another ad runs; they never reach the running ad.
     std::function<void()> refusedFailed_;
+    // The ad system's events while an ad of ours runs.
+    std::vector<Connection> interstitialAd_, rewardedAd_;
+    Connection onReward_;
 };

@@ -1,5 +1,6 @@
 #include "ads/AdRewardAnnouncer.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -7,16 +8,18 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 
+void AdRewardAnnouncer::Bind(const Parts& parts) {
+    assert(parts.text);  // a banner with nothing to say
+    text = parts.text;
+}
+
 void AdRewardAnnouncer::Start() {
-    if (transform.childCount() > 0) text = transform.GetChild(0)->gameObject.GetComponent<Text>();
-    OnAdReward.Add(this, &AdRewardAnnouncer::Announce);
+    OnAdReward.AddForLifeOf(this, &AdRewardAnnouncer::Announce);
     initPos = transform.localPosition;
 }
 
-void AdRewardAnnouncer::OnDestroy() { OnAdReward.Remove(this, &AdRewardAnnouncer::Announce); }
-
 void AdRewardAnnouncer::Announce(std::string message) {
-    if (text) text->text = std::move(message);
+    text->text = std::move(message);
     // A second reward takes over the banner where it is.
     if (running_) StopRoutine(running_);
     Tween::Kill(transform);

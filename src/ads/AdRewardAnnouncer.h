@@ -15,6 +15,12 @@ class AdRewardAnnouncer : public Component {
 public:
     static inline Event<std::string> OnAdReward;
 
+    // What the scene builder made of the banner.
+    struct Parts {
+        Text* text = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<Text> text;
     float popUpDur = 0.3f;
     float stayDur = 2.3f;
@@ -26,7 +32,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     Routine Announcement();

@@ -8,7 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsPrefKeys.h"
+#include "analytics/AnalyticsRuntime.h"
 #include "analytics/EventAnalytics.h"
 #include "analytics/ProductAnalytics.h"
 #include "analytics/ProgressionAnalytics.h"
@@ -28,7 +30,7 @@ std::string Lower(std::string text) {
 }
 
 void Console(const std::string& line) {
-    if (AnalyticsManager::logInConsole) Log::Info("analytics: " + line);
+    if (AnalyticsManager::logInConsole && AnalyticsRuntime::recording()) Log::Info("analytics: " + line);
 }
 
 void Design(const std::string& id) {
@@ -82,11 +84,23 @@ int BoosterStock(const char* key) { return PrefStore::GetInt(key, 2); }
 }  // namespace
 
 const std::vector<std::string_view>& AnalyticsManager::InstallKeys() {
-    static const std::vector<std::string_view> keys = {
-        "registration_timestamp",   "LastLoginDay", "LastPaymentDay", "active_days_all", "active_days_as_payer",
-        "active_days_as_non_payer", "spent_usd",    "max_usd"};
+    static const std::vector<std::string_view> keys = {"registration_timestamp",
+                                                       "LastLoginDay",
+                                                       "LastPaymentDay",
+                                                       "active_days_all",
+                                                       "active_days_as_payer",
+                                                       "active_days_as_non_payer",
+                                                       "spent_usd",
+                                                       "max_usd",
+                                                       AnalyticsIdentity::kInstallIdKey};
     return keys;
 }
+
+std::string AnalyticsManager::InstallId() { return AnalyticsRuntime::InstallId(); }
+std::string AnalyticsManager::NewInstallId() { return AnalyticsRuntime::NewInstallId(); }
+void AnalyticsManager::SetRecording(bool on) { AnalyticsRuntime::SetRecording(on); }
+bool AnalyticsManager::IsRecording() { return AnalyticsRuntime::recording(); }
+void AnalyticsManager::DeleteMyData() { AnalyticsRuntime::DeleteMyData(); }
 
 std::string AnalyticsManager::ResourceName(BonusType type) {
     switch (type) {

@@ -74,6 +74,16 @@ public:
         }
         SendIAP(r);
     }
+    // The install's analytics id (a UUID kept under its own saved key) and a way to start a new one.
+    static std::string InstallId();
+    static std::string NewInstallId();
+    // The privacy switch: while off, no report reaches the outbox, the collector or the log. On by default.
+    static void SetRecording(bool on);
+    static bool IsRecording();
+    // "Delete my data": empties the outbox and the readable log, queues a request for the collector
+    // to delete the install's data (sent even while recording is off), and starts a new install id.
+    static void DeleteMyData();
+
     // Keys that describe the install rather than the game's progress (registration, active days,
     // payments): a wipe of a new player's leftovers keeps them, so the player is registered once.
     static const std::vector<std::string_view>& InstallKeys();

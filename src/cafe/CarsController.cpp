@@ -9,20 +9,14 @@
 #include "engine/render/SpriteRenderer.h"
 
 void CarsController::Start() {
-    MergeGameManager::StartDay.Add(this, &CarsController::DayStarted);
-    MergeGameManager::FinishDay.Add(this, &CarsController::DayFinished);
+    onStartDay_ = MergeGameManager::StartDay.Once(this, &CarsController::DayStarted);
+    onFinishDay_ = MergeGameManager::FinishDay.Once(this, &CarsController::DayFinished);
     driving_.resize(cars.size());
 }
 
-void CarsController::DayStarted() {
-    MergeGameManager::StartDay.Remove(this, &CarsController::DayStarted);
-    loop_ = StartRoutine(Traffic());
-}
+void CarsController::DayStarted() { loop_ = StartRoutine(Traffic()); }
 
-void CarsController::DayFinished() {
-    MergeGameManager::FinishDay.Remove(this, &CarsController::DayFinished);
-    StopRoutine(loop_);
-}
+void CarsController::DayFinished() { StopRoutine(loop_); }
 
 Routine CarsController::Traffic() {
     for (;;) {

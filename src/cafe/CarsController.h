@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/tween/Tween.h"
 
 class SpriteRenderer;
@@ -29,4 +30,5 @@ private:
     Routine Traffic();
     std::vector<Tween> driving_;
     RoutineId loop_;
+    Connection onStartDay_, onFinishDay_;
 };

@@ -43,6 +43,24 @@ nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()
 nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
 }  // namespace
 
+void Client::Bind(const Parts& parts) {
+    // The spot cannot show a townsperson, an order or their mood without these.
+    assert(parts.clientImage && parts.bubble && parts.newClientPanel && parts.orderObject && parts.orderObjectPrefab);
+    assert(parts.moneyHolder && parts.moodPanel && parts.moodProgress && parts.moodPicture && parts.moodProcent);
+    assert(!parts.pivots.empty());
+    clientImage = parts.clientImage;
+    bubble = parts.bubble;
+    newClientPanel = parts.newClientPanel;
+    orderObject = parts.orderObject;
+    orderObjectPrefab = parts.orderObjectPrefab;
+    moneyHolder = parts.moneyHolder;
+    moodPanel = parts.moodPanel;
+    moodProgress = parts.moodProgress;
+    moodPicture = parts.moodPicture;
+    moodProcent = parts.moodProcent;
+    pivots.assign(parts.pivots.begin(), parts.pivots.end());
+}
+
 void Client::Awake() {
     if (!Instance) Instance = this;
     part.InitState(static_cast<uint64_t>(Random::Range(0, 1 << 30)));
@@ -53,8 +71,6 @@ void Client::OnDestroy() {
 }
 
 void Client::Start() {
-    // Wiring the scene builder must give: the spot cannot show a townsperson or an order without it.
-    assert(clientImage && bubble && orderObject && moodProgress);
     sm = SpriteManager::Instance;
     if (!PrefStore::HasKey(PrefKeys::TutorComplete)) return;
     clientWaitTime += PrefStore::GetInt(PrefKeys::ClientMoodBonus, 0);
@@ -64,7 +80,7 @@ void Client::Start() {
         bubble->SetActive(false);
     }
     if (moodPanel) moodPanel->SetActive(false);
-    MergeGameManager::FinishDay.Add(this, &Client::DayFinished);
+    onFinishDay_ = MergeGameManager::FinishDay.Once(this, &Client::DayFinished);
 
     int roster = sm ? sm->GetClientSpriteCount() : 0;
     _clientCount = VisitCount(PrefStore::GetInt(PrefKeys::Day, 0), _clientCount, roster);
@@ -150,7 +166,7 @@ void Client::InitClient(int id) {
             dialogPlayer && dialogPlayer->TryStartDialog(name)) {
             talkedToday.push_back(name);
             dialogsToday += 1;
-            dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
+            onDialogIntroEnd_ = dialogPlayer->OnDialogIntroEnd.Add(this, &Client::StartChoiseMeal);
             if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("Bells");
             return;
         }
@@ -229,29 +245,41 @@ Routine Client::NewClientBadge() {
 }
 
 void Client::ClearIconRow() {
-    if (orderObject && orderObject->transform.parent()) {
-        Transform* row = orderObject->transform.parent();
-        for (int c = row->childCount() - 1; c >= 1; --c) GameObject::Destroy(&row->GetChild(c)->gameObject);
-    }
+    for (MadeIcon& made : madeIcons_)
+        if (made.icon) GameObject::Destroy(made.icon.get());
+    madeIcons_.clear();
     orderIcon.clear();
 }
 
 GameObject* Client::MakeIcon(int mealId) {
     if (!orderObject || !orderObject->transform.parent()) return nullptr;
-    Transform& row = *orderObject->transform.parent();
-    GameObject* icon = orderObjectPrefab ? orderObjectPrefab(row) : GameObject::Create("Order", &row);
+    const OrderIconParts parts = orderObjectPrefab(*orderObject->transform.parent());
+    GameObject* icon = parts.icon;
     icon->SetActive(true);
     if (auto* image = icon->GetComponent<Image>()) image->sprite = sm ? sm->GetMealSprite(mealId) : nullptr;
-    for (int c = 0; c < icon->transform.childCount(); ++c) icon->transform.GetChild(c)->gameObject.SetActive(false);
+    MadeIcon& made = madeIcons_.emplace_back();
+    made.icon = icon;
+    for (Image* ingredient : parts.ingredients) {
+        ingredient->gameObject.SetActive(false);
+        made.ingredients.push_back(ingredient);
+    }
     return icon;
 }
 
-void Client::AddIngredientToIcon(GameObject* icon, int ingId, Order& order) {
-    if (icon && ingId < icon->transform.childCount()) {
-        GameObject& child = icon->transform.GetChild(ingId)->gameObject;
-        child.SetActive(true);
-        if (auto* image = child.GetComponent<Image>()) image->sprite = sm ? sm->GetIngredientSprite(ingId) : nullptr;
+void Client::ShowIngredientOnIcon(GameObject* icon, int ingId) {
+    for (MadeIcon& made : madeIcons_) {
+        if (!icon || made.icon != icon) continue;
+        if (ingId < 0 || ingId >= static_cast<int>(made.ingredients.size())) return;
+        if (Image* mark = made.ingredients[static_cast<size_t>(ingId)].get()) {
+            mark->gameObject.SetActive(true);
+            mark->sprite = sm ? sm->GetIngredientSprite(ingId) : nullptr;
+        }
+        return;
     }
+}
+
+void Client::AddIngredientToIcon(GameObject* icon, int ingId, Order& order) {
+    ShowIngredientOnIcon(icon, ingId);
     if (ingId >= 0 && ingId < static_cast<int>(order.mealIngredients.size()))
         order.mealIngredients[static_cast<size_t>(ingId)] = true;
     currOrders += std::to_string(ingId);
@@ -288,7 +316,7 @@ Routine Client::WaitForAMeal() {
 }
 
 Routine Client::OrderChoice() {
-    if (dialogPlayer) dialogPlayer->OnDialogIntroEnd.Clear();
+    onDialogIntroEnd_.Disconnect();
     if (bubble && !bubble->activeSelf()) ShowBubble();
     const int day = PrefStore::GetInt(PrefKeys::Day, 0);
     const int n = MealsToOrder(day, Random::Generator());
@@ -484,7 +512,7 @@ Routine Client::EndOfOrder() {
     co_await Wait::Seconds(0.2f);
     if (dialog && dialogPlayer) {
         dialogPlayer->ToDialogState();
-        DialogPlayer::OnDialogEnd.Add(this, &Client::StartLeaving);
+        onDialogEnd_ = DialogPlayer::OnDialogEnd.Once(this, &Client::StartLeaving);
         co_return;
     }
     StartLeaving();
@@ -494,7 +522,7 @@ void Client::StartLeaving() { StartRoutine(Leaving()); }
 
 Routine Client::Pay(std::string who, int exp, bool depart) {
     int tips = 0;
-    RaiseServed();
+    ServedClientLeaved.Invoke();
     if (moneyHolder) moneyHolder->SetCoinsState(true);
     co_await Wait::Seconds(0.4f);
     if (depart) StartRoutine(Departure());
@@ -513,13 +541,10 @@ Routine Client::Pay(std::string who, int exp, bool depart) {
     }
     if (fill >= 0.6f) {
         tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
-        RaiseTips(tips);
+        NewTips.Invoke(tips);
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
 }
-
-void Client::RaiseServed() { ServedClientLeaved.Invoke(); }
-void Client::RaiseTips(int tips) { NewTips.Invoke(tips); }
 
 Routine Client::Leaving() {
     if (orderCost > 0) {
@@ -559,10 +584,7 @@ void Client::LastClientLeave() {
     LastClientLeaved.Invoke();
 }
 
-void Client::DayFinished() {
-    MergeGameManager::FinishDay.Remove(this, &Client::DayFinished);
-    dayIsFinished = true;
-}
+void Client::DayFinished() { dayIsFinished = true; }
 
 void Client::TutorialOrder() {
     StopAllRoutines();

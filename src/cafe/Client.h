@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Rng.h"
 #include "engine/tween/Tween.h"
+#include "shell/DayEvents.h"
+#include "shell/Palette.h"
 
 class DialogPlayer;
 class GameObject;
@@ -28,10 +31,31 @@ public:
         std::vector<bool> mealIngredients;
         int mealCost = 0;
     };
+    // An order icon as its prefab makes it: the meal's picture with one mark per ingredient, by id.
+    struct OrderIconParts {
+        GameObject* icon = nullptr;
+        std::vector<Image*> ingredients;
+    };
+    // What the scene builder made of the spot.
+    struct Parts {
+        SpriteRenderer* clientImage = nullptr;
+        GameObject* bubble = nullptr;
+        GameObject* newClientPanel = nullptr;
+        GameObject* orderObject = nullptr;  // the hidden template in the bubble's icon row
+        std::function<OrderIconParts(Transform& row)> orderObjectPrefab;
+        MoneyFlowEffect* moneyHolder = nullptr;
+        GameObject* moodPanel = nullptr;
+        Image* moodProgress = nullptr;
+        Image* moodPicture = nullptr;
+        Text* moodProcent = nullptr;
+        std::vector<GameObject*> pivots;  // where served meals wait
+    };
+    void Bind(const Parts& parts);
 
     static inline Ref<Client> Instance;
 
-    static inline Event<> LastClientLeaved;
+    // The day's last client has left: the shell's day event, under the cafe's name for it.
+    static inline Event<>& LastClientLeaved = DayEvents::LastClientLeft;
     // A client served while the first-time tutorial runs: the script goes on from its pause.
     static inline Event<> TutorialClientServed;
     static inline Event<> ServedClientLeaved;
@@ -46,13 +70,13 @@ public:
     Ref<GameObject> newClientPanel;
     Ref<GameObject> orderObject;
     // Builds a fresh order icon under the row (the template's prefab).
-    std::function<GameObject*(Transform& row)> orderObjectPrefab;
+    std::function<OrderIconParts(Transform& row)> orderObjectPrefab;
     Ref<MoneyFlowEffect> moneyHolder;
     Ref<GameObject> moodPanel;
     Ref<Image> moodProgress;
     Ref<Image> moodPicture;
     Ref<Text> moodProcent;
-    Color progressColor[3] = {Color(0.42f, 0.8f, 0.37f), Color(1, 0.76f, 0.24f), Color(0.95f, 0.38f, 0.29f)};
+    Color progressColor[3] = {Palette::kMoodHigh, Palette::kMoodMid, Palette::kMoodLow};
     int orderCost = 0;
     int clientWaitTime = 60;
     float tipsValue = 0.2f;
@@ -112,8 +136,6 @@ protected:
     // affection for `who` (none when empty), experience, tips and the wallet.
     // Callers pass a named string: GCC 12 frees a conditional's temporary argument to a routine twice.
     Routine Pay(std::string who, int exp, bool depart);
-    virtual void RaiseServed();
-    virtual void RaiseTips(int tips);
     void StartLeaving();
     void ShowBubble();
     virtual void LastClientLeave();
@@ -122,10 +144,22 @@ protected:
     void ResetMood();
     GameObject* MakeIcon(int mealId);
     void AddIngredientToIcon(GameObject* icon, int ingId, Order& order);
+    // Shows an ingredient's mark on an icon MakeIcon made.
+    void ShowIngredientOnIcon(GameObject* icon, int ingId);
     bool Talkable(int id);
     std::string NameOf(int id) const;
     // The sprite id of a townsperson by name (base roster, then pack townsfolk), or -1.
     int IdOf(const std::string& name) const;
     int currentId_ = -1;
     Tween refuseShake_;
+    Connection onFinishDay_;
+    Connection onDialogIntroEnd_;  // a townsperson's talk, until the order is chosen
+    Connection onDialogEnd_;       // the talk after the order, before leaving
+
+private:
+    struct MadeIcon {
+        Ref<GameObject> icon;
+        std::vector<Ref<Image>> ingredients;
+    };
+    std::vector<MadeIcon> madeIcons_;  // in the row, until it is cleared
 };

@@ -6,11 +6,10 @@
 #include "cafe/MergeGameManager.h"
 #include "engine/core/GameObject.h"
 
-void ClientManager::Start() { MergeGameManager::StartDay.Add(this, &ClientManager::DayStarted); }
+void ClientManager::Start() { onStartDay_ = MergeGameManager::StartDay.Once(this, &ClientManager::DayStarted); }
 
 void ClientManager::DayStarted() {
     if (clientTemplate) clientTemplate->InitClient(0);
-    MergeGameManager::StartDay.Remove(this, &ClientManager::DayStarted);
 }
 
 void ClientManager::Inspect(nlohmann::json& out) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 
 class Client;
 
@@ -13,4 +14,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    Connection onStartDay_;
 };

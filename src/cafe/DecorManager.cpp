@@ -1,5 +1,6 @@
 #include "cafe/DecorManager.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,15 @@
 #include "shop/MarketItem.h"
 
 using SubItemTypes = MarketItemType::SubItemTypes;
+
+void DecorManager::Bind(const Parts& parts) {
+    assert(!parts.sprites.empty());  // a slot with nothing to dress
+    sprites.assign(parts.sprites.begin(), parts.sprites.end());
+    boughtMark_ = parts.boughtMark;
+    centre_ = parts.centre;
+}
+
+Vector3 DecorManager::Centre() const { return centre_ ? centre_->transform.position() : transform.position(); }
 
 void DecorManager::Awake() { LoadSprite(); }
 
@@ -52,7 +62,7 @@ void DecorManager::Apply(const std::string& itemName, bool showing) {
         case SubItemTypes::Jukebox:
             if (exists) {
                 setSprite(0, image(item, 0));
-                if (transform.childCount() > 1) transform.GetChild(1)->gameObject.SetActive(true);
+                if (boughtMark_) boughtMark_->SetActive(true);
             }
             break;
         case SubItemTypes::WaffleMaker:

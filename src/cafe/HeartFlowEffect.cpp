@@ -1,5 +1,6 @@
 #include "cafe/HeartFlowEffect.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "cafe/Client.h"
@@ -14,12 +15,20 @@ namespace {
 float SquaredLength(Vector3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 }  // namespace
 
+void HeartFlowEffect::Bind(const Parts& parts) {
+    // No heart can fly without these.
+    assert(parts.heart && parts.heartPrefab && parts.particles && parts.targetButton && parts.buttonHeart);
+    heart = parts.heart;
+    heartPrefab = parts.heartPrefab;
+    particles = parts.particles;
+    targetButton = parts.targetButton;
+    buttonHeart = parts.buttonHeart;
+}
+
 void HeartFlowEffect::Start() {
     if (heart) heartStart = heart->transform.localPosition;
-    Client::ServedClientLeaved.Add(this, &HeartFlowEffect::Flow);
-    Client::LastClientLeaved.Add(this, &HeartFlowEffect::EndManaging);
-    if (targetButton && targetButton->transform.childCount() > 0)
-        buttonHeart = &targetButton->transform.GetChild(0)->gameObject;
+    onServedClientLeft_ = Client::ServedClientLeaved.Add(this, &HeartFlowEffect::Flow);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &HeartFlowEffect::EndManaging);
     if (!heart || !heart->transform.parent() || !heartPrefab) return;
     for (int i = 0; i < smallHeartCount; ++i) {
         GameObject* copy = heartPrefab(*heart->transform.parent());
@@ -33,8 +42,8 @@ void HeartFlowEffect::Start() {
 void HeartFlowEffect::Flow() { StartRoutine(FlowRoutine()); }
 
 void HeartFlowEffect::EndManaging() {
-    Client::ServedClientLeaved.Remove(this, &HeartFlowEffect::Flow);
-    Client::LastClientLeaved.Remove(this, &HeartFlowEffect::EndManaging);
+    onServedClientLeft_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void HeartFlowEffect::Grow(float amount) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 
 class GameObject;
@@ -13,6 +14,16 @@ class ParticleSystem;
 class HeartFlowEffect : public Component {
     TC_COMPONENT(HeartFlowEffect)
 public:
+    // What the scene builder made of the effect.
+    struct Parts {
+        GameObject* heart = nullptr;  // the big one
+        std::function<GameObject*(Transform& parent)> heartPrefab;
+        ParticleSystem* particles = nullptr;
+        GameObject* targetButton = nullptr;
+        GameObject* buttonHeart = nullptr;  // the button's own heart, which swells
+    };
+    void Bind(const Parts& parts);
+
     // Transforms are held through their objects, so a destroyed one reads as gone.
     Ref<GameObject> heart;
     Ref<ParticleSystem> particles;
@@ -40,4 +51,5 @@ private:
     Routine ButtonShrink();
     void Grow(float amount);
     bool shrinking_ = false;
+    Connection onServedClientLeft_, onLastClientLeft_;  // until the day's last client leaves
 };

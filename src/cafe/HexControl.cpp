@@ -14,10 +14,8 @@ void HexControl::Awake() {
 
 void HexControl::Start() {
     preTutor = true;
-    MergeGameManager::GameEntered.Add(this, &HexControl::OnGameEntered);
+    MergeGameManager::GameEntered.AddForLifeOf(this, &HexControl::OnGameEntered);
 }
-
-void HexControl::OnDestroy() { MergeGameManager::GameEntered.Remove(this, &HexControl::OnGameEntered); }
 
 void HexControl::OnGameEntered(bool entered) {
     if (!entered) return;

@@ -7,6 +7,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
+void HexPlacer::Bind(const Parts& parts) {
+    spot_ = parts.spot;
+    newTargetParent = parts.newTargetParent;
+}
+
 void HexPlacer::Awake() {
     if (!Instance) Instance = this;
 }
@@ -22,7 +27,7 @@ Vector3 HexPlacer::ScreenPercent(Vector3 screenPoint, int width, int height) {
 }
 
 Vector3 HexPlacer::GetPos() const {
-    const Transform* spot = transform.childCount() > 0 ? transform.GetChild(0) : &transform;
+    const Transform* spot = spot_ ? &spot_->transform : &transform;
     Vector3 screen;
     if (gameObject.GetComponentInParent<Canvas>()) {
         // UI: canvas pixels about the centre of the reference screen.

@@ -6,11 +6,18 @@
 class GameObject;
 class Transform;
 
-// An anchor of the cafe scene whose spot (its first child) can be read in percent of the screen
-// and which can be moved under another parent.
+// An anchor of the cafe scene whose spot can be read in percent of the screen and which can be
+// moved under another parent.
 class HexPlacer : public Component {
     TC_COMPONENT(HexPlacer)
 public:
+    // What the scene builder made of the anchor.
+    struct Parts {
+        GameObject* spot = nullptr;  // the point read; the anchor itself when none
+        GameObject* newTargetParent = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     static inline Ref<HexPlacer> Instance;
     Ref<GameObject> newTargetParent;
 
@@ -27,4 +34,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    Ref<GameObject> spot_;
 };

@@ -1,5 +1,6 @@
 #include "cafe/MealManager.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "cafe/Client.h"
@@ -29,6 +30,14 @@ const char* MealManager::TypeName(int type) {
     return type >= 0 && type < 7 ? names[type] : "Waffle";
 }
 
+void MealManager::Bind(const Parts& parts) {
+    assert(parts.mainSprite && !parts.spritsIng.empty() && parts.plate && parts.shadow);  // nothing to show else
+    mainSprite = parts.mainSprite;
+    spritsIng.assign(parts.spritsIng.begin(), parts.spritsIng.end());
+    plate_ = parts.plate;
+    shadow_ = parts.shadow;
+}
+
 void MealManager::Awake() {
     tap_ = GetComponent<TapArea>();
     // Sized at once: a station may put an ingredient on before the meal's first frame.
@@ -38,9 +47,9 @@ void MealManager::Awake() {
 }
 
 void MealManager::Start() {
-    Client::LastClientLeaved.Add(this, &MealManager::DayFinished);
-    DialogPlayer::OnDialogState.Add(this, &MealManager::DialogSet);
-    if (tap_) tap_->onPress.Add(this, &MealManager::OnTap);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MealManager::DayFinished);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MealManager::DialogSet);
+    if (tap_) tap_->onPress.AddForLifeOf(this, &MealManager::OnTap);
 }
 
 void MealManager::SetTouch(bool on) {
@@ -60,26 +69,24 @@ void MealManager::InitMeal(int type, const Sprite* sprite) {
         animator->Play("Fog");
     }
     SpriteManager* sm = SpriteManager::Instance;
-    Transform* child0 = transform.childCount() > 0 ? transform.GetChild(0) : nullptr;
-    if ((type == Waffle || type == ChocoWaffle) && child0) {
-        auto* plate = child0->gameObject.GetComponent<SpriteRenderer>();
-        if (plate && sm && sm->GetPlateSprite()) plate->sprite = sm->GetPlateSprite();
-        child0->gameObject.SetActive(true);
+    SpriteRenderer* plate = plate_.get();
+    if ((type == Waffle || type == ChocoWaffle) && plate) {
+        if (sm && sm->GetPlateSprite()) plate->sprite = sm->GetPlateSprite();
+        plate->gameObject.SetActive(true);
         // The meal may still be jumping to its work space: place the plate where the meal comes to rest,
         // 0.06 units below the work space, so it does not stay behind at the station.
         const float scaleY = transform.lossyScale().y;
-        child0->localPosition = {0, scaleY != 0 ? -0.06f / scaleY : 0.f, 0};
-        Vector3 scale = child0->localScale;
-        child0->localScale = {0, 0, 1};
-        Tweening::Scale(*child0, scale, 0.3f);
-    } else if (type == Ramen && child0) {
-        auto* bowl = child0->gameObject.GetComponent<SpriteRenderer>();
-        if (bowl && sm && sm->GetBowlSprite()) bowl->sprite = sm->GetBowlSprite();
-        child0->gameObject.SetActive(true);
-        child0->localScale = {1, 1, 1};
-        child0->localPosition = {0, 0, 0};
-    } else if (IsDrink(type) && transform.childCount() > 1) {
-        transform.GetChild(1)->gameObject.SetActive(false);
+        plate->transform.localPosition = {0, scaleY != 0 ? -0.06f / scaleY : 0.f, 0};
+        Vector3 scale = plate->transform.localScale;
+        plate->transform.localScale = {0, 0, 1};
+        Tweening::Scale(plate->transform, scale, 0.3f);
+    } else if (type == Ramen && plate) {
+        if (sm && sm->GetBowlSprite()) plate->sprite = sm->GetBowlSprite();
+        plate->gameObject.SetActive(true);
+        plate->transform.localScale = {1, 1, 1};
+        plate->transform.localPosition = {0, 0, 0};
+    } else if (IsDrink(type) && shadow_) {
+        shadow_->SetActive(false);
     }
 }
 
@@ -140,7 +147,7 @@ void MealManager::OnTap() {
                            ingredients.begin() + std::min<long>(n, static_cast<long>(ingredients.size())));
     if (_type == Pizza && !isBaking) {
         OnReadyToBaking.Invoke(this);
-        Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+        onLastClientLeft_.Disconnect();
         return;
     }
     if (client && client->CheckMeal(_type, copy)) {
@@ -190,14 +197,14 @@ void MealManager::Serve() {
     }
     SetTouch(false);
     if (package) package(transform);
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+    onLastClientLeft_.Disconnect();
 }
 
 void MealManager::Trash() {
     OnMealTrashed.Invoke();
     SetTouch(false);
     trashing_ = true;
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
+    onLastClientLeft_.Disconnect();
     StartRoutine(ToTheBin());
 }
 
@@ -222,8 +229,8 @@ void MealManager::FloatingToClient() {
 void MealManager::DialogSet(bool state) { tappable = !state; }
 
 void MealManager::DayFinished() {
-    Client::LastClientLeaved.Remove(this, &MealManager::DayFinished);
-    DialogPlayer::OnDialogState.Remove(this, &MealManager::DialogSet);
+    onLastClientLeft_.Disconnect();
+    onDialogState_.Disconnect();
     SetTouch(false);
 }
 

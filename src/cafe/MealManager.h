@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 
 class Animation;
@@ -19,6 +20,15 @@ public:
     enum mealType { Waffle = 0, Coffee = 1, ChocoWaffle = 2, Pizza = 3, Soda = 4, Ramen = 5, Tea = 6 };
     static bool IsDrink(int type) { return type == Coffee || type == Soda || type == Tea; }
     static const char* TypeName(int type);
+
+    // What the meal's prefab made.
+    struct Parts {
+        SpriteRenderer* mainSprite = nullptr;
+        std::vector<SpriteRenderer*> spritsIng;  // the topping slots, drawn in layers
+        SpriteRenderer* plate = nullptr;         // under a waffle, or the bowl of a ramen
+        GameObject* shadow = nullptr;            // a drink stands without one
+    };
+    void Bind(const Parts& parts);
 
     static inline Event<MealManager*> OnReadyToBaking;
     static inline Event<> OnMealServed;
@@ -62,5 +72,9 @@ private:
     void Trash();
     Routine ToTheBin();
     Ref<TapArea> tap_;
+    Ref<SpriteRenderer> plate_;
+    Ref<GameObject> shadow_;
     bool trashing_ = false;
+    Connection onLastClientLeft_;  // until the meal is served, trashed, baking or the day ends
+    Connection onDialogState_;     // until the day ends
 };

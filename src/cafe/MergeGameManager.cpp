@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shell/AudioManager.h"
+#include "shell/Palette.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Tweening.h"
@@ -26,9 +27,6 @@
 #include "townsfolk/DialogPlayer.h"
 
 namespace {
-constexpr Color kHighlight(0.9843137f, 0.84313726f, 0.22745098f, 1);
-constexpr Color kIncomeGain(0.227f, 0.541f, 0.208f, 1);
-constexpr Color kIncomeLoss(0.851f, 0.271f, 0.227f, 1);
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
 nlohmann::json PathOf(const Component* c) { return c ? PathOf(&c->gameObject) : nlohmann::json(nullptr); }
 void SetShown(Button* b, bool shown) {
@@ -53,16 +51,11 @@ void MergeGameManager::Start() {
     // Wiring the scene builder must give: the day cannot be shown or closed without it.
     assert(dayClock && sunTimer && levelFinishPanel && salesText && tipsText && rentText && incomeText);
     x3usedToday = false;
-    Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
-    Client::NewTips.Add(this, &MergeGameManager::AddTips);
+    onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MergeGameManager::DayFinished);
+    onNewTips_ = Client::NewTips.Add(this, &MergeGameManager::AddTips);
     const bool tutorComplete = PrefStore::HasKey(PrefKeys::TutorComplete);
     if (tutorComplete) {
-        PurchaseDemo::OnDemoComplete.Add(
-            [this] {
-                BeginStartingSequence();
-                PurchaseDemo::OnDemoComplete.Clear();
-            },
-            this, this);
+        onDemoComplete_ = PurchaseDemo::OnDemoComplete.Once(this, &MergeGameManager::BeginStartingSequence);
         if (levelStartButton) {
             levelStartButton->onClick.RemoveAllListeners();
             levelStartButton->onClick.AddListener([this] { StartRoutine(CloseMorningScreen()); }, this, this);
@@ -121,7 +114,7 @@ Routine MergeGameManager::StartingSequence() {
 void MergeGameManager::LevelStart() {
     dayOpened_ = true;
     startDayMoney = (Wallet::Instance ? Wallet::Instance->coins : 0);
-    DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MergeGameManager::DialogSet);
     StartDay.Invoke();
     clockRoutine_ = StartRoutine(DayClock());
     if (!PrefStore::HasKey(PrefKeys::TutorComplete) && levelFinishButton) {
@@ -164,15 +157,15 @@ void MergeGameManager::AddTips(int tips) { _tips += tips; }
 void MergeGameManager::DayFinished() {
     AnalyticsManager::SendLevelProgression(1, true, true, 0);
     PrefStore::SetInt(PrefKeys::MahjongCompleted, 0);
-    Client::LastClientLeaved.Remove(this, &MergeGameManager::DayFinished);
-    Client::NewTips.Remove(this, &MergeGameManager::AddTips);
-    DialogPlayer::OnDialogState.Remove(this, &MergeGameManager::DialogSet);
+    onLastClientLeft_.Disconnect();
+    onNewTips_.Disconnect();
+    onDialogState_.Disconnect();
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelCompleteCafe");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(1);
     if (!PrefStore::HasKey(PrefKeys::TutorComplete) || PrefStore::HasKey(PrefKeys::DEMO)) {
         ShowAccounts();
     } else if (DialogPlayer::Instance) {
-        DialogPlayer::OnDialogEnd.Add(this, &MergeGameManager::AfterDialog);
+        onDialogEnd_ = DialogPlayer::OnDialogEnd.Once(this, &MergeGameManager::AfterDialog);
     } else {
         // No evening visitor can come to a scene without the dialog player.
         AfterDialog();
@@ -185,16 +178,11 @@ void MergeGameManager::AfterDialog() {
     // The townsfolk panel's end-of-day progress display comes first; the accounts follow its closing.
     ClientsPanel* panel = clientsPanel.get();
     if (panel && panel->ShowProgress()) {
-        panel->OnClosed.Add(
-            [this] {
-                ShowAccounts();
-                if (clientsPanel) clientsPanel->OnClosed.Clear();
-            },
-            this, this);
+        onPanelClosed_ = panel->OnClosed.Once(this, &MergeGameManager::ShowAccounts);
         return;
     }
     ShowAccounts();
-    if (panel) panel->OnClosed.Clear();
+    onPanelClosed_.Disconnect();
 }
 
 void MergeGameManager::ShowAccounts() {
@@ -207,7 +195,7 @@ void MergeGameManager::ShowAccounts() {
     if (rentText) rentText->text = "-" + std::to_string(rent) + "$";
     if (incomeText) {
         incomeText->text = std::to_string(a.income) + "$";
-        incomeText->color = a.income < 0 ? kIncomeLoss : kIncomeGain;
+        incomeText->color = a.income < 0 ? Palette::kRed : Palette::kLeafDark;
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(-rent, true);
     if (tripleIncomeButton) tripleIncomeButton->SetActive(!x3usedToday && dayEndIncome() > 0);
@@ -225,14 +213,16 @@ void MergeGameManager::AddAdIncomeBonus() {
     AdRewardAnnouncer::OnAdReward.Invoke(std::to_string(bonus) + " bonus coins gained!");
     if (incomeText) {
         incomeText->text = std::to_string(3 * s - 30) + "$";
-        incomeText->color = kHighlight;
+        incomeText->color = Palette::kSunGold;
     }
     x3usedToday = true;
 }
 
 void MergeGameManager::OnLoadNextDay() {
     const int s = startDayMoney;
-    AnalyticsManager::SendDayResult(x3usedToday ? 3 * (s - rent) : s - rent, x3usedToday);
+    const int income = x3usedToday ? 3 * (s - rent) : s - rent;
+    AnalyticsManager::SendDayResult(income, x3usedToday);
+    DayEvents::AccountsClosed.Invoke(income, x3usedToday);
 }
 
 void MergeGameManager::DebugSkipDay() {

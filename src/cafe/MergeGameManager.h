@@ -2,8 +2,10 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "shell/DayEvents.h"
 
 class Button;
 class ClientsPanel;
@@ -19,9 +21,10 @@ class MergeGameManager : public Component {
 public:
     static inline Ref<MergeGameManager> Instance;
 
-    static inline Event<> StartDay;
+    // StartDay and FinishDay are the shell's day events, under the cafe's names for them.
+    static inline Event<>& StartDay = DayEvents::DayStarted;
     static inline Event<> StartDayAnim;
-    static inline Event<> FinishDay;
+    static inline Event<>& FinishDay = DayEvents::ClosingTime;
     static inline Event<bool> GameEntered;
 
     static constexpr int rent = 10;
@@ -82,4 +85,7 @@ private:
     void ShowAccounts();
     RoutineId clockRoutine_;
     bool dayOpened_ = false;
+    Connection onLastClientLeft_, onNewTips_, onDialogState_;  // through the day
+    Connection onDemoComplete_;                                // the morning's purchase demonstration
+    Connection onDialogEnd_, onPanelClosed_;                   // the evening, before the accounts
 };

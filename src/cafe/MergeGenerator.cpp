@@ -1,5 +1,6 @@
 #include "cafe/MergeGenerator.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "cafe/Client.h"
@@ -22,9 +23,10 @@
 
 namespace {
 nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()) : nlohmann::json(nullptr); }
+// The meal on a work space: what was put there first.
 MealManager* MealOn(GameObject* space) {
-    if (!space || space->transform.childCount() == 0) return nullptr;
-    return space->transform.GetChild(0)->gameObject.GetComponent<MealManager>();
+    if (!space || space->transform.children().empty()) return nullptr;
+    return space->transform.children().front()->GetComponent<MealManager>();
 }
 bool IsFree(GameObject* space) {
     if (!space) return false;
@@ -34,6 +36,13 @@ bool IsFree(GameObject* space) {
 }
 }  // namespace
 
+void MergeGenerator::Bind(const Parts& parts) {
+    assert(parts.product && parts.timer);  // a machine shows neither its product nor its time without them
+    product_ = parts.product;
+    fakeMeal = parts.product;
+    timer = parts.timer;
+}
+
 void MergeGenerator::Awake() { tap_ = GetComponent<TapArea>(); }
 
 void MergeGenerator::SetTouch(bool on) {
@@ -42,7 +51,7 @@ void MergeGenerator::SetTouch(bool on) {
 
 void MergeGenerator::Start() {
     SetTouch(false);
-    if (tap_) tap_->onPress.Add(this, &MergeGenerator::OnTap);
+    if (tap_) tap_->onPress.AddForLifeOf(this, &MergeGenerator::OnTap);
     SpriteManager* sm = SpriteManager::Instance;
     // A station bought since the last first-purchase demonstration waits, locked, for the
     // demonstration to reveal it; every other owned station is simply there.
@@ -59,7 +68,7 @@ void MergeGenerator::Start() {
         gameObject.SetActive(false);
         if (!duplicate && sm) sm->SetMealNullValue(mealId);
     }
-    if (animator) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
+    if (animator) animator->onClipEnd.AddForLifeOf(this, &MergeGenerator::OnClipEnd);
 }
 
 void MergeGenerator::Unlock() {
@@ -67,8 +76,8 @@ void MergeGenerator::Unlock() {
     if (placeLocker) placeLocker->SetActive(false);
     if (!isDefault) PrefStore::SetInt(gameObject.name + PrefKeys::Suffix::unlocked, 1);
     if (doActivate) {
-        MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
-        Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
+        onStartDay_ = MergeGameManager::StartDay.Add(this, &MergeGenerator::DayStarted);
+        onLastClientLeft_ = Client::LastClientLeaved.Add(this, &MergeGenerator::DayFinished);
     }
     if (!animator) animator = gameObject.GetComponentInChildren<Animation>(true);
 }
@@ -76,7 +85,7 @@ void MergeGenerator::Unlock() {
 void MergeGenerator::DayStarted() {
     tappable = true;
     if (!subGen) SetTouch(true);
-    if (isMain && !fakeMeal && transform.childCount() > 0) fakeMeal = &transform.GetChild(0)->gameObject;
+    if (isMain && !fakeMeal && product_) fakeMeal = product_;
     if (automatic) StartWorking();
     if (mealId == MealManager::Coffee) {
         usableWorkSpaces = PrefStore::GetInt(PrefKeys::CoffeeSpots, defaultUsableWorkSpaces);
@@ -84,8 +93,8 @@ void MergeGenerator::DayStarted() {
         int tenths = PrefStore::GetInt(PrefKeys::WaffleCookTime, -1);
         if (tenths > 0) generateTime = static_cast<float>(tenths) / 10.f;
     }
-    MergeGameManager::StartDay.Remove(this, &MergeGenerator::DayStarted);
-    DialogPlayer::OnDialogState.Add(this, &MergeGenerator::DialogSet);
+    onStartDay_.Disconnect();
+    onDialogState_ = DialogPlayer::OnDialogState.Add(this, &MergeGenerator::DialogSet);
 }
 
 void MergeGenerator::DialogSet(bool state) { tappable = !state; }
@@ -186,12 +195,11 @@ Routine MergeGenerator::GenerateProcess() {
             if (auto* fog = fakeMeal->GetComponentInChildren<Animation>(true)) {
                 fog->gameObject.SetActive(true);
                 fog->Play("Fog");
-                if (fog->transform.childCount() > 0)
-                    if (auto* sr = fog->transform.GetChild(0)->gameObject.GetComponent<SpriteRenderer>()) {
-                        float alpha = sr->color.a;
-                        sr->color.a = 0;
-                        Tweening::TweenAlphaTo(*sr, alpha, 0.8f);
-                    }
+                if (auto* sr = fog->gameObject.GetComponentInChildren<SpriteRenderer>(true)) {
+                    float alpha = sr->color.a;
+                    sr->color.a = 0;
+                    Tweening::TweenAlphaTo(*sr, alpha, 0.8f);
+                }
             }
     }
     if (generateTime != 0) working_.Pause();
@@ -230,8 +238,8 @@ void MergeGenerator::GenerateMealBase() {
 
 void MergeGenerator::DayFinished() {
     StopAllRoutines();
-    DialogPlayer::OnDialogState.Remove(this, &MergeGenerator::DialogSet);
-    Client::LastClientLeaved.Remove(this, &MergeGenerator::DayFinished);
+    onDialogState_.Disconnect();
+    onLastClientLeft_.Disconnect();
     SetTouch(false);
 }
 
@@ -253,7 +261,7 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
     if (isMorning) {
         Animation* before = animator;
         Unlock();
-        if (animator && animator.get() != before) animator->onClipEnd.Add(this, &MergeGenerator::OnClipEnd);
+        if (animator && animator.get() != before) animator->onClipEnd.AddForLifeOf(this, &MergeGenerator::OnClipEnd);
     }
     if (SpriteManager* sm = SpriteManager::Instance) {
         if (isMain) sm->SetMealPurchased(mealId);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
@@ -17,6 +18,13 @@ class TapArea;
 class MergeGenerator : public Component {
     TC_COMPONENT(MergeGenerator)
 public:
+    // What the scene builder made of a machine on the counter.
+    struct Parts {
+        GameObject* product = nullptr;  // the finished product it shows, the fake meal unless one is set
+        CookingTimer* timer = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     bool isMain = true;
     std::vector<Ref<GameObject>> workSpace;
     Ref<GameObject> placeLocker;
@@ -77,4 +85,7 @@ protected:
     Tween working_;
     // The copy most recently put on the counter.
     Ref<GameObject> lastOutput_;
+    Connection onStartDay_, onLastClientLeft_;  // from the unlock to the day's start and end
+    Connection onDialogState_;                  // through the day
+    Ref<GameObject> product_;
 };

@@ -1,5 +1,6 @@
 #include "cafe/MoneyFlowEffect.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "cafe/CurvedFlight.h"
@@ -11,14 +12,19 @@
 
 namespace {
 // The wallet's counter of that currency, or null when the scene has no wallet.
-Transform* WalletCounter(int currency) {
-    if (!Wallet::Instance) return nullptr;
-    Transform& t = Wallet::Instance->transform;
-    return currency >= 0 && currency < t.childCount() ? t.GetChild(currency) : &t;
-}
+Transform* WalletCounter(int currency) { return Wallet::Instance ? &Wallet::Instance->Counter(currency) : nullptr; }
 }  // namespace
 
 Transform* MoneyFlowEffect::Target() const { return target ? &target->transform : WalletCounter(currency); }
+
+void MoneyFlowEffect::Bind(const Parts& parts) {
+    // No flight can be shown without these; the coins on the table are the cafe's payment only.
+    assert(!parts.flyingCoins.empty() && parts.particles);
+    coins = parts.coins;
+    flyingCoins_.assign(parts.flyingCoins.begin(), parts.flyingCoins.end());
+    particlesTable = parts.particlesTable;
+    particles = parts.particles;
+}
 
 void MoneyFlowEffect::Start() {
     if (Transform* counter = Target()) walletPosition = counter->position();
@@ -39,8 +45,9 @@ Routine MoneyFlowEffect::FlowCoins() {
     // The counter may have moved since the scene started (layouts settle on the first frames).
     if (Transform* counter = Target()) walletPosition = counter->position();
     Vector3 from = transform.position();
-    for (int c = 0; c < transform.childCount(); ++c) {
-        Transform& coin = *transform.GetChild(c);
+    for (size_t c = 0; c < flyingCoins_.size(); ++c) {
+        if (!flyingCoins_[c]) continue;
+        Transform& coin = flyingCoins_[c]->transform;
         coin.gameObject.SetActive(true);
         coin.localPosition = {0, 0, 0};
         float duration = flowDuration + Random::Range(-0.1f * flowDuration, 0.1f * flowDuration);
@@ -48,7 +55,8 @@ Routine MoneyFlowEffect::FlowCoins() {
     }
     co_await Wait::Seconds(flowDuration);
     if (particles) particles->Play();
-    for (int c = 0; c < transform.childCount(); ++c) transform.GetChild(c)->gameObject.SetActive(false);
+    for (size_t c = 0; c < flyingCoins_.size(); ++c)
+        if (flyingCoins_[c]) flyingCoins_[c]->SetActive(false);
 }
 
 void MoneyFlowEffect::Inspect(nlohmann::json& out) const {

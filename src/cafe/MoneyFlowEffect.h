@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -6,10 +8,18 @@ class GameObject;
 class ParticleSystem;
 
 // Coins on the client's table, then a handful of them flying along curves to the wallet.
-// The flying coins are the effect object's own children.
 class MoneyFlowEffect : public Component {
     TC_COMPONENT(MoneyFlowEffect)
 public:
+    // What the scene builder made of the effect.
+    struct Parts {
+        GameObject* coins = nullptr;  // on the table (a payment at the counter; none for a pack)
+        std::vector<GameObject*> flyingCoins;
+        ParticleSystem* particlesTable = nullptr;  // with the coins on the table
+        ParticleSystem* particles = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<GameObject> coins;
     Ref<ParticleSystem> particlesTable;
     Ref<ParticleSystem> particles;
@@ -32,4 +42,5 @@ protected:
 
 private:
     Transform* Target() const;
+    std::vector<Ref<GameObject>> flyingCoins_;
 };

@@ -29,7 +29,7 @@ void PizzaDough::Awake() {
 }
 
 void PizzaDough::Start() {
-    if (auto* tap = GetComponent<TapArea>()) tap->onPress.Add(this, &PizzaDough::Click);
+    if (auto* tap = GetComponent<TapArea>()) tap->onPress.AddForLifeOf(this, &PizzaDough::Click);
 }
 
 void PizzaDough::Show(int step) {

@@ -13,12 +13,12 @@
 void PizzaMergeGenerator::DayStarted() {
     if (pizzaPivot) pizzaPivotOriginPos = pizzaPivot->transform.position();
     MergeGenerator::DayStarted();
-    MealManager::OnReadyToBaking.Add(this, &PizzaMergeGenerator::TryHookMeal);
+    onReadyToBaking_ = MealManager::OnReadyToBaking.Add(this, &PizzaMergeGenerator::TryHookMeal);
 }
 
 void PizzaMergeGenerator::DayFinished() {
     MergeGenerator::DayFinished();
-    MealManager::OnReadyToBaking.Remove(this, &PizzaMergeGenerator::TryHookMeal);
+    onReadyToBaking_.Disconnect();
 }
 
 void PizzaMergeGenerator::TryHookMeal(MealManager* meal) {

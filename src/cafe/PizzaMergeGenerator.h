@@ -25,4 +25,5 @@ public:
 private:
     Routine Baking();
     Routine HoldOnPivot(Ref<MealManager> pizza, float seconds);
+    Connection onReadyToBaking_;  // through the day
 };

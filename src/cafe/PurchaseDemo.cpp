@@ -60,8 +60,7 @@ Routine PurchaseDemo::Show(bool isMorning) {
     for (size_t k = 0; k < decors.size(); ++k) {
         Ref<DecorManager> slot = decors[k];
         if (!slot || !slot->CheckSprite() || slot->silentUpgrade) continue;
-        const Transform& t = slot->transform;
-        Burst(t.childCount() > 0 ? t.GetChild(0)->position() : t.position());
+        Burst(slot->Centre());
         co_await Wait::Seconds(kStepSeconds);
     }
     co_await Wait::Seconds(0.2f);

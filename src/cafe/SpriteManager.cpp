@@ -53,7 +53,7 @@ void SpriteManager::OnDestroy() {
 }
 
 void SpriteManager::Start() {
-    MergeGameManager::StartDay.Add(this, &SpriteManager::UpdateSkins);
+    onStartDay_ = MergeGameManager::StartDay.Once(this, &SpriteManager::UpdateSkins);
     if (ClientPacksData* packs = ClientPacksData::Instance)
         for (const Sprite* s : packs->GetPurchasedPacksSprites())
             if (std::find(additionalСlientsSprites.begin(), additionalСlientsSprites.end(), s) ==
@@ -77,7 +77,6 @@ void SpriteManager::UpdateSkins() {
     if (const MarketItem* p = ItemInUse(PrefKeys::Plate, "BasePlate"); p && p->image) plate = p->image;
     // The market puts a bowl in use under its slot's name, "RamenBowl".
     if (const MarketItem* b = ItemInUse("RamenBowl", "BaseBowl"); b && b->image) bowl = b->image;
-    MergeGameManager::StartDay.Remove(this, &SpriteManager::UpdateSkins);
 }
 
 int SpriteManager::GetClientSpriteId(const std::string& name) const {

@@ -4,6 +4,7 @@
 
 #include "cafe/SpriteAndPurchase.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 
 struct Sprite;
 
@@ -65,4 +66,5 @@ private:
     void UpdateSkins();
     SpriteAndPurchase* Ingredient(int id);
     const SpriteAndPurchase* Ingredient(int id) const;
+    Connection onStartDay_;
 };

@@ -104,12 +104,7 @@ Routine CreoClient::OrderChoice() {
             GameObject* icon = MakeIcon(authored.mealId);
             if (authored.mealId != MealManager::Coffee && authored.mealId != MealManager::Tea)
                 for (size_t g = 0; g < authored.mealIngredients.size(); ++g)
-                    if (authored.mealIngredients[g] && icon && static_cast<int>(g) < icon->transform.childCount()) {
-                        GameObject& child = icon->transform.GetChild(static_cast<int>(g))->gameObject;
-                        child.SetActive(true);
-                        if (auto* image = child.GetComponent<Image>())
-                            image->sprite = sm ? sm->GetIngredientSprite(static_cast<int>(g)) : nullptr;
-                    }
+                    if (authored.mealIngredients[g]) ShowIngredientOnIcon(icon, static_cast<int>(g));
             currOrders += std::to_string(authored.mealId);
             orderIcon.push_back(icon);
             orders.push_back(std::move(order));
@@ -126,17 +121,6 @@ bool CreoClient::CheckMeal(int, const std::vector<bool>&) {
     orderCost += orders.front().mealCost;
     RemoveOrder(0);
     return true;
-}
-
-// The capture scene is the cafe's: its listeners hear the cafe client's events too.
-void CreoClient::RaiseServed() {
-    ServedClientLeaved.Invoke();
-    Client::RaiseServed();
-}
-
-void CreoClient::RaiseTips(int tips) {
-    NewTips.Invoke(tips);
-    Client::RaiseTips(tips);
 }
 
 Routine CreoClient::Leaving() {
@@ -159,7 +143,6 @@ void CreoClient::LastClientLeave() {
     ResetMood();
     if (ClientsAffection::Instance) ClientsAffection::Instance->SaveData();
     LastClientLeaved.Invoke();
-    Client::LastClientLeaved.Invoke();
 }
 
 void CreoClient::Inspect(nlohmann::json& out) const {

@@ -27,10 +27,6 @@ public:
     using ClientsCreo = std::vector<ClientCreo>;
 
     static inline Ref<CreoClient> Instance;
-    static inline Event<> LastClientLeaved;
-    static inline Event<> ServedClientLeaved;
-    static inline Event<int> NewTips;
-    static inline Event<> OnSpecificIngredient;
 
     std::vector<ClientsCreo> clientsCreo;
     Ref<Button> selectClientsButton;
@@ -52,8 +48,6 @@ protected:
     void OnDestroy() override;
     Routine OrderChoice() override;
     Routine Leaving() override;
-    void RaiseServed() override;
-    void RaiseTips(int tips) override;
     void LastClientLeave() override;
 
 private:

@@ -23,9 +23,9 @@ Vector3 CanvasLocal(Vector2 screen) { return {screen.x - Screen::width / 2.f, sc
 
 void FakeClicker::Start() {
     if (Image* cursor = fakeCursor.get()) cursor->gameObject.SetActive(false);
-    MergeGameManager::StartDayAnim.Add(this, &FakeClicker::StartProcess);
-    Input::onKey.Add(this, &FakeClicker::KeyDown);
-    Input::onKeyUp.Add(this, &FakeClicker::KeyUp);
+    onDayStartAnim_ = MergeGameManager::StartDayAnim.Once(this, &FakeClicker::StartProcess);
+    Input::onKey.AddForLifeOf(this, &FakeClicker::KeyDown);
+    Input::onKeyUp.AddForLifeOf(this, &FakeClicker::KeyUp);
 }
 
 void FakeClicker::KeyDown(const std::string& key) {
@@ -41,7 +41,6 @@ void FakeClicker::KeyUp(const std::string& key) {
 }
 
 void FakeClicker::StartProcess() {
-    MergeGameManager::StartDayAnim.Remove(this, &FakeClicker::StartProcess);
     if (replaying_) return;
     replaying_ = true;
     StartRoutine(Replay());

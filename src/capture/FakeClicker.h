@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -47,4 +48,5 @@ private:
     int tapsSent_ = 0;
     int replayed_ = 0;
     bool replaying_ = false;
+    Connection onDayStartAnim_;
 };

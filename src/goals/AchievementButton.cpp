@@ -17,7 +17,7 @@ Routine AchievementButton::Connect() {
     AchievementSystem* system = AchievementSystem::Instance.get();
     if (!system) co_return;
     if (!subscribed_) {
-        system->OnShouldAnnounceChange.Add(this, &AchievementButton::ChangeState);
+        system->OnShouldAnnounceChange.AddForLifeOf(this, &AchievementButton::ChangeState);
         subscribed_ = true;
     }
     if (system->shouldAnnounce)
@@ -30,12 +30,6 @@ void AchievementButton::ChangeState(bool state) {
         const float s = state ? 1.f : 0.f;
         badge->transform.localScale = {s, s, 1};
     }
-}
-
-void AchievementButton::OnDestroy() {
-    if (subscribed_)
-        if (AchievementSystem* system = AchievementSystem::Instance.get())
-            system->OnShouldAnnounceChange.Remove(this, &AchievementButton::ChangeState);
 }
 
 void AchievementButton::Inspect(nlohmann::json& out) const {

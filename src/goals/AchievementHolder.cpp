@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "goals/Achievement.h"
+#include "shell/Palette.h"
 #include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
 
@@ -29,7 +30,7 @@ void AchievementHolder::SetItemParams(Achievement* shown) {
         button->interactable = shown->isReached;
         // A claim that cannot be taken yet reads as such.
         if (Image* look = button->gameObject.GetComponent<Image>())
-            look->color = shown->isReached ? Color::white() : Color(0.62f, 0.6f, 0.58f, 1);
+            look->color = shown->isReached ? Color::white() : Palette::kStone;
         button->gameObject.SetActive(!shown->isClaimed);
         if (!shown->isClaimed) {
             button->onClick.RemoveAllListeners();

@@ -4,7 +4,6 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "cafe/MealManager.h"
-#include "cafe/MergeGameManager.h"
 #include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/UiInspect.h"
 #include "goals/Achievement.h"
 #include "goals/AchievementHolder.h"
+#include "shell/DayEvents.h"
 #include "shell/Wallet.h"
 #include "shop/MarketItem.h"
 #include "shop/MarketManager.h"
@@ -52,19 +52,23 @@ void AchievementSystem::Count(Achievement* a, int value) {
 
 void AchievementSystem::Subscribe(Achievement* a) {
     switch (a->achievementType) {
-        case AchievementType::CoinsGain: Wallet::OnCoinsChanged.Add([this, a](int v) { Count(a, v); }, a, this); break;
-        case AchievementType::GemsGain: Wallet::OnGemsChanged.Add([this, a](int v) { Count(a, v); }, a, this); break;
-        case AchievementType::DaysPass: MergeGameManager::FinishDay.Add([this, a] { Count(a, 1); }, a, this); break;
-        case AchievementType::MealsServed: MealManager::OnMealServed.Add([this, a] { Count(a, 1); }, a, this); break;
+        case AchievementType::CoinsGain:
+            Wallet::OnCoinsChanged.AddForLifeOf(this, [this, a](int v) { Count(a, v); });
+            break;
+        case AchievementType::GemsGain:
+            Wallet::OnGemsChanged.AddForLifeOf(this, [this, a](int v) { Count(a, v); });
+            break;
+        case AchievementType::DaysPass: DayEvents::ClosingTime.AddForLifeOf(this, [this, a] { Count(a, 1); }); break;
+        case AchievementType::MealsServed:
+            MealManager::OnMealServed.AddForLifeOf(this, [this, a] { Count(a, 1); });
+            break;
         case AchievementType::ItemPurchased:
-            MarketManager::OnPurchase.Add(
-                [this, a](MarketItem* item) {
-                    if (!item) return;
-                    const bool was = a->isReached;
-                    a->ChangeProgress(*item);
-                    if (!was && a->isReached) CheckShouldAnnounce();
-                },
-                a, this);
+            MarketManager::OnPurchase.AddForLifeOf(this, [this, a](MarketItem* item) {
+                if (!item) return;
+                const bool was = a->isReached;
+                a->ChangeProgress(*item);
+                if (!was && a->isReached) CheckShouldAnnounce();
+            });
             break;
         case AchievementType::AffectionRaised: break;
     }
@@ -77,10 +81,11 @@ void AchievementSystem::CheckShouldAnnounce() {
     OnShouldAnnounceChange.Invoke(shouldAnnounce);
 }
 
-void AchievementSystem::SetTransforms(GameObject* panelObject, GameObject* grid) {
+void AchievementSystem::SetTransforms(GameObject* panelObject, GameObject* grid, GameObject* cardTemplate) {
     panel = panelObject;
+    if (itemsParent != grid) cards_.clear();
     itemsParent = grid;
-    if (grid && grid->transform.childCount() > 0) grid->transform.GetChild(0)->gameObject.SetActive(false);
+    if (cardTemplate) cardTemplate->SetActive(false);
     if (started_ && grid) ShowItems(grid);
 }
 
@@ -89,27 +94,26 @@ void AchievementSystem::ShowItems(GameObject* parent) {
 }
 
 Routine AchievementSystem::FillGrid(Ref<GameObject> grid) {
-    const int count = static_cast<int>(achievements.size());
-    for (int i = 1; i <= count; ++i) {
+    const size_t count = achievements.size();
+    for (size_t i = 0; i < count; ++i) {
         if (!grid) co_return;
-        if (i >= grid->transform.childCount()) {
+        if (i >= cards_.size()) {
             co_await Wait::FixedStep();
-            if (!grid) co_return;
+            if (!grid || itemsParent != grid) co_return;
             // Another fill may have added it meanwhile.
-            if (i >= grid->transform.childCount()) {
+            if (i >= cards_.size()) {
                 if (!cardPrefab) co_return;
-                cardPrefab(grid->transform);
+                cards_.push_back(cardPrefab(grid->transform));
             }
         }
-        if (i >= grid->transform.childCount()) co_return;
-        auto* card = grid->transform.GetChild(i)->gameObject.GetComponent<AchievementHolder>();
+        AchievementHolder* card = cards_[i].get();
         if (!card) continue;
         card->gameObject.SetActive(true);
-        card->SetItemParams(achievements[i - 1]);
+        card->SetItemParams(achievements[i]);
     }
     if (!grid) co_return;
-    for (int i = count + 1; i < grid->transform.childCount(); ++i)
-        grid->transform.GetChild(i)->gameObject.SetActive(false);
+    for (size_t i = count; i < cards_.size(); ++i)
+        if (AchievementHolder* card = cards_[i].get()) card->gameObject.SetActive(false);
 }
 
 void AchievementSystem::ActivateAchievementsPanel() {

@@ -18,7 +18,7 @@ class AchievementSystem : public Component {
 public:
     std::vector<Achievement*> achievements;  // panel order, from the game content
     Ref<GameObject> panel;
-    Ref<GameObject> itemsParent;  // the card grid; its first child is the card template
+    Ref<GameObject> itemsParent;  // the card grid
     // Builds a fresh card under the grid (the template's prefab).
     std::function<AchievementHolder*(Transform& grid)> cardPrefab;
     bool shouldAnnounce = false;
@@ -28,7 +28,8 @@ public:
     // The run's system with the shipped achievements, made once.
     static AchievementSystem* Ensure();
 
-    void SetTransforms(GameObject* panelObject, GameObject* grid);
+    // This scene's panel and card grid; the grid's card template stays hidden.
+    void SetTransforms(GameObject* panelObject, GameObject* grid, GameObject* cardTemplate);
     void ActivateAchievementsPanel();
     void DeactivateAchievementsPanel();
     void ShowItems(GameObject* parent);
@@ -46,4 +47,5 @@ private:
     void Count(Achievement* achievement, int value);
     Routine FillGrid(Ref<GameObject> grid);
     bool started_ = false;
+    std::vector<Ref<AchievementHolder>> cards_;  // made in the grid, in panel order
 };

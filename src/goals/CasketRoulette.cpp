@@ -1,5 +1,6 @@
 #include "goals/CasketRoulette.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -41,15 +42,19 @@ std::string CasketRoulette::PrizeText(const Bonus& bonus) {
     return ValueText(bonus.bonusValue) + " " + bonus.bonusName + " gained!";
 }
 
-void CasketRoulette::Awake() {
-    portraits.clear();
-    portraitTexts.clear();
-    if (!portraitParent) return;
-    for (int i = 0; i < portraitParent->transform.childCount(); ++i) {
-        Transform* holder = portraitParent->transform.GetChild(i);
-        portraits.push_back(SlotPicture(*holder));
-        portraitTexts.push_back(holder->gameObject.GetComponentInChildren<Text>(true));
-    }
+void CasketRoulette::Bind(const Parts& parts) {
+    // The wheel cannot be shown, spun or paid without these.
+    assert(parts.portraitTexts.size() == parts.portraits.size());
+    assert(parts.buttonSpin && parts.animator && parts.animateWinnerHolder);
+    assert(parts.animateText && parts.particles && parts.panel);
+    BindWheel(parts);
+    portraitTexts.assign(parts.portraitTexts.begin(), parts.portraitTexts.end());
+    buttonSpin = parts.buttonSpin;
+    animator = parts.animator;
+    animateWinnerHolder = parts.animateWinnerHolder;
+    animateText = parts.animateText;
+    particles = parts.particles;
+    panel = parts.panel;
 }
 
 void CasketRoulette::Start() {

@@ -18,7 +18,19 @@ class Text;
 class CasketRoulette : public PrizeWheel {
     TC_COMPONENT(CasketRoulette)
 public:
-    // Each slot's amount: the first text in its holder.
+    // What the scene builder made of the wheel.
+    struct Parts : PrizeWheel::Parts {
+        std::vector<Text*> portraitTexts;  // the slots' amounts, by slot
+        GameObject* buttonSpin = nullptr;
+        GameObject* animator = nullptr;
+        Image* animateWinnerHolder = nullptr;
+        Text* animateText = nullptr;
+        ParticleSystem* particles = nullptr;
+        GameObject* panel = nullptr;
+    };
+    void Bind(const Parts& parts);
+
+    // Each slot's amount, by slot.
     std::vector<Ref<Text>> portraitTexts;
 
     std::vector<const Bonus*> bonuses;
@@ -48,7 +60,6 @@ public:
     void Inspect(nlohmann::json& out) const override;
 
 protected:
-    void Awake() override;
     void Start() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "goals/DailyRewardsPanel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -46,6 +47,19 @@ std::optional<long> DailyRewardsPanel::CalendarDay(std::string_view text) {
     const auto parsed = Clock::Parse(text.substr(0, std::min(text.size(), kBase)));
     if (!parsed) return std::nullopt;
     return CalendarDay(*parsed);
+}
+
+void DailyRewardsPanel::Bind(const Parts& parts) {
+    // The calendar cannot be shown, claimed or closed without these.
+    assert(!parts.bonuses.empty() && parts.panel && parts.card && parts.background);
+    assert(parts.animator && parts.animateWinnerHolder && parts.animateText);
+    bonuses.assign(parts.bonuses.begin(), parts.bonuses.end());
+    panel = parts.panel;
+    card_ = parts.card;
+    background = parts.background;
+    animator = parts.animator;
+    animateWinnerHolder = parts.animateWinnerHolder;
+    animateText = parts.animateText;
 }
 
 void DailyRewardsPanel::Start() {
@@ -98,10 +112,8 @@ void DailyRewardsPanel::ShowPanel() {
                            : i == a ? DailyRewardContainer::State::Current
                                     : DailyRewardContainer::State::Waiting);
     claiming_ = false;
-    if (GameObject* p = panel.get()) {
-        p->SetActive(true);
-        if (p->transform.childCount() > 0) p->transform.GetChild(0)->gameObject.SetActive(true);
-    }
+    panel->SetActive(true);
+    card_->SetActive(true);
     // Back to the veil as built: at full alpha it would hide the cafe the panel opens over.
     if (Image* bg = background.get()) bg->color.a = shownAlpha_;
 }
@@ -138,8 +150,7 @@ void DailyRewardsPanel::HidePanel() {
 }
 
 void DailyRewardsPanel::HidePanel(float waitTime) {
-    if (GameObject* p = panel.get())
-        if (p->transform.childCount() > 0) p->transform.GetChild(0)->gameObject.SetActive(false);
+    card_->SetActive(false);
     StartRoutine(Hide(waitTime));
 }
 

@@ -19,10 +19,22 @@ class Text;
 class DailyRewardsPanel : public Component {
     TC_COMPONENT(DailyRewardsPanel)
 public:
+    // What the scene builder made of the calendar.
+    struct Parts {
+        std::vector<DailyRewardContainer*> bonuses;  // day 1 first
+        GameObject* panel = nullptr;
+        GameObject* card = nullptr;  // the slot row and the claim button, hidden as the reward shows
+        Image* background = nullptr;
+        GameObject* animator = nullptr;
+        Image* animateWinnerHolder = nullptr;
+        Text* animateText = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     std::vector<Ref<DailyRewardContainer>> bonuses;  // day 1 first
-    Ref<GameObject> panel;                           // first child: the slot row and the claim button
-    Ref<Image> background;                           // fades out as the panel closes
-    Ref<GameObject> animator;                        // the reward animation
+    Ref<GameObject> panel;
+    Ref<Image> background;     // fades out as the panel closes
+    Ref<GameObject> animator;  // the reward animation
     Ref<Image> animateWinnerHolder;
     Ref<Text> animateText;
     std::string loginKey = PrefKeys::loginDay;
@@ -53,6 +65,7 @@ protected:
 
 private:
     Routine Hide(float waitTime);
+    Ref<GameObject> card_;
     bool claiming_ = false;
     float shownAlpha_ = 1;  // the veil's alpha as built; the hide fades it to 0
 };

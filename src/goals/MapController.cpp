@@ -1,5 +1,6 @@
 #include "goals/MapController.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,6 +16,23 @@
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/Wallet.h"
+
+void MapController::Bind(const Parts& parts) {
+    // No cafe can be shown or unlocked without these.
+    assert(parts.comingSoonPanel && parts.unlockPanel && parts.unlockButton && parts.unlockCafeName);
+    assert(parts.unlockCafeIcon && parts.unlockText);
+    cafes.clear();
+    for (const Parts::Cafe& cafe : parts.cafes) {
+        assert(cafe.button && cafe.marker);
+        cafes.push_back({cafe.cafeMapLock, cafe.button, cafe.marker});
+    }
+    comingSoonPanel = parts.comingSoonPanel;
+    unlockPanel = parts.unlockPanel;
+    unlockButton = parts.unlockButton;
+    unlockCafeName = parts.unlockCafeName;
+    unlockCafeIcon = parts.unlockCafeIcon;
+    unlockText = parts.unlockText;
+}
 
 void MapController::OpenMap() {
     if (!init) Init();
@@ -40,9 +58,8 @@ void MapController::Init() {
             look = 1;
             button->onClick.AddListener([this, i] { OpenUnlockMenu(cafes[i]); }, this, this);
         }
-        if (button->transform.childCount() > 0)
-            if (Image* icon = button->transform.GetChild(0)->gameObject.GetComponent<Image>())
-                if (look < static_cast<int>(buttonSprites.size())) icon->sprite = buttonSprites[look];
+        if (Image* marker = cafes[i].marker.get())
+            if (look < static_cast<int>(buttonSprites.size())) marker->sprite = buttonSprites[look];
     }
     init = true;
 }
@@ -50,25 +67,21 @@ void MapController::Init() {
 void MapController::OpenUnlockMenu(Cafes& cafe) {
     CafeMapLock* lock = cafe.cafeMapLock;
     if (!lock) return;
-    if (GameObject* panel = unlockPanel.get()) panel->SetActive(true);
-    if (Text* text = unlockText.get()) {
-        std::string cost = lock->cafeName + " unlock cost:\n";
-        for (const CafeMapLock::Resouces& r : lock->resoucesNeeded)
-            cost += std::to_string(r.value) + " " + MarketItemType::ToString(r.currency) + "\n";
-        text->text = cost;
-    }
-    if (Text* name = unlockCafeName.get()) name->text = lock->cafeName;
-    if (Image* icon = unlockCafeIcon.get()) icon->sprite = lock->image;
-    if (Button* unlock = unlockButton.get()) {
-        unlock->onClick.RemoveAllListeners();
-        // The menu keeps the cafe by its place in the chain, not by a reference into the list.
-        const size_t index = static_cast<size_t>(&cafe - cafes.data());
-        unlock->onClick.AddListener(
-            [this, index] {
-                if (index < cafes.size()) UnlockCafe(cafes[index]);
-            },
-            this, this);
-    }
+    unlockPanel->SetActive(true);
+    std::string cost = lock->cafeName + " unlock cost:\n";
+    for (const CafeMapLock::Resouces& r : lock->resoucesNeeded)
+        cost += std::to_string(r.value) + " " + MarketItemType::ToString(r.currency) + "\n";
+    unlockText->text = cost;
+    unlockCafeName->text = lock->cafeName;
+    unlockCafeIcon->sprite = lock->image;
+    unlockButton->onClick.RemoveAllListeners();
+    // The menu keeps the cafe by its place in the chain, not by a reference into the list.
+    const size_t index = static_cast<size_t>(&cafe - cafes.data());
+    unlockButton->onClick.AddListener(
+        [this, index] {
+            if (index < cafes.size()) UnlockCafe(cafes[index]);
+        },
+        this, this);
 }
 
 void MapController::UnlockCafe(Cafes& cafe) {
@@ -78,23 +91,19 @@ void MapController::UnlockCafe(Cafes& cafe) {
     for (const CafeMapLock::Resouces& r : lock->resoucesNeeded) {
         const int held = wallet ? wallet->GetCurrency(static_cast<int>(r.currency)) : 0;
         if (held >= r.value) continue;
-        if (Text* text = unlockText.get()) {
-            Transform& form = text->transform;
-            if (form.localScale.x == 1 && form.localScale.y == 1) {
-                Tweening::PingPongScale(form, {0.2f, 0.2f, 0}, 1, [&form] {
-                    form.localScale = {1, 1, 1};
-                }).SetIgnoreTimeScale();
-            }
+        Transform& form = unlockText->transform;
+        if (form.localScale.x == 1 && form.localScale.y == 1) {
+            Tweening::PingPongScale(form, {0.2f, 0.2f, 0}, 1, [&form] {
+                form.localScale = {1, 1, 1};
+            }).SetIgnoreTimeScale();
         }
         return;
     }
-    if (GameObject* panel = unlockPanel.get()) panel->SetActive(false);
+    unlockPanel->SetActive(false);
     OpenComingSoonPanel();
 }
 
-void MapController::OpenComingSoonPanel() {
-    if (GameObject* panel = comingSoonPanel.get()) panel->SetActive(true);
-}
+void MapController::OpenComingSoonPanel() { comingSoonPanel->SetActive(true); }
 
 void MapController::Inspect(nlohmann::json& out) const {
     nlohmann::json list = nlohmann::json::array();

@@ -20,7 +20,24 @@ public:
     struct Cafes {
         CafeMapLock* cafeMapLock = nullptr;
         Ref<Button> button;
+        Ref<Image> marker;  // shows the cafe's state
     };
+    // What the scene builder made of the map.
+    struct Parts {
+        struct Cafe {
+            CafeMapLock* cafeMapLock = nullptr;
+            Button* button = nullptr;
+            Image* marker = nullptr;
+        };
+        std::vector<Cafe> cafes;  // in chain order
+        GameObject* comingSoonPanel = nullptr;
+        GameObject* unlockPanel = nullptr;
+        Button* unlockButton = nullptr;
+        Text* unlockCafeName = nullptr;
+        Image* unlockCafeIcon = nullptr;
+        Text* unlockText = nullptr;
+    };
+    void Bind(const Parts& parts);
 
     std::vector<Cafes> cafes;  // in chain order
     // By index: 0 locked, 1 next to unlock, 2 unlocked.

@@ -9,6 +9,15 @@ class GameObject;
 class OpenCloseAchievement : public Component {
     TC_COMPONENT(OpenCloseAchievement)
 public:
+    // What the scene builder made of the panel.
+    struct Parts {
+        GameObject* itemsParent = nullptr;   // the card grid
+        GameObject* cardTemplate = nullptr;  // a card in the grid as it is built, never shown
+        Button* openButton = nullptr;
+        Button* closeButton = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<GameObject> itemsParent;
     Ref<Button> openButton;
     Ref<Button> closeButton;
@@ -17,4 +26,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    Ref<GameObject> cardTemplate_;
 };

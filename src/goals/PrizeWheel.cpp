@@ -1,5 +1,6 @@
 #include "goals/PrizeWheel.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -7,10 +8,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiInspect.h"
 
-Image* PrizeWheel::SlotPicture(const Transform& holder) {
-    Transform* frame = holder.childCount() > 1 ? holder.GetChild(1) : nullptr;
-    Transform* picture = frame && frame->childCount() > 0 ? frame->GetChild(0) : nullptr;
-    return picture ? picture->gameObject.GetComponent<Image>() : nullptr;
+void PrizeWheel::BindWheel(const Parts& parts) {
+    assert(parts.rotatingPoint && parts.upDownPointer && parts.portraitParent && !parts.portraits.empty());
+    assert(parts.buttonBack);
+    rotatingPoint = parts.rotatingPoint;
+    upDownPointer = parts.upDownPointer;
+    portraitParent = parts.portraitParent;
+    portraits.assign(parts.portraits.begin(), parts.portraits.end());
+    buttonBack = parts.buttonBack;
 }
 
 void PrizeWheel::Inspect(nlohmann::json& out) const {

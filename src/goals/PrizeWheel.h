@@ -13,6 +13,15 @@ class Transform;
 // ticks, the slot holders and their pictures, the spin's tuning and the back button.
 class PrizeWheel : public Component {
 public:
+    // What the scene builder made of the parts both wheels have.
+    struct Parts {
+        GameObject* rotatingPoint = nullptr;
+        GameObject* upDownPointer = nullptr;
+        GameObject* portraitParent = nullptr;
+        std::vector<Image*> portraits;  // the slots' pictures, slot 0 at the top
+        GameObject* buttonBack = nullptr;
+    };
+
     Ref<GameObject> rotatingPoint;
     Ref<GameObject> upDownPointer;
     Ref<GameObject> portraitParent;
@@ -30,8 +39,8 @@ public:
     void Inspect(nlohmann::json& out) const override;
 
 protected:
-    // The picture of a slot holder: its second child's first child.
-    static Image* SlotPicture(const Transform& holder);
+    // Takes the shared parts; a wheel cannot be shown or spun without them.
+    void BindWheel(const Parts& parts);
 
     bool spinning_ = false;
 };

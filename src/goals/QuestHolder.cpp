@@ -18,24 +18,18 @@ void QuestHolder::Start() {
         quests->SetQuestInHolder(this);
     }
     OnStart.Invoke(this);
-    MergeGameManager::StartDayAnim.Add(this, &QuestHolder::TryNotify);
-}
-
-void QuestHolder::OnDestroy() {
-    // The quest asset outlives the scene: its refresh must not reach a card that is gone.
-    Detach();
-    MergeGameManager::StartDayAnim.Remove(this, &QuestHolder::TryNotify);
+    onDayStartAnim_ = MergeGameManager::StartDayAnim.Once(this, &QuestHolder::TryNotify);
 }
 
 void QuestHolder::Detach() {
-    if (activeQuest) activeQuest->OnProgressChanged.Remove(this, &QuestHolder::ShowQuest);
+    onProgressChanged_.Disconnect();
     activeQuest = nullptr;
 }
 
 void QuestHolder::SetQuest(Quest& quest) {
     Detach();
     activeQuest = &quest;
-    quest.OnProgressChanged.Add(this, &QuestHolder::ShowQuest);
+    onProgressChanged_ = quest.OnProgressChanged.Add(this, &QuestHolder::ShowQuest);
     if (card) card->SetActive(true);
     ShowQuest();
 }
@@ -57,7 +51,6 @@ void QuestHolder::ShowQuest() {
 }
 
 void QuestHolder::TryNotify() {
-    MergeGameManager::StartDayAnim.Remove(this, &QuestHolder::TryNotify);
     if (notified_) return;
     notified_ = true;
     QuestSystem* quests = QuestSystem::Instance;

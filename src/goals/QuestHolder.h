@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
@@ -38,11 +39,13 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     Routine Notify();
     void Detach();
     bool notified_ = false;
     bool tooltipShown_ = false;
+    Connection onDayStartAnim_;
+    // The quest asset outlives the scene: its refresh ends with the card.
+    Connection onProgressChanged_;
 };

@@ -129,8 +129,7 @@ void QuestSystem::RejectQuest(const std::string& questGiver) {
 }
 
 void QuestSystem::InitQuest(Quest& quest) {
-    quest.OnComplete.Remove(this, &QuestSystem::CompleteQuest);
-    quest.OnComplete.Add(this, &QuestSystem::CompleteQuest);
+    onQuestComplete_ = quest.OnComplete.Add(this, &QuestSystem::CompleteQuest);
     quest.Initialize();
     Subscribe(quest);
 }
@@ -142,20 +141,27 @@ void QuestSystem::Subscribe(Quest& quest) {
     if (counting_) Unsubscribe(*counting_);
     counting_ = &quest;
     switch (quest.questType) {
-        case QuestType::CoinsGain: Wallet::OnCoinsChanged.Add(&quest, &Quest::CountCoins); break;
-        case QuestType::MealsSold: MealManager::OnMealServed.Add(&quest, &Quest::ChangeProgress); break;
-        case QuestType::MealsWrongMade: MealManager::OnMealTrashed.Add(&quest, &Quest::ChangeProgress); break;
-        case QuestType::OrdersComplete: Client::ServedClientLeaved.Add(&quest, &Quest::ChangeProgress); break;
-        case QuestType::BoostersUsed:
-            if (quest.targetStringParam == "Shuffle") BoosterController::OnShuffle.Add(&quest, &Quest::ChangeProgress);
-            else if (quest.targetStringParam == "Eraser")
-                BoosterController::OnEraser.Add(&quest, &Quest::ChangeProgress);
-            else BoosterController::OnBoomerang.Add(&quest, &Quest::ChangeProgress);
+        case QuestType::CoinsGain: counted_ = Wallet::OnCoinsChanged.Add(&quest, &Quest::CountCoins); break;
+        case QuestType::MealsSold: counted_ = MealManager::OnMealServed.Add(&quest, &Quest::ChangeProgress); break;
+        case QuestType::MealsWrongMade:
+            counted_ = MealManager::OnMealTrashed.Add(&quest, &Quest::ChangeProgress);
             break;
-        case QuestType::ItemPurchased: MarketManager::OnPurchase.Add(&quest, &Quest::CountPurchase); break;
-        case QuestType::MahjongCombo: DeckContainer::OnCombo.Add(&quest, &Quest::CountCombo); break;
-        case QuestType::HappyClients: Client::NewTips.Add(&quest, &Quest::CountTip); break;
-        case QuestType::SpecificIngredientSold: Client::OnSpecificIngredient.Add(&quest, &Quest::ChangeProgress); break;
+        case QuestType::OrdersComplete:
+            counted_ = Client::ServedClientLeaved.Add(&quest, &Quest::ChangeProgress);
+            break;
+        case QuestType::BoostersUsed:
+            if (quest.targetStringParam == "Shuffle")
+                counted_ = BoosterController::OnShuffle.Add(&quest, &Quest::ChangeProgress);
+            else if (quest.targetStringParam == "Eraser")
+                counted_ = BoosterController::OnEraser.Add(&quest, &Quest::ChangeProgress);
+            else counted_ = BoosterController::OnBoomerang.Add(&quest, &Quest::ChangeProgress);
+            break;
+        case QuestType::ItemPurchased: counted_ = MarketManager::OnPurchase.Add(&quest, &Quest::CountPurchase); break;
+        case QuestType::MahjongCombo: counted_ = DeckContainer::OnCombo.Add(&quest, &Quest::CountCombo); break;
+        case QuestType::HappyClients: counted_ = Client::NewTips.Add(&quest, &Quest::CountTip); break;
+        case QuestType::SpecificIngredientSold:
+            counted_ = Client::OnSpecificIngredient.Add(&quest, &Quest::ChangeProgress);
+            break;
         case QuestType::None: counting_ = nullptr; break;
     }
 }
@@ -163,17 +169,7 @@ void QuestSystem::Subscribe(Quest& quest) {
 void QuestSystem::Unsubscribe(Quest& quest) {
     if (counting_ != &quest) return;
     counting_ = nullptr;
-    Wallet::OnCoinsChanged.Remove(&quest, &Quest::CountCoins);
-    MealManager::OnMealServed.Remove(&quest, &Quest::ChangeProgress);
-    MealManager::OnMealTrashed.Remove(&quest, &Quest::ChangeProgress);
-    Client::ServedClientLeaved.Remove(&quest, &Quest::ChangeProgress);
-    BoosterController::OnShuffle.Remove(&quest, &Quest::ChangeProgress);
-    BoosterController::OnEraser.Remove(&quest, &Quest::ChangeProgress);
-    BoosterController::OnBoomerang.Remove(&quest, &Quest::ChangeProgress);
-    MarketManager::OnPurchase.Remove(&quest, &Quest::CountPurchase);
-    DeckContainer::OnCombo.Remove(&quest, &Quest::CountCombo);
-    Client::NewTips.Remove(&quest, &Quest::CountTip);
-    Client::OnSpecificIngredient.Remove(&quest, &Quest::ChangeProgress);
+    counted_.Disconnect();
 }
 
 void QuestSystem::CompleteQuest() {
@@ -182,8 +178,7 @@ void QuestSystem::CompleteQuest() {
         records->SetClientTalkable(activeQuest->questGiver);
         records->SaveData();
     }
-    DialogPlayer::OnQuestFinishDialogEnd.Clear();
-    DialogPlayer::OnQuestFinishDialogEnd.Add(this, &QuestSystem::FinishQuest);
+    onFinishDialogEnd_ = DialogPlayer::OnQuestFinishDialogEnd.Once(this, &QuestSystem::FinishQuest);
     if (QuestHolder* card = holder.get()) card->SetQuest(*activeQuest);
     AnalyticsManager::SendQuestState(activeQuest->questName, ToString(activeQuest->questType), "complete",
                                      std::string(ToString(activeQuest->questRewardType)) + ":" +
@@ -198,11 +193,11 @@ void QuestSystem::FinishQuest() {
     PrefStore::Batch batch;
     quest->Claim();
     GiveReward(*quest, true);
-    quest->OnComplete.Remove(this, &QuestSystem::CompleteQuest);
+    onQuestComplete_.Disconnect();
     activeQuest = nullptr;
     PrefStore::DeleteKey(PrefKeys::ActiveQuest);
     if (ClientsAffection* records = ClientsAffection::Instance) records->FinishClientQuest(quest->questGiver);
-    DialogPlayer::OnQuestFinishDialogEnd.Remove(this, &QuestSystem::FinishQuest);
+    onFinishDialogEnd_.Disconnect();
     if (QuestHolder* card = holder.get()) card->Hide();
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 #include "townsfolk/QuestView.h"
 
@@ -25,8 +26,8 @@ public:
     Ref<QuestHolder> holder;
     std::string separator = "_";
 
-    // The reward popup: a canvas whose first child holds the animation with the picture, the
-    // completion caption and the reward text.
+    // The reward popup: a canvas with the animated card of the picture, the completion caption and
+    // the reward text.
     Ref<GameObject> rewardPopup;
     Ref<Animation> popupAnimation;
     Ref<Image> popupImage;
@@ -74,4 +75,7 @@ private:
     Routine ShowPopup(bool completed, const Sprite* picture, std::string text);
     // A quest whose counting handler is attached to its source event.
     Quest* counting_ = nullptr;
+    Connection counted_;            // the counting handler on its source event
+    Connection onQuestComplete_;    // the quest last initialised
+    Connection onFinishDialogEnd_;  // a completed quest waits for its giver's dialog to end
 };

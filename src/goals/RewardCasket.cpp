@@ -1,5 +1,6 @@
 #include "goals/RewardCasket.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "ads/AdManager.h"
@@ -10,13 +11,29 @@
 #include "goals/CasketRoulette.h"
 #include "shell/PrefKeys.h"
 
+void RewardCasket::Bind(const Parts& parts) {
+    // The casket cannot count, say what it is for or show that it is full without these.
+    assert(!parts.progressCounter.empty() && parts.description && parts.readyMark && parts.readyBadge);
+    progressCounter.clear();
+    filledMarks_.clear();
+    for (const Segment& s : parts.progressCounter) {
+        assert(s.segment && s.filled);
+        progressCounter.push_back(s.segment);
+        filledMarks_.push_back(s.filled);
+    }
+    description = parts.description;
+    readyMark = parts.readyMark;
+    readyBadge = parts.readyBadge;
+}
+
 void RewardCasket::Start() { Init(); }
 
 void RewardCasket::Init() {
     CountRewarded();
     // Subscriptions of a component end with it.
-    if (AdManager* ads = AdManager::Ensure()) ads->OnRewardedPlayed.Add(this, &RewardCasket::CountRewarded);
-    if (CasketRoulette* wheel = casketRoulette.get()) wheel->OnCasketEmptied.Add(this, &RewardCasket::CountRewarded);
+    if (AdManager* ads = AdManager::Ensure()) ads->OnRewardedPlayed.AddForLifeOf(this, &RewardCasket::CountRewarded);
+    if (CasketRoulette* wheel = casketRoulette.get())
+        wheel->OnCasketEmptied.AddForLifeOf(this, &RewardCasket::CountRewarded);
 }
 
 int RewardCasket::filled() const { return PrefStore::GetInt(PrefKeys::rewardedCouter, 0); }
@@ -25,25 +42,20 @@ bool RewardCasket::full() const { return filled() >= static_cast<int>(progressCo
 
 void RewardCasket::CountRewarded() {
     const int count = filled();
-    for (size_t k = 0; k < progressCounter.size(); ++k) {
-        GameObject* segment = progressCounter[k].get();
-        if (!segment || segment->transform.childCount() < 2) continue;
-        segment->transform.GetChild(1)->gameObject.SetActive(static_cast<int>(k) < count);
-    }
-    if (readyMark) readyMark->SetActive(full());
-    if (readyBadge) readyBadge->SetActive(full());
+    for (size_t k = 0; k < filledMarks_.size(); ++k)
+        if (GameObject* filled = filledMarks_[k].get()) filled->SetActive(static_cast<int>(k) < count);
+    readyMark->SetActive(full());
+    readyBadge->SetActive(full());
 }
 
 void RewardCasket::ClickOnCasket() {
     if (!full()) {
-        if (Animation* tip = description.get()) {
-            if (infoShown) tip->PlayBackward("Show");
-            else tip->Play("Show");
-        }
+        if (infoShown) description->PlayBackward("Show");
+        else description->Play("Show");
         infoShown = !infoShown;
         return;
     }
-    if (infoShown && description) description->PlayBackward("Show");
+    if (infoShown) description->PlayBackward("Show");
     infoShown = false;
     if (casketRoulette) casketRoulette->OpenRoulette();
 }

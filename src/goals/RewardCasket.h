@@ -13,8 +13,21 @@ class GameObject;
 class RewardCasket : public Component {
     TC_COMPONENT(RewardCasket)
 public:
-    // The segments; each one's second child is its filled mark.
-    std::vector<Ref<GameObject>> progressCounter;
+    // One pip of the counter: a video watched shows its filled mark.
+    struct Segment {
+        GameObject* segment = nullptr;
+        GameObject* filled = nullptr;
+    };
+    // What the scene builder made of the casket; the wheel it opens is the wheel's builder's to give.
+    struct Parts {
+        std::vector<Segment> progressCounter;
+        Animation* description = nullptr;
+        GameObject* readyMark = nullptr;
+        GameObject* readyBadge = nullptr;
+    };
+    void Bind(const Parts& parts);
+
+    std::vector<Ref<GameObject>> progressCounter;  // the segments
     Ref<Animation> description;
     Ref<CasketRoulette> casketRoulette;
     bool infoShown = false;
@@ -33,4 +46,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    std::vector<Ref<GameObject>> filledMarks_;  // by segment
 };

@@ -1,5 +1,6 @@
 #include "goals/Roulette.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -50,16 +51,23 @@ GameObject* Roulette::panel() const {
     return parent ? &parent->gameObject : nullptr;
 }
 
-void Roulette::Awake() {
-    portraits.clear();
-    if (!portraitParent) return;
-    for (int i = 0; i < portraitParent->transform.childCount(); ++i)
-        portraits.push_back(SlotPicture(*portraitParent->transform.GetChild(i)));
+void Roulette::Bind(const Parts& parts) {
+    // The wheel cannot be shown, spun or paid without these.
+    assert(parts.rouletteActivator && parts.rouletteBlockedPan && parts.clientsPanel);
+    assert(parts.heartOverflow && parts.rewardButton && parts.winnerCopy && parts.winnerPortrait);
+    BindWheel(parts);
+    rouletteActivator = parts.rouletteActivator;
+    rouletteBlockedPan = parts.rouletteBlockedPan;
+    clientsPanel = parts.clientsPanel;
+    heartOverflow = parts.heartOverflow;
+    rewardButton = parts.rewardButton;
+    winnerCopy = parts.winnerCopy;
+    winnerPortrait_ = parts.winnerPortrait;
 }
 
 void Roulette::Start() {
     if (rewardButton) rewardButton->adAction.AddListener(this, &Roulette::StartSpin);
-    if (clientsPanel) clientsPanel->OnOpened.Add(this, &Roulette::TryInit);
+    if (clientsPanel) clientsPanel->OnOpened.AddForLifeOf(this, &Roulette::TryInit);
     if (GameObject* p = panel()) {
         if (auto* g = p->GetComponent<CanvasGroup>()) g->alpha = 1;
         p->SetActive(false);
@@ -162,8 +170,7 @@ Routine Roulette::Prize() {
         copy->SetActive(true);
         copy->transform.SetPosition(picture->transform.position());
         copy->transform.localScale = {1, 1, 1};
-        if (Transform* shown = copy->transform.childCount() > 0 ? copy->transform.GetChild(0) : nullptr)
-            if (auto* image = shown->gameObject.GetComponent<Image>()) image->sprite = face;
+        if (winnerPortrait_) winnerPortrait_->sprite = face;
         Vector3 down = copy->transform.localPosition;
         down.y -= kWinnerDrop;
         Tweening::Scale(copy->transform, {2, 2, 1}, 1, true);
@@ -174,7 +181,7 @@ Routine Roulette::Prize() {
     co_await Wait::Realtime(0.5f);
     if (copy) {
         if (heartOverflow) {
-            Transform* at = copy->transform.childCount() > 0 ? copy->transform.GetChild(0) : &copy->transform;
+            Transform* at = winnerPortrait_ ? &winnerPortrait_->transform : &copy->transform;
             heartOverflow->transform.SetPosition(at->position());
             heartOverflow->Emit(heartOverflow->burstCount);
         }

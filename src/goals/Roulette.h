@@ -14,6 +14,7 @@ class GameObject;
 class Image;
 class ParticleSystem;
 class RewardButton;
+class Text;
 struct Sprite;
 
 // The affection wheel of the townsfolk album: eight slots of townsfolk who can still grow fonder;
@@ -22,6 +23,18 @@ struct Sprite;
 class Roulette : public PrizeWheel {
     TC_COMPONENT(Roulette)
 public:
+    // What the scene builder made of the wheel.
+    struct Parts : PrizeWheel::Parts {
+        CanvasGroup* rouletteActivator = nullptr;
+        CanvasGroup* rouletteBlockedPan = nullptr;
+        ClientsPanel* clientsPanel = nullptr;
+        ParticleSystem* heartOverflow = nullptr;
+        RewardButton* rewardButton = nullptr;
+        GameObject* winnerCopy = nullptr;
+        Image* winnerPortrait = nullptr;  // on the copy
+    };
+    void Bind(const Parts& parts);
+
     Ref<CanvasGroup> rouletteActivator;
     Ref<CanvasGroup> rouletteBlockedPan;
     Ref<ClientsPanel> clientsPanel;
@@ -31,8 +44,8 @@ public:
     int winnerId = -1;
     // The winner by name: what the prize goes to, so townsfolk of any name win.
     std::string winnerName;
-    // The copy of the winning slot that flies off the wheel: a hidden holder whose first child shows
-    // the winner's portrait, over the wheel's panel.
+    // The copy of the winning slot that flies off the wheel with the winner's portrait, over the
+    // wheel's panel.
     Ref<GameObject> winnerCopy;
 
     void TryInit();
@@ -47,10 +60,10 @@ public:
     void Inspect(nlohmann::json& out) const override;
 
 protected:
-    void Awake() override;
     void Start() override;
 
 private:
+    Ref<Image> winnerPortrait_;
     Routine Spin();
     Routine Prize();
     void SetControl(bool canSpin);

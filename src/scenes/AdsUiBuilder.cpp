@@ -185,11 +185,13 @@ RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent
                           {"Waiting", "ButtonGrey", "AdHourglass", &texts.waiting, Color::white(), kGreyDark},
                           {"Gained", "Panel", "Check", &texts.gained, kLeafDark, Color::white()}};
     CanvasGroup* groups[3] = {};
+    Image* icons[3] = {};
     for (int i = 0; i < 3; ++i) {
         const Look& l = looks[i];
         GameObject* look = UiNode(l.name, root->transform, {0, 0}, size);
         if (l.plate) Picture(look, l.plate);
         Image* icon = Picture(UiNode("Icon", look->transform, {iconX, 8}, {iconSize, iconSize}), l.icon);
+        icons[i] = icon;
         if (i == 1) icon->transform.localEulerAngles.z = -12;
         GameObject* labelObject = UiNode("Label", look->transform, {iconSize / 2 + 10, 8},
                                          {size.x - iconSize - 90, size.y - 40});
@@ -199,10 +201,8 @@ RewardButton* AdsUiBuilder::RewardButtonView(const char* name, Transform& parent
         groups[i]->blocksRaycasts = false;
     }
     // The hourglass tips over now and then while the button waits.
-    Transform& glass = *groups[1]->transform.GetChild(0);
-    Tween::Rotate(glass, {0, 0, 12}, 0.9f).SetIgnoreTimeScale().Breathe();
-    Transform& video = *groups[0]->transform.GetChild(0);
-    Tween::Scale(video, {1.1f, 1.1f, 1}, 0.7f).SetIgnoreTimeScale().Breathe();
+    Tween::Rotate(icons[1]->transform, {0, 0, 12}, 0.9f).SetIgnoreTimeScale().Breathe();
+    Tween::Scale(icons[0]->transform, {1.1f, 1.1f, 1}, 0.7f).SetIgnoreTimeScale().Breathe();
     auto* button = root->AddComponent<RewardButton>();
     button->readyGroup = groups[0];
     button->loadGroup = groups[1];
@@ -216,10 +216,13 @@ AdRewardAnnouncer* AdsUiBuilder::Announcer(Transform& canvas) {
     GameObject* anchor = UiNode("Announcements", canvas, {0, 730}, {1080, 200});
     GameObject* ribbon = UiNode("AdRewardAnnouncer", anchor->transform, {0, 700}, {820, 150});
     Picture(ribbon, "PanelHeader", kCoralDeep);
-    Outline(Label(UiNode("Text", ribbon->transform, {40, 10}, {640, 90}), "", 48, Color::white()), kCoralDeep, 4);
+    Text* text = Outline(Label(UiNode("Text", ribbon->transform, {40, 10}, {640, 90}), "", 48, Color::white()),
+                         kCoralDeep, 4);
     Image* coin = Picture(UiNode("Coin", ribbon->transform, {-330, 10}, {96, 96}), "Coin");
     Tween::Rotate(coin->transform, {0, 0, 14}, 0.5f).SetIgnoreTimeScale().SetLoops(-1, LoopType::Yoyo);
-    return ribbon->AddComponent<AdRewardAnnouncer>();
+    auto* announcer = ribbon->AddComponent<AdRewardAnnouncer>();
+    announcer->Bind({text});
+    return announcer;
 }
 
 RateUsPanel* AdsUiBuilder::RatePanel(Transform& canvas) {

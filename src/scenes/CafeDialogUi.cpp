@@ -63,7 +63,7 @@ std::vector<SpecialEvents> LoadSpecialEvents() {
     return out;
 }
 
-Button* AnswerButton(Transform& panel, float y) {
+DialogPlayer::AnswerParts AnswerButton(Transform& panel, float y) {
     GameObject* b = UiNode("Answer", panel, {0, y}, {800, 132});
     Picture(b, "ButtonGreen", kLeaf, Taps::Catch)->color = kLeaf;
     Button* button = b->AddComponent<Button>();
@@ -73,7 +73,7 @@ Button* AnswerButton(Transform& panel, float y) {
     Picture(marker, "DialogQuestMarker");
     marker->SetActive(false);
     b->SetActive(false);
-    return button;
+    return {button, label, marker};
 }
 }  // namespace
 
@@ -140,24 +140,28 @@ DialogPlayer* BuildDialogUi(Transform& canvas, Transform& clientSpot) {
     GameObject* answers = UiNode("AnswerPanel", ui, {0, -615}, {1080, 690});
     Dim(answers, 0.28f);
     CanvasGroup* answerGroup = FadeGroup(answers, false);
+    DialogPlayer::Parts parts;
     GameObject* description = UiNode("QuestDescription", answers->transform, {0, 235}, {880, 120});
     Picture(description, "Panel", kCream, Taps::Catch)->color = kCream;
-    Label(UiNode("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa, Font::Body);
+    parts.questDescriptionText = Label(UiNode("Text", description->transform, {0, 6}, {820, 90}), "", 36, kCocoa,
+                                       Font::Body);
     description->SetActive(false);
+    parts.questDescription = description;
 
     auto* player = ui.gameObject.AddComponent<DialogPlayer>();
     for (int i = 0; i < kAnswerButtons; ++i)
-        player->answerButtons.push_back(AnswerButton(answers->transform, 95.f - 150.f * static_cast<float>(i)));
+        parts.answers.push_back(AnswerButton(answers->transform, 95.f - 150.f * static_cast<float>(i)));
     answers->SetActive(false);
 
     GameObject* top = UiNode("AnswerPanelTop", ui, {0, 700}, {900, 300});
     CanvasGroup* topGroup = FadeGroup(top, false);
 
-    player->switchButton = tapButton;
-    player->choisePanel = answerGroup;
-    player->choisePanelTop = topGroup;
-    player->dialog = presenter;
-    player->ingameCafePanel = FadeGroup(&canvas.gameObject, true);
+    parts.switchButton = tapButton;
+    parts.choisePanel = answerGroup;
+    parts.choisePanelTop = topGroup;
+    parts.dialog = presenter;
+    parts.ingameCafePanel = FadeGroup(&canvas.gameObject, true);
+    player->Bind(parts);
     player->specialEvents = LoadSpecialEvents();
     tapButton->onClick.AddListener([player] { player->NextPhrase(false); }, nullptr, player);
     return player;

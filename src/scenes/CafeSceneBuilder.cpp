@@ -40,6 +40,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
+#include "goals/AchievementSystem.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
 #include "scenes/GoalsUiBuilder.h"
@@ -118,17 +119,20 @@ GameObject* MakeMeal(Transform& parent) {
     auto* main = g->AddComponent<SpriteRenderer>();
     main->sortingOrder = kMeal;
     Tappable(g, {0.78f, 0.7f});
+    MealManager::Parts parts;
+    parts.mainSprite = main;
     SpriteRenderer* plate = WorldSprite("Plate", &g->transform, "Plate", {0, -0.16f, 0}, kMeal - 2, 0.9f);
     plate->gameObject.SetActive(false);
-    WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f)->color = Color(1, 1, 1,
-                                                                                                            0.45f);
-    std::vector<SpriteRenderer*> slots;
+    parts.plate = plate;
+    SpriteRenderer* shadow = WorldSprite("Shadow", &g->transform, "TileShadow", {0.02f, -0.12f, 0}, kMeal - 3, 0.55f);
+    shadow->color = Color(1, 1, 1, 0.45f);
+    parts.shadow = &shadow->gameObject;
     const Vector3 places[] = {{-0.17f, 0.1f, 0}, {0.17f, 0.1f, 0}, {0, 0.22f, 0}, {0, -0.04f, 0}};
     for (int i = 0; i < 4; ++i) {
         SpriteRenderer* slot = WorldSprite("Topping", &g->transform, "", places[i], kMeal + 1);
         slot->sprite = nullptr;
         slot->gameObject.SetActive(false);
-        slots.push_back(slot);
+        parts.spritsIng.push_back(slot);
     }
     GameObject* steam = GameObject::Create("Steam", &g->transform);
     steam->transform.localPosition = {0, 0.42f, 0};
@@ -141,9 +145,7 @@ GameObject* MakeMeal(Transform& parent) {
                      .Loop());
     steam->SetActive(false);
     Sparkle(g->transform, "Sparkle", {0, 0.1f, 0}, false, 8, 1.2f, 0.16f)->gameObject.SetActive(false);
-    auto* meal = g->AddComponent<MealManager>();
-    meal->mainSprite = main;
-    meal->spritsIng.assign(slots.begin(), slots.end());
+    g->AddComponent<MealManager>()->Bind(parts);
     return g;
 }
 
@@ -176,7 +178,7 @@ CookingTimer* MakeTimer(Transform& canvas, Vector2 at) {
     return timer;
 }
 
-// A machine on the counter: its body, an icon of what it makes, and the finished product (child 0).
+// A machine on the counter: its body, an icon of what it makes, and the finished product.
 MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char* body, Color tint, float scale,
                             const char* icon, const char* product, MergeGenerator* station) {
     GameObject* g = &station->gameObject;
@@ -197,9 +199,9 @@ MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char
     if (icon) WorldSprite("Icon", &g->transform, icon, {-0.33f, 0.34f, 0}, kStationIcon, 0.42f);
     auto* tap = g->GetComponent<TapArea>();
     tap->FitToSprite();
-    station->fakeMeal = productObject;
     Vector3 p = at;
-    station->timer = MakeTimer(*cafe.canvas, {p.x * Screen::pixelsPerUnit + 62.f, p.y * Screen::pixelsPerUnit + 58.f});
+    station->Bind({productObject,
+                   MakeTimer(*cafe.canvas, {p.x * Screen::pixelsPerUnit + 62.f, p.y * Screen::pixelsPerUnit + 58.f})});
     station->workTween = [](Transform& t) {
         Vector3 s = t.localScale;
         return Tween::Scale(t, {s.x * 1.04f, s.y * 0.96f, 1}, 0.35f).Breathe();
@@ -275,7 +277,7 @@ DecorManager* DecorSlot(const char* name, SubItemTypes type, Transform* parent, 
     SpriteRenderer* sr = WorldSprite(name, parent, sprite, at, order, scale);
     auto* slot = sr->gameObject.AddComponent<DecorManager>();
     slot->decorType = type;
-    slot->sprites = {sr};
+    slot->Bind({{sr}, nullptr, nullptr});
     slot->silentUpgrade = silent;
     return slot;
 }
@@ -326,7 +328,7 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
     Tween::LocalMove(notes->transform, {0.12f, 0.52f, 0}, 1.2f).Breathe();
     auto* jukebox = music->AddComponent<DecorManager>();
     jukebox->decorType = SubItemTypes::Jukebox;
-    jukebox->sprites = {player};
+    jukebox->Bind({{player}, &notes->gameObject, &player->gameObject});
     slots.push_back(jukebox);
     slots.push_back(DecorSlot("OnWallDecor", SubItemTypes::OnWallDecor, decorParent, "", WorldPoint(1034, 640),
                               kWindow + 2, 0.62f));
@@ -336,12 +338,14 @@ std::vector<DecorManager*> BuildRoom(Transform* decorParent) {
 // A station's look: its body (and the icon of what it makes) dressed by the item in use for `type`.
 DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
     GameObject* look = GameObject::Create("Look", &station->transform);
-    GameObject::Create("Centre", &look->transform);
+    DecorManager::Parts parts;
+    parts.centre = GameObject::Create("Centre", &look->transform);
     auto* slot = look->AddComponent<DecorManager>();
     slot->decorType = type;
-    slot->sprites = {station->gameObject.GetComponent<SpriteRenderer>()};
+    parts.sprites = {station->gameObject.GetComponent<SpriteRenderer>()};
     if (Transform* icon = station->transform.Find("Icon"))
-        slot->sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
+        parts.sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
+    slot->Bind(parts);
     return slot;
 }
 
@@ -375,8 +379,12 @@ GameObject* BuildWallet(Transform& canvas) {
     for (int i = 0; i < 2; ++i)
         texts.push_back(Chip(i == 0 ? "Coins" : "Gems", wallet->transform, {xs[i], 0}, {240, 84}, icons[i], "0"));
     auto* w = wallet->AddComponent<Wallet>();
-    w->CoinsPan = texts[0];
-    w->GemsPan = texts[1];
+    Wallet::Parts parts;
+    parts.CoinsPan = texts[0];
+    parts.GemsPan = texts[1];
+    parts.coinsCounter = &texts[0]->transform.parent()->gameObject;
+    parts.gemsCounter = &texts[1]->transform.parent()->gameObject;
+    w->Bind(parts);
     return wallet;
 }
 
@@ -540,20 +548,22 @@ Button* BuildTownsfolkButton(Transform& canvas) {
 constexpr float kOrderSlot = 88;
 constexpr float kOrderSpacing = 4;
 
-GameObject* IconPrefab(Transform& row) {
+Client::OrderIconParts IconPrefab(Transform& row) {
+    Client::OrderIconParts parts;
     GameObject* icon = GameObject::Create("Order", &row);
     icon->transform.size = {kOrderSlot, kOrderSlot};
     // Untinted: the order shows the very picture of the meal that serves it.
     Picture(icon, "", Color::white());
+    parts.icon = icon;
     const int n = static_cast<int>(Sprites::GetSet("CafeIngredients").size());
     constexpr float r = kOrderSlot / 2 - 17;
     const Vector2 around[] = {{-r, -r}, {0, -r}, {r, -r}, {-r, 0}, {r, 0}, {-r, r}, {0, r}, {r, r}};
     for (int g = 0; g < n; ++g) {
         GameObject* ing = UiNode("Ingredient", icon->transform, around[g % 8], {34, 34});
-        Picture(ing, "", Color::white());
+        parts.ingredients.push_back(Picture(ing, "", Color::white()));
         ing->SetActive(false);
     }
-    return icon;
+    return parts;
 }
 
 Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(GameObject&)>& makeClient) {
@@ -562,7 +572,8 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
     SpriteRenderer* pic = WorldSprite("ClientImage", &spot->transform, "ClientAtlas_0", {0, 0, 0}, kClientPic);
     Idle(&pic->gameObject, {1, 1, 1});
     Client* client = makeClient(*spot);
-    client->clientImage = pic;
+    Client::Parts parts;
+    parts.clientImage = pic;
 
     GameObject* bubble = UiNode("OrderBubble", canvas, CanvasPoint(820, 860), {360, 300});
     Picture(bubble, "OrderBubble", kCream);
@@ -571,11 +582,11 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();
     layout->childAlignment = TextAnchor::MiddleCenter;
     layout->spacing = kOrderSpacing;
-    GameObject* templateIcon = IconPrefab(row->transform);
+    GameObject* templateIcon = IconPrefab(row->transform).icon;
     templateIcon->SetActive(false);
-    client->bubble = bubble;
-    client->orderObject = templateIcon;
-    client->orderObjectPrefab = &IconPrefab;
+    parts.bubble = bubble;
+    parts.orderObject = templateIcon;
+    parts.orderObjectPrefab = &IconPrefab;
 
     GameObject* mood = UiNode("MoodPanel", canvas, CanvasPoint(560, 896), {330, 70});
     GameObject* bar = UiNode("Bar", mood->transform, {22, 0}, {240, 44});
@@ -584,10 +595,10 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
                                    Image::FillMethod::Horizontal);
     Text* percent = Label(UiNode("Percent", bar->transform, {0, 2}, {200, 36}), "100%", 26, kInk);
     Image* face = Picture(UiNode("Face", mood->transform, {-130, 2}, {72, 72}), "MoodHappy");
-    client->moodPanel = mood;
-    client->moodProgress = fillImage;
-    client->moodPicture = face;
-    client->moodProcent = percent;
+    parts.moodPanel = mood;
+    parts.moodProgress = fillImage;
+    parts.moodPicture = face;
+    parts.moodProcent = percent;
     client->progressColor[0] = Color::Hex("#6CCB5F");
     client->progressColor[1] = Color::Hex("#FFC23D");
     client->progressColor[2] = Color::Hex("#F2624B");
@@ -601,31 +612,35 @@ Client* BuildClient(Cafe& cafe, Transform& canvas, const std::function<Client*(G
         AnimationClip("Wiggle", 0.6f).RotationZ({{0, -4}, {0.3f, 4}, {0.6f, -4}}, Interpolation::Smooth).Loop());
     wiggle->playOnStart = "Wiggle";
     badge->SetActive(false);
-    client->newClientPanel = badge;
+    parts.newClientPanel = badge;
 
     GameObject* spots = GameObject::Create("ServingSpots");
     spots->transform.SetPosition(WorldPoint(540, 1238));
     for (int i = 0; i < 3; ++i) {
         GameObject* p = GameObject::Create("Spot", &spots->transform);
         p->transform.localPosition = {static_cast<float>(i), 0, 0};
-        client->pivots.push_back(p);
+        parts.pivots.push_back(p);
     }
 
     // Coins on the table, and the few that fly to the wallet.
     GameObject* money = UiNode("MoneyFlow", canvas, CanvasPoint(540, 1230), {10, 10});
+    MoneyFlowEffect::Parts flowParts;
     for (int i = 0; i < 6; ++i) {
         GameObject* coin = UiNode("FlyingCoin", money->transform, {0, 0}, {64, 64});
         Picture(coin, "Coin");
         coin->SetActive(false);
+        flowParts.flyingCoins.push_back(coin);
     }
     GameObject* pile = UiNode("TableCoins", canvas, CanvasPoint(540, 1214), {120, 120});
     Picture(pile, "CoinStack");
     pile->SetActive(false);
     auto* flow = money->AddComponent<MoneyFlowEffect>();
-    flow->coins = pile;
-    flow->particlesTable = Sparkle(canvas, "TableSparkle", Vector3(CanvasPoint(540, 1214)), true, 12, 160, 40);
-    flow->particles = Sparkle(canvas, "WalletSparkle", Vector3(CanvasPoint(700, 80)), true, 14, 180, 40);
-    client->moneyHolder = flow;
+    flowParts.coins = pile;
+    flowParts.particlesTable = Sparkle(canvas, "TableSparkle", Vector3(CanvasPoint(540, 1214)), true, 12, 160, 40);
+    flowParts.particles = Sparkle(canvas, "WalletSparkle", Vector3(CanvasPoint(700, 80)), true, 14, 180, 40);
+    flow->Bind(flowParts);
+    parts.moneyHolder = flow;
+    client->Bind(parts);
     return client;
 }
 
@@ -635,14 +650,17 @@ void BuildHearts(Transform& canvas, Button* folkButton) {
     Picture(big, "Heart");
     big->SetActive(false);
     auto* hearts = effect->AddComponent<HeartFlowEffect>();
-    hearts->heart = big;
-    hearts->targetButton = &folkButton->gameObject;
-    hearts->heartPrefab = [](Transform& parent) {
+    HeartFlowEffect::Parts parts;
+    parts.heart = big;
+    parts.targetButton = &folkButton->gameObject;
+    parts.buttonHeart = &folkButton->transform.Find("Heart")->gameObject;
+    parts.heartPrefab = [](Transform& parent) {
         GameObject* small = UiNode("SmallHeart", parent, {0, 0}, {70, 70});
         Picture(small, "Heart");
         return small;
     };
-    hearts->particles = Sparkle(effect->transform, "Burst", {0, 0, 0}, true, 10, 220, 46);
+    parts.particles = Sparkle(effect->transform, "Burst", {0, 0, 0}, true, 10, 220, 46);
+    hearts->Bind(parts);
 }
 
 void BuildStations(Cafe& cafe) {
@@ -691,7 +709,7 @@ void BuildStations(Cafe& cafe) {
         SpriteRenderer* pot = WorldSprite("CookingPot", &parent, "RamenPotSprite", {0, 0, 0}, kProduct + 1);
         return &pot->gameObject;
     };
-    // The product is the noodles (child 0), taken when the day opens.
+    // The product is the noodles, taken when the day opens.
     ramen->fakeMeal = nullptr;
     ramen->placeLocker = LockedSpot("RamenPotLocked", WorldPoint(772, 1352));
 
@@ -781,17 +799,21 @@ void CafeSceneBuilder::Build() {
     TutorUiBuilder::MarketTutorial(cafe);
 }
 
-void CafeSceneBuilder::BuildWith(const std::function<Client*(GameObject& spot)>& makeClient) {
+void CafeSceneBuilder::BuildWith(const Options& options) {
     LoadArt();
     EnsureRunManagers();
     MakeCamera();
-    BuildContent(makeClient);
+    BuildContent(options);
 }
 
-CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Client*(GameObject& spot)>& given) {
-    const std::function<Client*(GameObject & spot)> makeClient = given ? given : [](GameObject& spot) {
-        return spot.AddComponent<Client>();
-    };
+CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent() { return BuildContent(Options()); }
+
+CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
+    const std::function<Client*(GameObject & spot)> makeClient = options.makeClient
+                                                                     ? options.makeClient
+                                                                     : [](GameObject& spot) {
+                                                                           return spot.AddComponent<Client>();
+                                                                       };
     LoadArt();
     EnsureRunManagers();
     if (!ClientsAffection::Instance) GameObject::Create("ClientsAffection")->AddComponent<ClientsAffection>();
@@ -800,7 +822,6 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
         SceneManager::DontDestroyOnLoad(packs);
         packs->AddComponent<ClientPacksData>();
     }
-    PlayerLevel::lastClientLeaved = &Client::LastClientLeaved;
 
     Engine::BuildScope scope;
 
@@ -832,6 +853,11 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
         if (GameObject* g = GameObject::Find(l.station))
             if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
     Client* client = BuildClient(cafe, canvas, makeClient);
+    if (options.guestOnCue) {
+        if (client->clientImage) client->clientImage->gameObject.SetActive(false);
+        if (client->bubble) client->bubble->SetActive(false);
+        if (client->moodPanel) client->moodPanel->SetActive(false);
+    }
     managers->AddComponent<ClientManager>()->clientTemplate = client;
 
     GameObject* wallet = BuildWallet(canvas);
@@ -843,14 +869,13 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     BuildHearts(canvas, folk);
     GoalsUiBuilder::QuestCard(canvas);
     DialogPlayer* dialogs = BuildDialogUi(canvas, client->transform);
-    if (dialogs) {
-        client->dialogPlayer = dialogs;
-        dialogs->lastClientLeaved = &Client::LastClientLeaved;
-    }
+    if (dialogs) client->dialogPlayer = dialogs;
     day->dayStartAnimator = BuildBanner(canvas);
 
     Transform& overlay = MakeCanvas("Overlay", 20);
-    BuildMorning(overlay, day);
+    if (options.morningScreen) BuildMorning(overlay, day);
+    // Achievements count from the first day, whether or not their button stands on a morning screen.
+    else AchievementSystem::Ensure();
     if (Transform* morning = overlay.Find("MorningScreen")) {
         GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
         GoalsUiBuilder::CafeMap(overlay, *morning, {0, -730});
@@ -868,7 +893,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     }
     RouletteUiBuilder::AffectionRoulette(*album, overlay);
     AdsUiBuilder::Announcer(overlay);
-    GoalsUiBuilder::DailyRewards(overlay);
+    if (options.dailyRewards) GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
     SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
 
@@ -883,7 +908,6 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     day->purchaseDemo = demo;
 
     // The market over everything, opened from the morning screen and from the counter.
-    MarketManager::lastClientLeaved = &Client::LastClientLeaved;
     MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
     Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450),
                                                                   market);
@@ -895,8 +919,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const std::function<Clien
     // The premium shop over the market, opened from the counter and the morning screen; the offers
     // stand left of the counter, their cards under the shop.
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
-    ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
-    ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
+    if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();

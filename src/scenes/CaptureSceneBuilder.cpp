@@ -118,11 +118,12 @@ void CaptureSceneBuilder::Build() {
     // writes nothing.
     CreoItitializer::WriteState();
     GameObject::Create("CreoItitializer")->AddComponent<CreoItitializer>();
-    CafeSceneBuilder::BuildWith([](GameObject& spot) -> Client* { return spot.AddComponent<CreoClient>(); });
-
     // No calendar and no price tag in the recording.
-    for (const char* path : {"Overlay/DailyRewards", "Canvas/OfferStrip"})
-        if (GameObject* g = GameObject::Find(path)) g->SetActive(false);
+    CafeSceneBuilder::Options only;
+    only.dailyRewards = false;
+    only.offers = false;
+    only.makeClient = [](GameObject& spot) -> Client* { return spot.AddComponent<CreoClient>(); };
+    CafeSceneBuilder::BuildWith(only);
 
     GameObject* spot = GameObject::Find("Client");
     CreoClient* client = spot ? spot->GetComponent<CreoClient>() : nullptr;

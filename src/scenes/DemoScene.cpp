@@ -105,7 +105,7 @@ void DemoScene::Build() {
 
     for (GameObject* tile : tileObjects) {
         Transform* t = &tile->transform;
-        tile->GetComponent<TapArea>()->onPress.Add([demo, t] { demo->OnTilePressed(*t); }, nullptr, demo);
+        tile->GetComponent<TapArea>()->onPress.AddForLifeOf(demo, [demo, t] { demo->OnTilePressed(*t); });
     }
 
     if (Audio::HasMusic("MenuTheme")) Audio::PlayMusic("MenuTheme", 1.0f, true);

@@ -144,7 +144,7 @@ AchievementHolder* AchievementCard(Transform& grid) {
     return card;
 }
 
-void DailySlot(DailyRewardsPanel* daily, Transform& row, int day, Vector2 at) {
+DailyRewardContainer* DailySlot(Transform& row, int day, Vector2 at) {
     const Bonus* bonus = Content::Load<Bonus>("DailyRewards/", "Day" + std::to_string(day));
     const std::string name = "Day" + std::to_string(day);
     GameObject* g = UiNode(name.c_str(), row, at, {200, 250});
@@ -174,7 +174,7 @@ void DailySlot(DailyRewardsPanel* daily, Transform& row, int day, Vector2 at) {
     slot->claimedIcon = claimed;
     slot->bonus = bonus;
     slot->SetState(DailyRewardContainer::State::Waiting);
-    daily->bonuses.push_back(slot);
+    return slot;
 }
 }  // namespace
 
@@ -191,10 +191,13 @@ void GoalsUiBuilder::Achievements(Transform& overlay, Transform& buttonParent, V
     auto* column = grid->AddComponent<VerticalLayoutGroup>();
     column->spacing = 14;
     column->childAlignment = TextAnchor::UpperCenter;
-    AchievementCard(grid->transform)->gameObject.name = "Template";
+    GameObject* cardTemplate = &AchievementCard(grid->transform)->gameObject;
+    cardTemplate->name = "Template";
     auto* wiring = panel->AddComponent<OpenCloseAchievement>();
-    wiring->itemsParent = grid;
-    wiring->closeButton = CloseButton(panel->transform, {410, 750});
+    OpenCloseAchievement::Parts parts;
+    parts.itemsParent = grid;
+    parts.cardTemplate = cardTemplate;
+    parts.closeButton = CloseButton(panel->transform, {410, 750});
 
     Button* open = RoundButton("AchievementsButton", buttonParent, buttonAt, 150, "GoalTrophy");
     GameObject* badge = UiNode("Badge", open->transform, {52, 52}, {60, 60});
@@ -202,7 +205,8 @@ void GoalsUiBuilder::Achievements(Transform& overlay, Transform& buttonParent, V
     Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {40, 44}), "!", 38, Color::white()), kBerry, 2);
     badge->transform.localScale = {0, 0, 1};
     open->gameObject.AddComponent<AchievementButton>()->announcer = badge;
-    wiring->openButton = open;
+    parts.openButton = open;
+    wiring->Bind(parts);
 }
 
 DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
@@ -210,15 +214,17 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
     GameObject* host = UiNode("DailyRewards", overlay, {0, 0}, {1080, 1920});
     auto* daily = host->AddComponent<DailyRewardsPanel>();
     Modal modal = MakeModal("Panel", host->transform, {0, 40}, {960, 1120}, "Daily rewards", 0.45f);
-    daily->panel = modal.root;
-    daily->background = modal.root->GetComponent<Image>();
+    DailyRewardsPanel::Parts parts;
+    parts.panel = modal.root;
+    parts.card = modal.card;
+    parts.background = modal.root->GetComponent<Image>();
     Label(UiNode("Hint", modal.card->transform, {0, 410}, {820, 60}), "Come back every day for a bigger gift!", 38,
           kCaramel, Font::Body);
     GameObject* row = UiNode("Slots", modal.card->transform, {0, 30}, {900, 640});
     for (int day = 1; day <= kDailyRewardDays; ++day) {
         const bool top = day <= 4;
         const float x = top ? -330.f + 220 * (day - 1) : -220.f + 220 * (day - 5);
-        DailySlot(daily, row->transform, day, {x, top ? 150.f : -150.f});
+        parts.bonuses.push_back(DailySlot(row->transform, day, {x, top ? 150.f : -150.f}));
     }
     Button* claim = PillButton("ClaimButton", modal.card->transform, {0, -420}, {440, 150}, Pill::Green, "Claim", 58);
     claim->onClick.AddListener(daily, &DailyRewardsPanel::ClaimReward);
@@ -226,11 +232,12 @@ DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
 
     GameObject* anim = UiNode("RewardAnimation", modal.root->transform, {0, 60}, {800, 800});
     Picture(UiNode("Glow", anim->transform, {0, 60}, {700, 700}), "Glow");
-    daily->animateWinnerHolder = Picture(UiNode("Picture", anim->transform, {0, 80}, {280, 280}), "GoalGift");
-    daily->animateText = Outline(Label(UiNode("Text", anim->transform, {0, -160}, {800, 110}), "", 72, Color::white()),
-                                 kCoralDeep, 5);
+    parts.animateWinnerHolder = Picture(UiNode("Picture", anim->transform, {0, 80}, {280, 280}), "GoalGift");
+    parts.animateText = Outline(Label(UiNode("Text", anim->transform, {0, -160}, {800, 110}), "", 72, Color::white()),
+                                kCoralDeep, 5);
     anim->SetActive(false);
-    daily->animator = anim;
+    parts.animator = anim;
+    daily->Bind(parts);
     modal.root->SetActive(false);
     return daily;
 }
@@ -239,10 +246,10 @@ namespace {
 // Where the cafes stand on the map's road, first at the bottom (canvas points of the backdrop).
 constexpr Vector2 kCafeSpots[] = {{540, 1580}, {280, 1290}, {760, 1010}, {320, 730}, {720, 450}};
 
-// One cafe on the map: its marker (child 0, the look of its state), its picture and its name plate.
-Button* MapCafe(Transform& map, const CafeMapLock& cafe, Vector2 at) {
+// One cafe on the map: its marker (the look of its state), its picture and its name plate.
+MapController::Parts::Cafe MapCafe(Transform& map, CafeMapLock& cafe, Vector2 at) {
     GameObject* g = UiNode(cafe.cafeName.c_str(), map, at, {220, 240});
-    Picture(UiNode("Icon", g->transform, {0, 0}, {220, 240}), "MapPinLocked", kSand, Taps::Catch);
+    Image* marker = Picture(UiNode("Icon", g->transform, {0, 0}, {220, 240}), "MapPinLocked", kSand, Taps::Catch);
     GameObject* badge = UiNode("Picture", g->transform, {-84, 84}, {96, 96});
     Picture(badge, "ButtonRound", kCaramel);
     Image* picture = Picture(UiNode("Image", badge->transform, {0, 4}, {64, 64}), "");
@@ -252,7 +259,7 @@ Button* MapCafe(Transform& map, const CafeMapLock& cafe, Vector2 at) {
     GameObject* plate = UiNode("Name", g->transform, {0, -146}, {300, 64});
     Picture(plate, "HudPill", kCocoa);
     Outline(Label(UiNode("Text", plate->transform, {0, 3}, {270, 48}), cafe.cafeName, 32, Color::white()), kCocoa, 3);
-    return g->AddComponent<Button>();
+    return {&cafe, g->AddComponent<Button>(), marker};
 }
 }  // namespace
 
@@ -267,6 +274,7 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
     Picture(root, "MapBackdrop", kMint, Taps::Catch);
     auto* map = root->AddComponent<MapController>();
     map->buttonSprites = {SpriteOrNull("MapPinLocked"), SpriteOrNull("MapPinNext"), SpriteOrNull("MapPinOpen")};
+    MapController::Parts mapParts;
 
     GameObject* cafes = UiNode("Cafes", root->transform, {0, 0}, {1080, 1920});
     size_t index = 0;
@@ -274,9 +282,9 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
         CafeMapLock* cafe = Content::Load<CafeMapLock>("CafeMap/", name);
         if (!cafe) continue;
         const Vector2 spot = index < std::size(kCafeSpots) ? kCafeSpots[index] : kCafeSpots[std::size(kCafeSpots) - 1];
-        Button* button = MapCafe(cafes->transform, *cafe, CanvasPoint(spot.x, spot.y));
-        map->cafes.push_back({cafe, button});
-        if (index >= std::size(kCafeSpots)) button->gameObject.SetActive(false);  // past the road's end
+        const MapController::Parts::Cafe placed = MapCafe(cafes->transform, *cafe, CanvasPoint(spot.x, spot.y));
+        mapParts.cafes.push_back(placed);
+        if (index >= std::size(kCafeSpots)) placed.button->gameObject.SetActive(false);  // past the road's end
         ++index;
     }
 
@@ -318,12 +326,13 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
     ok->onClick.AddListener([soonRoot] { soonRoot->SetActive(false); }, nullptr, soonRoot);
     soonRoot->SetActive(false);
 
-    map->unlockPanel = unlockRoot;
-    map->unlockButton = unlockButton;
-    map->unlockCafeName = cafeName;
-    map->unlockCafeIcon = icon;
-    map->unlockText = cost;
-    map->comingSoonPanel = soonRoot;
+    mapParts.unlockPanel = unlockRoot;
+    mapParts.unlockButton = unlockButton;
+    mapParts.unlockCafeName = cafeName;
+    mapParts.unlockCafeIcon = icon;
+    mapParts.unlockText = cost;
+    mapParts.comingSoonPanel = soonRoot;
+    map->Bind(mapParts);
 
     Button* open = PillButton("MapButton", buttonParent, buttonAt, {380, 130}, Pill::Blue, "Cafe map", 48,
                               "MapButtonIcon");

@@ -11,8 +11,8 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
-#include "scenes/ui/Palette.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/Palette.h"
 #include "shop/MarketItem.h"
 #include "shop/MarketItemHolder.h"
 #include "shop/MarketManager.h"
@@ -61,8 +61,9 @@ MarketItemHolder* MarketPanelBuilder::BuildRow(Transform& parent) {
     GameObject* costUp = UiNode("CostUp", row->transform, {0, -70}, {150, 50});
     PictureSlot(costUp, "HudPill")->color = Color(1, 1, 1, 0.95f);
     GameObject* values = UiNode("Values", costUp->transform, {0, 2}, {150, 50});
-    Label(UiNode("From", values->transform, {-44, 0}, {56, 40}), "0", 30, Color::white(), Font::Title, kMinText)
-        ->outline = true;
+    Text* from = Label(UiNode("From", values->transform, {-44, 0}, {56, 40}), "0", 30, Color::white(), Font::Title,
+                       kMinText);
+    from->outline = true;
     Text* to = Label(UiNode("To", values->transform, {46, 0}, {56, 40}), "0", 30, Color(1, 0.86f, 0.3f, 1), Font::Title,
                      kMinText);
     to->outline = true;
@@ -88,24 +89,30 @@ MarketItemHolder* MarketPanelBuilder::BuildRow(Transform& parent) {
 
     GameObject* inUse = UiNode("InUse", row->transform, {305, -10}, {240, 124});
     PictureSlot(UiNode("Check", inUse->transform, {-84, 0}, {58, 58}), "Check");
-    Label(UiNode("Label", inUse->transform, {24, 0}, {160, 60}), "In use", 36, kLeafDark, Font::Title, kMinText);
+    Text* inUseLabel = Label(UiNode("Label", inUse->transform, {24, 0}, {160, 60}), "In use", 36, kLeafDark,
+                             Font::Title, kMinText);
 
     auto* holder = row->AddComponent<MarketItemHolder>();
-    holder->title = title;
-    holder->description = description;
-    holder->propertyField = property;
-    holder->cost = cost;
-    holder->buttonBlocker = blocker;
-    holder->buttonUse = use;
-    holder->textInUse = inUse;
-    holder->targetLevel = level;
-    holder->image = picture;
-    holder->currency = currency;
-    holder->propertyImage = propertyIcon;
-    holder->button = buy;
-    holder->costUpPanel = costUp;
-    holder->prefab = &MarketPanelBuilder::BuildRow;
-    // The holder's creation found its price texts; the buttons act on whatever the row shows.
+    MarketItemHolder::Parts parts;
+    parts.title = title;
+    parts.description = description;
+    parts.propertyField = property;
+    parts.propertyImage = propertyIcon;
+    parts.image = picture;
+    parts.costUpPanel = costUp;
+    parts.costUpPanelT1 = from;
+    parts.costUpPanelT2 = to;
+    parts.button = buy;
+    parts.cost = cost;
+    parts.currency = currency;
+    parts.buttonBlocker = blocker;
+    parts.targetLevel = level;
+    parts.buttonUse = use;
+    parts.textInUse = inUse;
+    parts.inUseLabel = inUseLabel;
+    parts.prefab = &MarketPanelBuilder::BuildRow;
+    holder->Bind(parts);
+    // The buttons act on whatever the row shows.
     Ref<MarketItemHolder> self = holder;
     buyButton->onClick.AddListener(
         [self] {
@@ -131,7 +138,8 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
     Button* closeButton = CloseButton(card->transform, {440, 760});
 
     auto* market = root->AddComponent<MarketManager>();
-    market->panel = window;
+    MarketManager::Parts parts;
+    parts.panel = window;
     market->currencySprites = currencySprites;
     market->itemBonusSprites = itemBonusSprites;
     closeButton->onClick.AddListener(market, &MarketManager::DeactivateShopPanel);
@@ -171,8 +179,9 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
     column->childAlignment = TextAnchor::UpperCenter;
     column->fitContent = true;
     scroll->content = &items->transform;
-    BuildRow(items->transform)->gameObject.SetActive(false);
-    market->itemsParent = items;
+    parts.rowTemplate = BuildRow(items->transform);
+    parts.rowTemplate->gameObject.SetActive(false);
+    parts.itemsParent = items;
 
     // The announcement of a purchase: the item pops up with its kind.
     GameObject* pop = UiNode("PurchaseAnnouncement", window->transform, {0, 80}, {700, 700});
@@ -185,9 +194,10 @@ MarketManager* MarketPanelBuilder::Build(Transform& canvas, const std::vector<co
     auto* anim = pop->AddComponent<Animation>();
     anim->AddClip(PopClip("Show", 1.6f));
     pop->SetActive(false);
-    market->animator = anim;
-    market->itemImageHolder = shown;
-    market->animText = text;
+    parts.animator = anim;
+    parts.itemImageHolder = shown;
+    parts.animText = text;
+    market->Bind(parts);
     window->SetActive(false);
     return market;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ads/RewardButton.h"
 #include "engine/content/Content.h"
@@ -38,15 +39,18 @@ ParticleSystem* Burst(Transform& parent, const char* name, const char* sprite, i
 }
 
 // The wheel: the disc (`rotatingPoint`) with its eight slot holders in `Slots` (`portraitParent`), slot k
-// k × 45° clockwise from the top and upright there; each holder's second child's first child is its
-// picture. The pin rests on the rim at the top.
+// k × 45° clockwise from the top and upright there, each with its picture (and amount). The pin rests on
+// the rim at the top.
 struct Wheel {
     GameObject* disc;
     GameObject* slots;
     GameObject* pointer;
+    std::vector<Image*> pictures;
+    std::vector<Text*> amounts;  // with amounts only
 };
 
 Wheel BuildWheel(Transform& parent, Vector2 at, bool amounts) {
+    Wheel wheel{};
     GameObject* base = UiNode("WheelBase", parent, at, {kWheel, kWheel});
     Picture(UiNode("Glow", base->transform, {0, 0}, {kWheel + 180, kWheel + 180}), "Glow");
     GameObject* disc = UiNode("Wheel", base->transform, {0, 0}, {kWheel, kWheel});
@@ -63,14 +67,20 @@ Wheel BuildWheel(Transform& parent, Vector2 at, bool amounts) {
                                         amounts ? Vector2{84, 84} : Vector2{112, 112}),
                                  "ClientAtlas_0");
         picture->preserveAspect = true;
-        if (amounts)
-            Outline(Label(UiNode("Amount", holder->transform, {0, -44}, {130, 48}), "", 38, Color::white()), kCocoa, 3);
+        wheel.pictures.push_back(picture);
+        if (amounts) {
+            Text* amount = Label(UiNode("Amount", holder->transform, {0, -44}, {130, 48}), "", 38, Color::white());
+            wheel.amounts.push_back(Outline(amount, kCocoa, 3));
+        }
     }
     // The hub over the slots, so the slots' inner edges tuck under it.
     Picture(UiNode("Hub", base->transform, {0, 0}, {130, 130}), "Star");
     GameObject* pointer = UiNode("Pointer", base->transform, {0, kWheel / 2 + 10}, {110, 140});
     Picture(pointer, "RoulettePointer", kCoralDeep);
-    return {disc, slots, pointer};
+    wheel.disc = disc;
+    wheel.slots = slots;
+    wheel.pointer = pointer;
+    return wheel;
 }
 
 void Breathe(Transform& t, float scale, float seconds) {
@@ -114,24 +124,28 @@ Roulette* RouletteUiBuilder::AffectionRoulette(ClientsPanel& album, Transform& o
     Button* back = CloseButton(card->transform, {1010 / 2.f - 40, 1560 / 2.f - 30});
 
     // Over the panel, so it stays while the wheel fades: the winner's flight and the hearts it spills.
-    // Its first child shows the winner.
     GameObject* copy = UiNode("RouletteWinner", overlay, {0, 90}, {128, 128});
     Picture(copy, "RouletteSlot", kCream);
-    Picture(UiNode("Portrait", copy->transform, {0, 0}, {112, 112}), "ClientAtlas_0")->preserveAspect = true;
+    Image* portrait = Picture(UiNode("Portrait", copy->transform, {0, 0}, {112, 112}), "ClientAtlas_0");
+    portrait->preserveAspect = true;
     ParticleSystem* hearts = Burst(overlay, "HeartOverflow", "Heart", 26, 44);
 
     auto* roulette = host->AddComponent<Roulette>();
-    roulette->rotatingPoint = wheel.disc;
-    roulette->upDownPointer = wheel.pointer;
-    roulette->portraitParent = wheel.slots;
     roulette->animationCurve = kSpinCurve;
-    roulette->buttonBack = &back->gameObject;
-    roulette->rouletteActivator = activatorGroup;
-    roulette->rouletteBlockedPan = coverGroup;
-    roulette->clientsPanel = &album;
-    roulette->heartOverflow = hearts;
-    roulette->rewardButton = spin;
-    roulette->winnerCopy = copy;
+    Roulette::Parts parts;
+    parts.rotatingPoint = wheel.disc;
+    parts.upDownPointer = wheel.pointer;
+    parts.portraitParent = wheel.slots;
+    parts.portraits = wheel.pictures;
+    parts.buttonBack = &back->gameObject;
+    parts.rouletteActivator = activatorGroup;
+    parts.rouletteBlockedPan = coverGroup;
+    parts.clientsPanel = &album;
+    parts.heartOverflow = hearts;
+    parts.rewardButton = spin;
+    parts.winnerCopy = copy;
+    parts.winnerPortrait = portrait;
+    roulette->Bind(parts);
     back->onClick.AddListener([roulette] { roulette->CloseRouletteButton(); }, nullptr, roulette);
 
     // The album's way in, beside its close button's row at the bottom of the album.
@@ -147,6 +161,7 @@ RewardCasket* RouletteUiBuilder::Casket(Transform& parent, Vector2 at) {
     LoadArt();
     GameObject* host = UiNode("RewardCasket", parent, at, {160, 190});
     auto* casket = host->AddComponent<RewardCasket>();
+    RewardCasket::Parts parts;
 
     // Shines behind the chest once it can be opened; its badge sits over the chest (built after it).
     GameObject* ready = UiNode("Ready", host->transform, {0, 14}, {260, 260});
@@ -164,14 +179,15 @@ RewardCasket* RouletteUiBuilder::Casket(Transform& parent, Vector2 at) {
     Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {40, 44}), "!", 38, Color::white()), kBerry, 2);
     Breathe(badge->transform, 1.15f, 0.5f);
 
-    // One pip a watched video: an empty socket and, as its second child, the filled mark.
+    // One pip a watched video: an empty socket under the filled mark.
     GameObject* row = UiNode("Segments", host->transform, {0, -72}, {150, 44});
     Picture(row, "HudPill", kCocoa);
     for (int k = 0; k < kCasketSegments; ++k) {
         GameObject* pip = UiNode("Segment", row->transform, {-42.f + 42.f * static_cast<float>(k), 2}, {34, 34});
         Picture(UiNode("Socket", pip->transform, {0, 0}, {30, 30}), "RouletteSlot", kSand);
-        Picture(UiNode("Filled", pip->transform, {0, 0}, {34, 34}), "Star");
-        casket->progressCounter.push_back(pip);
+        GameObject* filled = UiNode("Filled", pip->transform, {0, 0}, {34, 34});
+        Picture(filled, "Star");
+        parts.progressCounter.push_back({pip, filled});
     }
 
     // What the casket is for, beside it on a tap.
@@ -188,9 +204,10 @@ RewardCasket* RouletteUiBuilder::Casket(Transform& parent, Vector2 at) {
     tipAnim->ignoreTimeScale = true;
     tip->transform.localScale = {0, 0, 1};
 
-    casket->description = tipAnim;
-    casket->readyMark = ready;
-    casket->readyBadge = badge;
+    parts.description = tipAnim;
+    parts.readyMark = ready;
+    parts.readyBadge = badge;
+    casket->Bind(parts);
     return casket;
 }
 
@@ -227,17 +244,21 @@ CasketRoulette* RouletteUiBuilder::GiftWheel(Transform& overlay, RewardCasket& c
     ParticleSystem* confetti = Burst(prize->transform, "Particles", "Sparkle", 30, 40);
 
     auto* wheelOf = panel->AddComponent<CasketRoulette>();
-    wheelOf->rotatingPoint = wheel.disc;
-    wheelOf->upDownPointer = wheel.pointer;
-    wheelOf->portraitParent = wheel.slots;
     wheelOf->animationCurve = kSpinCurve;
-    wheelOf->buttonBack = &back->gameObject;
-    wheelOf->buttonSpin = &spin->gameObject;
-    wheelOf->animator = prize;
-    wheelOf->animateWinnerHolder = picture;
-    wheelOf->animateText = text;
-    wheelOf->particles = confetti;
-    wheelOf->panel = panel;
+    CasketRoulette::Parts parts;
+    parts.rotatingPoint = wheel.disc;
+    parts.upDownPointer = wheel.pointer;
+    parts.portraitParent = wheel.slots;
+    parts.portraits = wheel.pictures;
+    parts.portraitTexts = wheel.amounts;
+    parts.buttonBack = &back->gameObject;
+    parts.buttonSpin = &spin->gameObject;
+    parts.animator = prize;
+    parts.animateWinnerHolder = picture;
+    parts.animateText = text;
+    parts.particles = confetti;
+    parts.panel = panel;
+    wheelOf->Bind(parts);
     for (const char* name : RouletteUiBuilder::kCasketPrizes)
         if (const Bonus* b = Content::Load<Bonus>("CasketPrizes/", name)) wheelOf->bonuses.push_back(b);
     spin->onClick.AddListener(wheelOf, &CasketRoulette::StartSpin);

@@ -18,14 +18,18 @@ constexpr const char* kIcons = R"({"sprites": {
   "IconVibration": {"emoji": "📳", "w": 96, "h": 96, "ppu": 100}
 }})";
 
-// A round icon button; child 1 is the slash shown while the channel is off.
-Button* ChannelButton(const char* name, Transform& parent, Vector2 position, const char* icon) {
+// A round icon button with the slash shown while the channel is off.
+struct Channel {
+    Button* button;
+    GameObject* off;
+};
+Channel ChannelButton(const char* name, Transform& parent, Vector2 position, const char* icon) {
     Button* button = RoundButton(name, parent, position, 130, icon);
     GameObject* off = UiNode("Off", button->transform, {0, 4}, {120, 16});
     Picture(off, "WhitePixel", kCoralDeep)->color = kCoralDeep;
     off->transform.localEulerAngles.z = 45;
     off->SetActive(false);
-    return button;
+    return {button, off};
 }
 
 Text* RowLabel(const char* name, Transform& card, Vector2 position, const char* text) {
@@ -43,14 +47,22 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     Ribbon(card->transform, {0, 520}, "Settings");
 
     auto* panel = root->AddComponent<PausePanel>();
+    PausePanel::Parts parts;
     RowLabel("MusicLabel", card->transform, {90, 330}, "Music");
-    panel->musicButton = ChannelButton("MusicButton", card->transform, {-330, 250}, "IconMusic");
-    panel->musicSlider = VolumeSlider("MusicSlider", card->transform, {90, 250}, {520, 56});
+    const Channel music = ChannelButton("MusicButton", card->transform, {-330, 250}, "IconMusic");
+    parts.musicButton = music.button;
+    parts.musicOff = music.off;
+    parts.musicSlider = VolumeSlider("MusicSlider", card->transform, {90, 250}, {520, 56});
     RowLabel("SoundLabel", card->transform, {90, 110}, "Sound effects");
-    panel->soundButton = ChannelButton("SoundButton", card->transform, {-330, 30}, "IconSound");
-    panel->soundSlider = VolumeSlider("SoundSlider", card->transform, {90, 30}, {520, 56});
-    panel->vibrationButton = ChannelButton("VibrationButton", card->transform, {-330, -190}, "IconVibration");
+    const Channel sound = ChannelButton("SoundButton", card->transform, {-330, 30}, "IconSound");
+    parts.soundButton = sound.button;
+    parts.soundOff = sound.off;
+    parts.soundSlider = VolumeSlider("SoundSlider", card->transform, {90, 30}, {520, 56});
+    const Channel vibration = ChannelButton("VibrationButton", card->transform, {-330, -190}, "IconVibration");
+    parts.vibrationButton = vibration.button;
+    parts.vibrationOff = vibration.off;
     RowLabel("VibrationLabel", card->transform, {90, -190}, "Vibration");
+    panel->Bind(parts);
 
     Button* done = PillButton("DoneButton", card->transform, {0, -345}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);

@@ -186,13 +186,16 @@ IAPItemHolder* BuildRow(Transform& list, InAppShopItem* pack, MarketIAP* shop, c
     Button* buy = PillButton("BuyButton", row->transform, {305, -30}, {240, 116}, Pill::Green, "", 44);
     auto* holder = row->AddComponent<IAPItemHolder>();
     holder->shopItem = pack;
-    holder->purchaseButton = buy;
+    IAPItemHolder::Parts parts;
+    parts.purchaseButton = buy;
+    parts.closing = &row->transform.Find("Frame")->gameObject;
     if (!pack->consumable) {
-        holder->oldCostHolder = FormerPrice(row->transform, {305, 62}, {200, 48}, 36);
+        parts.oldCostHolder = FormerPrice(row->transform, {305, 62}, {200, 48}, 36);
         Badge(row->transform, {-380, 100}, "-50%", kGold, kAmberDark);
     } else if (badge) {
         Badge(row->transform, {-360, 100}, badge, kBerry, kBerry, 220);
     }
+    holder->Bind(parts);
     if (shop) shop->shopItems.emplace_back(holder);
     return holder;
 }
@@ -356,9 +359,7 @@ GameObject* BuildOfferCard(Transform& overlay, IAPOffer* offer, InAppShopItem* p
     Tween::Scale(buy->transform, {1.05f, 1.05f, 1}, 0.7f).SetIgnoreTimeScale().Breathe();
     auto* holder = modal.root->AddComponent<IAPItemHolder>();
     holder->shopItem = pack;
-    holder->purchaseButton = buy;
-    holder->offer = offer;
-    holder->oldCostHolder = FormerPrice(prices->transform, {-250, 0}, {200, 60}, 44);
+    holder->Bind({buy, FormerPrice(prices->transform, {-250, 0}, {200, 60}, 44), offer, modal.card});
     Badge(card, {-330, 480}, "-50%", kGold, kAmberDark);
     Label(UiNode("Note", card, {0, -500}, {760, 50}), kTestNote, 30, kCaramel, Font::Fine);
     if (shop) shop->shopItems.emplace_back(holder);
@@ -387,8 +388,7 @@ IAPOffer* BuildStripCard(Transform& strip, Transform& overlay, InAppShopItem* pa
     Button* buy = PillButton("BuyButton", g->transform, {0, -96}, {196, 84}, Pill::Green, "", 36);
     auto* holder = g->AddComponent<IAPItemHolder>();
     holder->shopItem = pack;
-    holder->purchaseButton = buy;
-    holder->offer = offer;
+    holder->Bind({buy, nullptr, offer, glow});
     if (shop) shop->shopItems.emplace_back(holder);
     if (timed) {
         GameObject* clock = UiNode("Timer", g->transform, {0, -30}, {200, 44});
@@ -512,16 +512,14 @@ IAPOfferManager* ShopUiBuilder::Offers(Transform& parent, Vector2 at, Transform&
         Ref<IAPOfferManager> strips = manager;
         Ref<IAPOffer> first = starter;
         std::vector<Ref<IAPOffer>> next(afterRunOut.begin(), afterRunOut.end());
-        timer->OnTimeOut.Add(
-            [strips, first, next] {
-                // Also on a later visit, whose timer runs out at once: the offer never shows again.
-                PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
-                if (first) first->DisableOffer();
-                if (strips && first && first->shopItem && !first->shopItem->isPurchased())
-                    for (const auto& o : next)
-                        if (o && !o->Blocked()) strips->PatchRotation(o.get());
-            },
-            nullptr, manager);
+        timer->OnTimeOut.AddForLifeOf(manager, [strips, first, next] {
+            // Also on a later visit, whose timer runs out at once: the offer never shows again.
+            PrefStore::SetInt(PrefKeys::Starter_timeout, 1);
+            if (first) first->DisableOffer();
+            if (strips && first && first->shopItem && !first->shopItem->isPurchased())
+                for (const auto& o : next)
+                    if (o && !o->Blocked()) strips->PatchRotation(o.get());
+        });
     }
     return manager;
 }
@@ -593,25 +591,26 @@ void ShopUiBuilder::PackFlights(MarketIAP& shop, GameObject* coinCounter, GameOb
     std::vector<Ref<MoneyFlowEffect>> flows;
     for (int currency = 0; currency < 2; ++currency) {
         GameObject* g = UiNode(currency == 0 ? "PackCoinFlow" : "PackGemFlow", shop.transform, kPicture, {10, 10});
+        MoneyFlowEffect::Parts parts;
         for (int i = 0; i < 6; ++i) {
             GameObject* piece = UiNode("Flying", g->transform, {0, 0}, {64, 64});
             Picture(piece, pictures[currency]);
             piece->SetActive(false);
+            parts.flyingCoins.push_back(piece);
         }
+        parts.particles = Particles("Sparkle", &shop.transform, SparkleSettings("Sparkle", 14, 180, 40, 0.6f), {}, "UI",
+                                    kFlyingOrder);
         auto* flow = g->AddComponent<MoneyFlowEffect>();
+        flow->Bind(parts);
         flow->currency = currency;
         flow->target = counters[currency];
         flow->flowDelay = 0.5f;
-        flow->particles = Particles("Sparkle", &shop.transform, SparkleSettings("Sparkle", 14, 180, 40, 0.6f), {}, "UI",
-                                    kFlyingOrder);
         flows.emplace_back(flow);
     }
-    shop.OnMoneyGranted.Add(
-        [flows](int currency) {
-            if (currency >= 0 && currency < static_cast<int>(flows.size()) && flows[static_cast<size_t>(currency)])
-                flows[static_cast<size_t>(currency)]->Flow();
-        },
-        nullptr, &shop);
+    shop.OnMoneyGranted.AddForLifeOf(&shop, [flows](int currency) {
+        if (currency >= 0 && currency < static_cast<int>(flows.size()) && flows[static_cast<size_t>(currency)])
+            flows[static_cast<size_t>(currency)]->Flow();
+    });
 }
 
 Button* ShopUiBuilder::PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop) {

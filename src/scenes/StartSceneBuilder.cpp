@@ -25,12 +25,15 @@ constexpr const char* kIcons = R"({"sprites": {
 void ResetPanel(Transform& canvas) {
     GameObject* root = UiNode("UpdateHandler", canvas, {0, 0}, {1080, 1920});
     GameObject* group = UiNode("Content", root->transform, {0, 0}, {1080, 1920});
-    group->AddComponent<CanvasGroup>();
+    UpdateHandler::Parts parts;
+    parts.content = group->AddComponent<CanvasGroup>();
     Dim(group, 0.5f);
     GameObject* card = Card("Card", root->transform, {0, 0}, {820, 460});
+    parts.card = card;
     Label(UiNode("Text", card->transform, {0, 40}, {720, 260}),
           "Your progress has been cleared.\nRestart to begin anew.", 44, kCocoa, Font::Body);
     auto* handler = root->AddComponent<UpdateHandler>();
+    handler->Bind(parts);
     Button* ok = PillButton("OkButton", card->transform, {0, -150}, {320, 120}, Pill::Orange, "OK", 50);
     ok->onClick.AddListener(handler, &UpdateHandler::Hide);
 }
@@ -76,20 +79,23 @@ void StartSceneBuilder::Build() {
     titleCard->transform.localPosition.y = 900;
     Tween::LocalMove(titleCard->transform, {0, 560, 0}, 0.7f).SetEase(Ease::OutBack);
 
-    // The day pill and the level star; the star is the frame's second child, centred for a new player.
+    // The day pill and the level star, centred for a new player.
+    StartScene::Parts parts;
     GameObject* counters = UiNode("Counters", canvas, {0, 130}, {820, 200});
     GameObject* dayPill = UiNode("DayCounter", counters->transform, {-150, 0}, {420, 130});
     Image* pill = Picture(dayPill, "HudPill", kCocoa, Taps::Catch);
     if (newPlayer) pill->color = Color(1, 1, 1, 0);  // no day yet: the star stands alone
-    start->dayCounter = Outline(Label(dayPill, "", 60, Color::white()), kInk);
+    parts.dayCounter = Outline(Label(dayPill, "", 60, Color::white()), kInk);
     GameObject* star = UiNode("LevelCounter", counters->transform, {230, 0}, {200, 200});
     Picture(star, "Star", kGold, Taps::Catch);
-    start->levelCounter = Outline(Label(UiNode("Text", star->transform, {0, -8}, {120, 90}), "", 62, Color::white()),
-                                  kAmberDark, 4);
+    parts.levelBadge = star;
+    parts.levelCounter = Outline(Label(UiNode("Text", star->transform, {0, -8}, {120, 90}), "", 62, Color::white()),
+                                 kAmberDark, 4);
     Tweening::PingPongScale(star->transform, {0.1f, 0.1f, 0}, 0.8f);
 
     GameObject* controls = UiNode("StartControls", canvas, {0, 0}, {1080, 1920});
-    start->uiGroup = controls->AddComponent<CanvasGroup>();
+    parts.uiGroup = controls->AddComponent<CanvasGroup>();
+    start->Bind(parts);
     Button* play = PillButton("PlayButton", controls->transform, {0, -380}, {600, 200}, Pill::Green, "Play", 78);
     play->onClick.AddListener(start, &StartScene::Play);
     Tween::Scale(play->transform, {1.04f, 1.04f, 1}, 0.9f).Breathe();

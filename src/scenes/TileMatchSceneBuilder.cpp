@@ -54,17 +54,22 @@ GameObject* Counter(const char* name, Transform& parent, Vector2 position, const
     return &amount->transform.parent()->gameObject;
 }
 
-GameObject* BoosterButton(const char* name, Transform& parent, Vector2 position, const char* icon) {
+// A booster's button with its stock on a badge and the block panel of its cooldown; the offer of a
+// video is the caller's.
+Booster::Parts BoosterButton(const char* name, Transform& parent, Vector2 position, const char* icon) {
+    Booster::Parts parts;
     Button* button = RoundButton(name, parent, position, 170, icon);
-    // The stock sits on a badge: the second-to-last child, its text as child 0.
+    parts.button = &button->gameObject;
     GameObject* badge = UiNode("Stock", button->transform, {58, 58}, {70, 70});
     Picture(badge, "Badge", kCoralDeep);
-    Label(UiNode("Amount", badge->transform, {0, 2}, {64, 60}), std::to_string(ReadBoosterStock(name)), 36,
-          Color::white());
+    parts.amount = Label(UiNode("Amount", badge->transform, {0, 2}, {64, 60}), std::to_string(ReadBoosterStock(name)),
+                         36, Color::white());
     GameObject* block = UiNode("BlockPanel", button->transform, {0, 0}, {170, 170});
-    FillPicture(block, "DialFill", Color(0, 0, 0, 0.4f), Image::FillMethod::Radial360)->raycastTarget = true;
+    parts.blockPanel = block;
+    parts.blocker = FillPicture(block, "DialFill", Color(0, 0, 0, 0.4f), Image::FillMethod::Radial360);
+    parts.blocker->raycastTarget = true;
     block->SetActive(false);
-    return &button->gameObject;
+    return parts;
 }
 
 AnimationClip ShowClip() {
@@ -149,15 +154,19 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     builder->tileTemplate.shadow = SpriteOrNull("TileShadow");
     builder->tileSprites = Sprites::GetSet("TileFacesWithBlank");
     auto* manager = fieldObject->AddComponent<MahjongGameManager>();
+    MahjongGameManager::Parts level;
 
-    // The tray with its seven slots (its children are the slots and nothing else).
+    // The tray with its seven slots.
     SpriteRenderer* trayArt = WorldSprite("Tray", nullptr, "Tray", {0, 0, 0}, 0);
     trayArt->transform.localPosition = WorldPoint(540, kTrayY);
+    DeckContainer::Parts tray;
     for (int s = 0; s < 7; ++s) {
         GameObject* slot = GameObject::Create("Slot", &trayArt->transform);
         slot->transform.localPosition = {(s - 3) * 136.f / Screen::pixelsPerUnit, 2.f / Screen::pixelsPerUnit, 0};
+        tray.slots.push_back(slot);
     }
     auto* deck = trayArt->gameObject.AddComponent<DeckContainer>();
+    deck->Bind(tray);
     deck->moveDuration = 0.22f;
     deck->destroyFX = sparkle;
     controller->deckContainer = deck;
@@ -175,15 +184,19 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
           kCocoa);
     GameObject* counter = UiNode("LevelCounter", top->transform, {0, 28}, {240, 64});
     for (int k = 0; k < 3; ++k) {
-        Picture(UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62}), "Star")->color = Color(0.55f, 0.5f,
-                                                                                                            0.45f,
-                                                                                                            0.55f);
+        GameObject* marker = UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62});
+        Picture(marker, "Star")->color = Color(0.55f, 0.5f, 0.45f, 0.55f);
+        level.stageMarkers.push_back(marker);
     }
     Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)), 30,
           kCaramel, Font::Body);
     auto* wallet = top->AddComponent<Wallet>();
-    wallet->CoinsPan = coins->transform.Find("Amount")->gameObject.GetComponent<Text>();
-    wallet->GemsPan = gems->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    Wallet::Parts walletParts;
+    walletParts.CoinsPan = coins->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    walletParts.GemsPan = gems->transform.Find("Amount")->gameObject.GetComponent<Text>();
+    walletParts.coinsCounter = coins;
+    walletParts.gemsCounter = gems;
+    wallet->Bind(walletParts);
 
     // The combo meter under the bar: the next reward at its right end, the backpack beyond.
     GameObject* meter = UiNode("ComboMeter", top->transform, {-20, -120}, {600, 90});
@@ -210,7 +223,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     bonus->rewardBackpack = backpack;
     bonus->bonuses = MeterRewards();
     controller->bonusManager = bonus;
-    manager->bonusManager = bonus;
+    level.bonusManager = bonus;
 
     // Bottom bar: the three boosters, each with its offer of one use for a video above it.
     GameObject* bottom = UiNode("BottomPanel", canvas, CanvasPoint(540, 1830), {1080, 180});
@@ -230,8 +243,10 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
 
     GameObject* boosterObject = GameObject::Create("Boosters");
     auto* boostersCtl = boosterObject->AddComponent<BoosterController>();
+    BoosterController::Parts boosterParts;
     for (int k = 0; k < 3; ++k) {
-        GameObject* button = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
+        Booster::Parts& b = boosterParts.boosters[static_cast<size_t>(k)];
+        b = BoosterButton(art[k].name, bottom->transform, {art[k].x, 0}, art[k].icon);
         GameObject* offer = UiNode("AdOffer", bottom->transform, {art[k].x + 62, -48}, {130, 56});
         Picture(offer, "ButtonBlue", kSkyDark, Taps::Catch);
         Picture(UiNode("Video", offer->transform, {-38, 4}, {44, 44}), "TileMatchVideo");
@@ -239,9 +254,6 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
         offer->AddComponent<CanvasGroup>();
         offer->AddComponent<Button>();
         offer->SetActive(false);
-        auto& b = boostersCtl->boosters[static_cast<size_t>(k)];
-        b.button = button;
-        b.blockPanel = &button->transform.Find("BlockPanel")->gameObject;
         b.adButton = offer;
     }
 
@@ -265,12 +277,12 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     AnimationClip wipe("Wipe", 0.24f);
     wipe.RotationZ({{0, -14}, {0.12f, 14}, {0.24f, -14}}, Interpolation::Smooth).Loop();
     eraser->gameObject.AddComponent<Animation>()->AddClip(std::move(wipe));
-    boostersCtl->vignette = vignette;
-    boostersCtl->boomerang = boomerang;
-    boostersCtl->dice = dice;
-    boostersCtl->eraser = eraser;
-    boostersCtl->gameManager = manager;
-    boostersCtl->bottomPans = {tutorBar, boosterBar};
+    boosterParts.vignette = vignette;
+    boosterParts.boomerang = boomerang;
+    boosterParts.dice = dice;
+    boosterParts.eraser = eraser;
+    boosterParts.gameManager = manager;
+    boosterParts.bottomPans = {tutorBar, boosterBar};
     boostersCtl->tutorLines = {"The Shuffle deals the faces again so that your tray's tiles find their partners.",
                                "The Boomerang sends the last tile of the tray back to the field.",
                                "The Eraser lifts three tiles out of the tray; tap them to bring them back."};
@@ -287,19 +299,21 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     // The buttons sit at the screen's foot: the hand points down at them from above.
     GameObject* hand = UiNode("Hand", pointer->transform, {0, 140}, {140, 140});
     hand->transform.localEulerAngles.z = 180;
-    Picture(hand, "PointerHand");
+    boosterParts.hand = Picture(hand, "PointerHand");
     AnimationClip point("Point", 0.8f);
     point.On("Hand")
         .Position({{0, {0, 140, 0}}, {0.4f, {0, 110, 0}}, {0.8f, {0, 140, 0}}}, Interpolation::Smooth)
         .Loop();
     pointer->AddComponent<Animation>()->AddClip(std::move(point));
     pointer->SetActive(false);
-    boostersCtl->pointer = ring;
-    boostersCtl->tutorText = tutorText;
+    boosterParts.pointer = ring;
+    boosterParts.tutorPanel = tutorPanel;
+    boosterParts.tutorText = tutorText;
+    boostersCtl->Bind(boosterParts);
 
-    std::vector<Ref<Button>> toCafe;
+    std::vector<Button*> toCafe;
 
-    // End panel: child 0 is the reward grid, the last child the backpack's landing place.
+    // End panel: the reward grid under the title, the wallets and the backpack's landing place.
     GameObject* end = UiNode("EndPanel", canvas, {0, 0}, {1080, 1920});
     Dim(end, 0.55f);
     end->AddComponent<CanvasGroup>();
@@ -309,16 +323,18 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
         auto* layout = row->AddComponent<HorizontalLayoutGroup>();
         layout->spacing = 24;
         layout->childAlignment = TextAnchor::MiddleCenter;
+        MahjongGameManager::RewardRow& rowParts = level.rewardRows.emplace_back();
+        rowParts.row = row;
         for (int s = 0; s < 4; ++s) {
             // Placed by hand: the row's layout is switched off before its slots show.
             GameObject* slot = UiNode("Slot", row->transform, {(s - 1.5f) * 184, 0}, {160, 170});
             Picture(slot, "Panel", kCream, Taps::Catch)->color = Color(1, 0.93f, 0.8f, 1);
-            Picture(UiNode("Icon", slot->transform, {0, 18}, {96, 96}), "Coin");
-            Label(UiNode("Amount", slot->transform, {0, -52}, {150, 50}), "", 34, kCocoa);
+            Image* icon = Picture(UiNode("Icon", slot->transform, {0, 18}, {96, 96}), "Coin");
+            Text* amount = Label(UiNode("Amount", slot->transform, {0, -52}, {150, 50}), "", 34, kCocoa);
             slot->SetActive(false);
+            rowParts.slots.push_back({slot, icon, amount});
         }
     }
-    // The title rides above the reward card rather than in it: the card's children are the grid's rows.
     Ribbon(end->transform, {0, 570}, "Level complete!");
     Picture(UiNode("Trophy", end->transform, {0, 370}, {220, 220}), "TileMatchTrophy");
     Label(UiNode("Message", end->transform, {0, 190}, {800, 120}), "Every stage cleared!", 42, kCocoa, Font::Body);
@@ -330,7 +346,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green,
                                    "Back to the café", 52);
     toCafe.push_back(endButton);
-    UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
+    GameObject* landing = UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
     end->AddComponent<Animation>()->AddClip(ShowClip());
     end->SetActive(false);
 
@@ -385,7 +401,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     // A won level may bring the invitation to rate the game.
     if (!tutorial) {
         RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
-        MahjongGameManager::OnLevelWon.Add([rate] { rate->LevelWon(); }, rate, rate);
+        MahjongGameManager::OnLevelWon.AddForLifeOf(rate, [rate] { rate->LevelWon(); });
     }
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
@@ -397,26 +413,36 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     ShopUiBuilder::PackFlights(*shop, coins, gems);
 
     manager->duration = 0.6f;
-    manager->unbluredBG = sharp;
-    manager->topPanel = top;
-    manager->bottomPanel = bottom;
-    manager->fieldController = builder;
-    manager->failPanel = fail;
-    manager->endPanel = end;
-    manager->realBackPack = backpack;
     manager->levelColor = Color::white();
-    manager->levelCounter = counter;
-    manager->toCafeButtons = toCafe;
-    manager->particlesTemplate = coinsFx;
-    manager->walletGems = endGems;
-    manager->walletCoins = endCoins;
+    level.unbluredBG = sharp;
+    level.topPanel = top;
+    level.bottomPanel = bottom;
+    level.fieldController = builder;
+    level.failPanel = fail;
+    level.endPanel = end;
+    level.rewardGrid = rewards;
+    level.backpackPlace = landing;
+    level.realBackPack = backpack;
+    level.backpackSlots = backpackSlots;
+    level.backpackShine = shine;
+    level.levelCounter = counter;
+    level.toCafeButtons = toCafe;
+    level.particlesTemplate = coinsFx;
+    level.walletGems = endGems;
+    level.walletCoins = endCoins;
     if (tutorial) {
         // The script carries on from the last stage: an empty panel stands in for the end panel.
         GameObject::Destroy(end);
         GameObject* none = UiNode("TutorialEnd", canvas, {0, 0}, {10, 10});
         none->SetActive(false);
-        manager->endPanel = none;
+        level.endPanel = none;
+        level.rewardGrid = nullptr;
+        level.rewardRows.clear();
+        level.backpackPlace = nullptr;
+        level.walletGems = nullptr;
+        level.walletCoins = nullptr;
     }
+    manager->Bind(level);
     Parts parts;
     parts.manager = manager;
     parts.field = fieldObject;

@@ -37,18 +37,20 @@ ParticleSystem* Sparkles(Transform& parent, const char* name, int burst, float s
     return Particles(name, &parent, s, {}, "UI", 40);
 }
 
-// One album card: the framed portrait (the card's first child), the hearts row, the talk marker.
+// One album card: the framed portrait, the hearts row, the talk marker.
 ClientHolder* MakeCard(Transform& grid) {
     GameObject* g = UiNode("ClientHolder", grid, {0, 0}, kCardSize);
     g->AddComponent<CanvasGroup>();
     auto* holder = g->AddComponent<ClientHolder>();
+    ClientHolder::Parts parts;
     GameObject* frame = UiNode("Frame", g->transform, {0, 20}, {160, 170});
     Picture(frame, "Panel", kCream);
+    parts.frame = frame;
     Image* portrait = Picture(UiNode("Portrait", frame->transform, {0, 0}, {130, 130}), "ClientAtlas_0");
     portrait->preserveAspect = true;
     GameObject* row = UiNode("Hearts", g->transform, {0, -86}, {170, 56});
-    holder->canvasGroup = row->AddComponent<CanvasGroup>();
-    holder->heartParent = row;
+    parts.canvasGroup = row->AddComponent<CanvasGroup>();
+    parts.heartParent = row;
     for (int k = 0; k < 3; ++k) {
         GameObject* slot = UiNode("Heart", row->transform, {-54.f + 54.f * static_cast<float>(k), 0}, {50, 50});
         Picture(slot, "HeartEmpty", kSand);
@@ -63,13 +65,14 @@ ClientHolder* MakeCard(Transform& grid) {
         heart.heartbeat = beat;
         heart.particles = Sparkles(slot->transform, "Particles", 0, 22, true);
         heart.burst = Sparkles(slot->transform, "Burst", 14, 26, false);
-        holder->hearts.push_back(heart);
+        parts.hearts.push_back(heart);
     }
     GameObject* marker = UiNode("TalkMarker", g->transform, {62, 88}, {62, 62});
     Picture(marker, "DialogQuestMarker", kCoral);
     marker->SetActive(false);
-    holder->image = portrait;
-    holder->eventPanel = marker;
+    parts.image = portrait;
+    parts.eventPanel = marker;
+    holder->Bind(parts);
     return holder;
 }
 
@@ -154,19 +157,21 @@ ClientsPanel* TownsfolkUiBuilder::Album(Transform& canvas) {
     copyHearts->transform.localPosition = {0, -86, 0};
     ParticleSystem* newFace = Sparkles(panel->transform, "NewClientParticles", 30, 34, false);
 
-    album->panel = panel;
-    album->itemsParent = grid;
-    album->cardTemplate = &MakeCard;
-    album->clientDisplayed = copy;
-    album->clientDisplayedGroup = copyGroup;
-    album->clientDisplayedPanel = spotGroup;
-    album->clientDisplayedParticles = copyHearts;
-    album->newClientParticles = newFace;
-    album->skipTitle = skip;
-    album->panelBlocker = blockerButton;
-    album->panelBlockerGroup = blockerGroup;
-    album->panelControls = controls;
-    album->scroll = ensure;
+    ClientsPanel::Parts parts;
+    parts.panel = panel;
+    parts.itemsParent = grid;
+    parts.cardTemplate = &MakeCard;
+    parts.clientDisplayed = copy;
+    parts.clientDisplayedGroup = copyGroup;
+    parts.clientDisplayedPanel = spotGroup;
+    parts.clientDisplayedParticles = copyHearts;
+    parts.newClientParticles = newFace;
+    parts.skipTitle = skip;
+    parts.panelBlocker = blockerButton;
+    parts.panelBlockerGroup = blockerGroup;
+    parts.panelControls = controls;
+    parts.scroll = ensure;
+    album->Bind(parts);
     return album;
 }
 

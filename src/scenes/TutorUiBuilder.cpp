@@ -61,11 +61,9 @@ void TutorUiBuilder::MarketTutorial(const CafeSceneBuilder::Parts& cafe) {
     Ref<GameObject> dailyPanel = daily ? &daily->gameObject : nullptr;
     // The counter's market button, hidden until the tutorial, shows once it is over.
     Ref<Button> counter = cafe.counterMarket;
-    TutorController::OnTutorEnd.Add(
-        [counter] {
-            if (counter) counter->gameObject.SetActive(true);
-        },
-        tutor, tutor);
+    TutorController::OnTutorEnd.AddForLifeOf(tutor, [counter] {
+        if (counter) counter->gameObject.SetActive(true);
+    });
     tutor->readyToStart = [start, dailyPanel] {
         if (!start || !start->gameObject.activeInHierarchy()) return false;
         return !dailyPanel || !dailyPanel->activeInHierarchy();

@@ -110,7 +110,14 @@ void TutorialSceneBuilder::Build() {
 
     MakeCamera();
     std::vector<GameObject*> before = Roots();
-    CafeSceneBuilder::Parts cafe = CafeSceneBuilder::BuildContent();
+    // The tutorial's day has no morning: the owner opens it. The premium shop waits for the ordinary
+    // days: its button and offers would stand over Rosa.
+    CafeSceneBuilder::Options only;
+    only.morningScreen = false;
+    only.shopButton = false;
+    only.offers = false;
+    only.guestOnCue = true;
+    CafeSceneBuilder::Parts cafe = CafeSceneBuilder::BuildContent(only);
     GameObject* cafeHalf = GatherHalf("CafeHalf", before);
     before = Roots();
     TileMatchSceneBuilder::Parts level = TileMatchSceneBuilder::BuildContent(true);
@@ -119,14 +126,6 @@ void TutorialSceneBuilder::Build() {
     Engine::BuildScope scope;
     MergeGameManager* day = cafe.day;
     Client* client = cafe.client;
-    // The tutorial's day has no morning: the owner opens it.
-    if (Transform* morning = cafe.overlay->Find("MorningScreen")) morning->gameObject.SetActive(false);
-    // The premium shop waits for the ordinary days: its button and offers would stand over Rosa.
-    for (const char* name : {"ShopButton", "OfferStrip"})
-        if (Transform* t = cafe.canvas->Find(name)) t->gameObject.SetActive(false);
-    if (client->clientImage) client->clientImage->gameObject.SetActive(false);
-    if (client->bubble) client->bubble->SetActive(false);
-    if (client->moodPanel) client->moodPanel->SetActive(false);
 
     // Where the owner stands in each half.
     GameObject* cafeSpot = GameObject::Create("OwnerSpot", &cafeHalf->transform);
@@ -183,12 +182,10 @@ void TutorialSceneBuilder::Build() {
         b->GetComponent<Button>()->onClick.AddListener([tutorial] { tutorial->NextPhrase(false); }, tutorial, tutorial);
     // A served guest resumes the script from its pause; her mood bar goes with her.
     Ref<GameObject> mood = client->moodPanel;
-    Client::TutorialClientServed.Add(
-        [tutorial, mood] {
-            if (mood) mood->SetActive(false);
-            tutorial->ShowCharacterFromHidden(true);
-        },
-        tutorial, tutorial);
+    Client::TutorialClientServed.AddForLifeOf(tutorial, [tutorial, mood] {
+        if (mood) mood->SetActive(false);
+        tutorial->ShowCharacterFromHidden(true);
+    });
 
     // The day the owner opens. A tutorial resumed past its guest opens it on coming back to the
     // counter; its takings are then the whole wallet (a new player starts with none), and the

@@ -52,7 +52,7 @@ void AudioManager::Start() {
     if (!registered_) return;
     volumeMusic = SavedVolume(PrefKeys::volumeMusic, volumeMusicMax);
     volumeFX = SavedVolume(PrefKeys::volumeFX, volumeFXMax);
-    SceneManager::sceneLoaded.Add(this, &AudioManager::ActiveSceneChanged);
+    SceneManager::sceneLoaded.AddForLifeOf(this, &AudioManager::ActiveSceneChanged);
     musicSource.clip = audioClipMenu;
     if (Audio::IsInitialised()) {
         Audio::PlayMusic(audioClipMenu, musicSource.volume, true);

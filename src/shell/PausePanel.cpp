@@ -1,10 +1,12 @@
 #include "shell/PausePanel.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
@@ -17,54 +19,68 @@ constexpr float kMuteBelow = 0.05f;
 nlohmann::json ToJson(Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 }  // namespace
 
-void PausePanel::Awake() { hiddenPos = transform.position(); }
-
-GameObject* PausePanel::OffMark(Button* button) {
-    if (!button || button->transform.childCount() < 2) return nullptr;
-    return &button->transform.GetChild(1)->gameObject;
+void PausePanel::Bind(const Parts& parts) {
+    // The settings cannot be shown or changed without these.
+    assert(parts.musicSlider && parts.soundSlider && parts.musicButton && parts.musicOff && parts.soundButton);
+    assert(parts.soundOff && parts.vibrationButton && parts.vibrationOff);
+    musicSlider = parts.musicSlider;
+    soundSlider = parts.soundSlider;
+    musicButton = parts.musicButton;
+    musicOff_ = parts.musicOff;
+    soundButton = parts.soundButton;
+    soundOff_ = parts.soundOff;
+    vibrationButton = parts.vibrationButton;
+    vibrationOff_ = parts.vibrationOff;
 }
 
-void PausePanel::SetOffMark(Button* button, bool shown) {
+void PausePanel::Awake() { hiddenPos = transform.position(); }
+
+GameObject* PausePanel::OffMark(const Button* button) const {
+    if (button == musicButton.get()) return musicOff_.get();
+    if (button == soundButton.get()) return soundOff_.get();
+    if (button == vibrationButton.get()) return vibrationOff_.get();
+    return nullptr;
+}
+
+void PausePanel::SetOffMark(const Button* button, bool shown) {
     if (GameObject* mark = OffMark(button)) mark->SetActive(shown);
 }
 
 void PausePanel::Start() {
-    if (soundSlider) {
-        soundSlider->onValueChanged.RemoveAllListeners();
-        soundSlider->onValueChanged.AddListener(this, &PausePanel::AdjustFXVolume);
-    }
-    if (musicSlider) {
-        musicSlider->onValueChanged.RemoveAllListeners();
-        musicSlider->onValueChanged.AddListener(this, &PausePanel::AdjustMusicVolume);
-    }
-    if (soundButton) {
-        soundButton->onClick.RemoveAllListeners();
-        soundButton->onClick.AddListener(this, &PausePanel::SwitchFX);
-    }
-    if (musicButton) {
-        musicButton->onClick.RemoveAllListeners();
-        musicButton->onClick.AddListener(this, &PausePanel::SwitchMusic);
-    }
-    if (vibrationButton) {
-        vibrationButton->onClick.RemoveAllListeners();
-        vibrationButton->onClick.AddListener(this, &PausePanel::SwitchVibration);
-    }
+    soundSlider->onValueChanged.RemoveAllListeners();
+    soundSlider->onValueChanged.AddListener(this, &PausePanel::AdjustFXVolume);
+    musicSlider->onValueChanged.RemoveAllListeners();
+    musicSlider->onValueChanged.AddListener(this, &PausePanel::AdjustMusicVolume);
+    soundButton->onClick.RemoveAllListeners();
+    soundButton->onClick.AddListener(this, &PausePanel::SwitchFX);
+    musicButton->onClick.RemoveAllListeners();
+    musicButton->onClick.AddListener(this, &PausePanel::SwitchMusic);
+    vibrationButton->onClick.RemoveAllListeners();
+    vibrationButton->onClick.AddListener(this, &PausePanel::SwitchVibration);
     VibrationManager* haptics = VibrationManager::vibrationManager.get();
     SetOffMark(vibrationButton, haptics && !haptics->GetVibState());
+    Input::onKey.AddForLifeOf(this, &PausePanel::OnKey);
     if (AudioManager* audio = AudioManager::audioManager.get()) {
         AdjustFXVolume(audio->GetFxVolumeNormalized());
         AdjustMusicVolume(audio->GetMusicVolumeNormalized());
     }
 }
 
+// A phone's back key (and, in the browser, the back gesture) opens the panel, and closes it again.
+void PausePanel::OnKey(const std::string& key) {
+    if (key != "AC Back" || !gameObject.activeInHierarchy()) return;
+    if (paused_) HidePanel();
+    else ShowPanel();
+}
+
 void PausePanel::AdjustFXVolume(float fx) {
-    if (soundSlider) soundSlider->SetValueWithoutNotify(fx);
+    soundSlider->SetValueWithoutNotify(fx);
     SetOffMark(soundButton, fx < kMuteBelow);
     if (AudioManager* audio = AudioManager::audioManager.get()) audio->AdjustFXVolume(fx < kMuteBelow ? 0 : fx);
 }
 
 void PausePanel::AdjustMusicVolume(float music) {
-    if (musicSlider) musicSlider->SetValueWithoutNotify(music);
+    musicSlider->SetValueWithoutNotify(music);
     SetOffMark(musicButton, music < kMuteBelow);
     if (AudioManager* audio = AudioManager::audioManager.get())
         audio->AdjustMusicVolume(music < kMuteBelow ? 0 : music);

@@ -1,17 +1,33 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 class Button;
+class GameObject;
 class Slider;
 
 // The settings panel: two volume sliders, mute buttons for music and effects, a haptics switch.
-// The game is paused (time scale 0) while it is open.
+// The game is paused (time scale 0) while it is open. The back key ("AC Back") opens and closes it.
 class PausePanel : public Component {
     TC_COMPONENT(PausePanel)
 public:
+    // What the scene builder made of the panel; each button's slash shows while its channel is off.
+    struct Parts {
+        Slider* musicSlider = nullptr;
+        Slider* soundSlider = nullptr;
+        Button* musicButton = nullptr;
+        GameObject* musicOff = nullptr;
+        Button* soundButton = nullptr;
+        GameObject* soundOff = nullptr;
+        Button* vibrationButton = nullptr;
+        GameObject* vibrationOff = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Vector3 hiddenPos;
     Ref<Slider> musicSlider;
     Ref<Slider> soundSlider;
@@ -38,7 +54,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    static GameObject* OffMark(Button* button);
-    static void SetOffMark(Button* button, bool shown);
+    void OnKey(const std::string& key);
+    GameObject* OffMark(const Button* button) const;
+    void SetOffMark(const Button* button, bool shown);
+    Ref<GameObject> musicOff_, soundOff_, vibrationOff_;
     bool paused_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/DayEvents.h"
 #include "shell/PlayerLevelPanel.h"
 #include "shell/PrefKeys.h"
 
@@ -28,8 +29,8 @@ bool PlayerLevel::IsInitialised() {
 }
 
 void PlayerLevel::Start() {
-    OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) lastClientLeaved->Add(this, &PlayerLevel::DayFinished);
+    onExpChanged_ = OnExpChanged.Add(this, &PlayerLevel::ChangeExp);
+    onLastClientLeft_ = DayEvents::LastClientLeft.Add(this, &PlayerLevel::DayFinished);
 
     if (IsInitialised()) {
         level = Mathf::Clamp(PrefStore::GetInt(PrefKeys::Level, 1), 1, kMaxLevel);
@@ -67,8 +68,8 @@ void PlayerLevel::LevelUp() {
 }
 
 void PlayerLevel::DayFinished() {
-    OnExpChanged.Remove(this, &PlayerLevel::ChangeExp);
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &PlayerLevel::DayFinished);
+    onExpChanged_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void PlayerLevel::SaveExp() { PrefStore::SetInt(PrefKeys::Exp, exp); }

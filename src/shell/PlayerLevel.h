@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
@@ -17,9 +18,6 @@ public:
 
     static inline Event<int> OnExpChanged;
     static inline Event<int> NewLevel;
-    // The cafe's "last client of the day left" event, connected by the cafe when it is built; the
-    // shell cannot name the cafe's classes.
-    static inline Event<>* lastClientLeaved = nullptr;
 
     void ChangeExp(int added);
     void DayFinished();
@@ -39,4 +37,5 @@ protected:
 
 private:
     void LevelUp();
+    Connection onExpChanged_, onLastClientLeft_;  // until the day ends
 };

@@ -1,5 +1,6 @@
 #include "shell/StartScene.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
@@ -12,28 +13,32 @@
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 
+void StartScene::Bind(const Parts& parts) {
+    // The screen cannot show the progress or hide its controls without these.
+    assert(parts.dayCounter && parts.levelCounter && parts.levelBadge && parts.uiGroup);
+    dayCounter = parts.dayCounter;
+    levelCounter = parts.levelCounter;
+    levelBadge_ = parts.levelBadge;
+    uiGroup = parts.uiGroup;
+}
+
 void StartScene::Start() {
     AnalyticsManager::SendCustomEvent("[window] starter_screen_shown", "", true);
     if (!IsNewPlayer()) {
-        if (dayCounter) dayCounter->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 1));
-        if (levelCounter) levelCounter->text = std::to_string(PrefStore::GetInt(PrefKeys::Level, 0));
+        dayCounter->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 1));
+        levelCounter->text = std::to_string(PrefStore::GetInt(PrefKeys::Level, 0));
         return;
     }
-    if (dayCounter) dayCounter->text = "";
-    if (levelCounter) levelCounter->text = "1";
+    dayCounter->text = "";
+    levelCounter->text = "1";
     // A new player: whatever a half-played tutorial left behind goes, but not the install's
     // registration (the loading scene has just made it) nor its active days. A tutorial that got as
     // far as its tile-match half is resumed there, with what it has earned so far.
     if (!PrefStore::HasKey(PrefKeys::TutorStep)) PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
-    if (dayCounter) {
-        if (Transform* frame = dayCounter->transform.parent(); frame && frame->childCount() > 1)
-            frame->GetChild(1)->localPosition = {0, 0, 0};
-    }
-    if (uiGroup) {
-        uiGroup->alpha = 0;
-        uiGroup->interactable = false;
-        uiGroup->blocksRaycasts = false;
-    }
+    levelBadge_->transform.localPosition = {0, 0, 0};
+    uiGroup->alpha = 0;
+    uiGroup->interactable = false;
+    uiGroup->blocksRaycasts = false;
 }
 
 bool StartScene::IsNewPlayer() { return !PrefStore::HasKey(PrefKeys::Day) && !PrefStore::WasUnreadable(PrefKeys::Day); }

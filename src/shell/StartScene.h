@@ -3,12 +3,22 @@
 #include "engine/core/Object.h"
 
 class CanvasGroup;
+class GameObject;
 class Text;
 
 // The start screen: day and level, and the play action that routes to the right scene.
 class StartScene : public Component {
     TC_COMPONENT(StartScene)
 public:
+    // What the scene builder made of the screen.
+    struct Parts {
+        Text* dayCounter = nullptr;
+        Text* levelCounter = nullptr;
+        GameObject* levelBadge = nullptr;  // beside the day; centred while there is no day to show
+        CanvasGroup* uiGroup = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<Text> dayCounter;
     Ref<Text> levelCounter;
     Ref<CanvasGroup> uiGroup;
@@ -22,4 +32,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    Ref<GameObject> levelBadge_;
 };

@@ -1,5 +1,6 @@
 #include "shell/UpdateHandler.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -7,26 +8,25 @@
 #include "engine/ui/CanvasGroup.h"
 #include "shell/Tweening.h"
 
+void UpdateHandler::Bind(const Parts& parts) {
+    assert(parts.content && parts.card);  // the panel shows neither without them
+    content_ = parts.content;
+    card_ = parts.card;
+}
+
 void UpdateHandler::Awake() {
     Instance = this;
     gameObject.SetActive(false);
-    for (auto& child : transform.children()) {
-        if (auto* group = child->GetComponent<CanvasGroup>()) {
-            group->interactable = true;
-            group->alpha = 1;
-            break;
-        }
-    }
+    content_->interactable = true;
+    content_->alpha = 1;
 }
 
 void UpdateHandler::Clear() {
     gameObject.SetActive(true);
-    if (transform.childCount() > 1) {
-        Transform& pulse = *transform.GetChild(1);
-        Vector3 rest = pulse.localScale;
-        Tweening::ScaleAction(pulse, {1.002f, 1.002f, 1.002f}, 0.5f, true,
-                              [&pulse, rest] { Tweening::Scale(pulse, rest, 0.5f, true); });
-    }
+    Transform& pulse = card_->transform;
+    Vector3 rest = pulse.localScale;
+    Tweening::ScaleAction(pulse, {1.002f, 1.002f, 1.002f}, 0.5f, true,
+                          [&pulse, rest] { Tweening::Scale(pulse, rest, 0.5f, true); });
     PrefStore::DeleteAll();
 }
 

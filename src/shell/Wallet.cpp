@@ -1,9 +1,11 @@
 #include "shell/Wallet.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Text.h"
@@ -12,9 +14,22 @@
 #include "shell/BoosterStock.h"
 #include "shell/PrefKeys.h"
 
+void Wallet::Bind(const Parts& parts) {
+    assert(parts.CoinsPan && parts.GemsPan && parts.coinsCounter && parts.gemsCounter);  // nothing to show else
+    CoinsPan = parts.CoinsPan;
+    GemsPan = parts.GemsPan;
+    coinsCounter_ = parts.coinsCounter;
+    gemsCounter_ = parts.gemsCounter;
+}
+
+Transform& Wallet::Counter(int currency) {
+    GameObject* counter = currency == 0 ? coinsCounter_.get() : currency == 1 ? gemsCounter_.get() : nullptr;
+    return counter ? counter->transform : transform;
+}
+
 void Wallet::Awake() {
     if (!Instance) Instance = this;
-    saved_.Add(this, &Wallet::TakeSaved);
+    saved_.AddForLifeOf(this, &Wallet::TakeSaved);
 }
 
 // Back on screen: whatever was saved meanwhile shows at once (a count cut short by hiding included).

@@ -6,13 +6,24 @@
 #include "engine/core/Object.h"
 
 class Bonus;
+class GameObject;
 class Text;
+class Transform;
 
 // Coins and gems of the running scene: shown on two counters, saved at every change, announced
 // through two game-wide events.
 class Wallet : public Component {
     TC_COMPONENT(Wallet)
 public:
+    // What the scene builder made of the counters.
+    struct Parts {
+        Text* CoinsPan = nullptr;
+        Text* GemsPan = nullptr;
+        GameObject* coinsCounter = nullptr;  // where coins fly to
+        GameObject* gemsCounter = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<Text> CoinsPan;
     Ref<Text> GemsPan;
     int coins = 0;
@@ -34,6 +45,9 @@ public:
     // Run when the scene starts: load the balances and credit the tile-match winnings.
     void InitializeResourсes();
 
+    // The counter of a currency (0 coins, 1 gems); the wallet itself where it has none.
+    Transform& Counter(int currency);
+
     // The counter's text for a balance ("1.2K" above 1000).
     static std::string CounterText(int value);
 
@@ -53,4 +67,6 @@ private:
     // A scene may hold several wallets, one on screen at a time (the first-time tutorial's halves).
     static inline Event<const Wallet*> saved_;
     bool initialised_ = false;
+    Ref<GameObject> coinsCounter_;
+    Ref<GameObject> gemsCounter_;
 };

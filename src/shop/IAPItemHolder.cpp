@@ -1,6 +1,7 @@
 #include "shop/IAPItemHolder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shop/IAPOffer.h"
 #include "shop/InAppShopItem.h"
 #include "shop/MarketIAP.h"
 #include "shop/Store.h"
@@ -27,6 +29,14 @@ void DropListeners(Button* button) {
     if (button) button->onClick.RemoveAllListeners();
 }
 }  // namespace
+
+void IAPItemHolder::Bind(const Parts& parts) {
+    assert(parts.purchaseButton && parts.closing);  // nothing to take or to close else
+    purchaseButton = parts.purchaseButton;
+    oldCostHolder = parts.oldCostHolder;
+    offer = parts.offer;
+    closing_ = parts.closing;
+}
 
 void IAPItemHolder::Start() { StartRoutine(WaitForPrices()); }
 
@@ -107,11 +117,11 @@ void IAPItemHolder::TakePack() {
 
 void IAPItemHolder::DelayedClose() {
     Ref<GameObject> row = &gameObject;
-    if (transform.childCount() == 0) {
+    if (!closing_) {
         gameObject.SetActive(false);
         return;
     }
-    Tween::Scale(*transform.GetChild(0), {0, 0, 1}, 0.5f).SetIgnoreTimeScale().OnComplete([row] {
+    Tween::Scale(closing_->transform, {0, 0, 1}, 0.5f).SetIgnoreTimeScale().OnComplete([row] {
         if (row) row->SetActive(false);
     });
 }

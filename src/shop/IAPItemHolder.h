@@ -16,6 +16,15 @@ class Text;
 class IAPItemHolder : public Component {
     TC_COMPONENT(IAPItemHolder)
 public:
+    // What the scene builder made of the row or card.
+    struct Parts {
+        Button* purchaseButton = nullptr;
+        GameObject* oldCostHolder = nullptr;  // the former price, for a one-time pack
+        IAPOffer* offer = nullptr;            // an offer's strip card or its card
+        GameObject* closing = nullptr;        // what shrinks away as the row closes
+    };
+    void Bind(const Parts& parts);
+
     Ref<Button> purchaseButton;
     Ref<Button> siblingButton;
     std::vector<Ref<Text>> costText;
@@ -28,7 +37,7 @@ public:
     static constexpr const char* soldText = "SOLD!";
 
     void Init();
-    // Shrinks the row's first child away over 0.5 s (real time), then hides the row.
+    // Shrinks the row's closing part away over 0.5 s (real time), then hides the row.
     void DelayedClose();
 
     void Inspect(nlohmann::json& out) const override;
@@ -41,4 +50,5 @@ private:
     void ShowFormerPrice(double localPrice);
     void TakePack();
     bool taking_ = false;
+    Ref<GameObject> closing_;
 };

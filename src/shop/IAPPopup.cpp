@@ -9,9 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 
-void IAPPopup::Start() { OnCurrencyNeeded.Add(this, &IAPPopup::Open); }
-
-void IAPPopup::OnDestroy() { OnCurrencyNeeded.Remove(this, &IAPPopup::Open); }
+void IAPPopup::Start() { OnCurrencyNeeded.AddForLifeOf(this, &IAPPopup::Open); }
 
 void IAPPopup::Open(MarketItemType::Currency currency) {
     shown = currency;

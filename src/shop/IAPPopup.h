@@ -39,5 +39,4 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 };

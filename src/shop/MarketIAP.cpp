@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/Palette.h"
 #include "shell/PrefKeys.h"
 #include "shell/Wallet.h"
 #include "shop/IAPItemHolder.h"
@@ -24,7 +25,7 @@
 #include "townsfolk/ClientPacksData.h"
 
 void MarketIAP::Start() {
-    OnPurchase.Add(this, &MarketIAP::Purchase);
+    OnPurchase.AddForLifeOf(this, &MarketIAP::Purchase);
     if (contentHolder && panel && !opened) contentHolder->SetActive(false);
     for (size_t i = 0; i < categories.size(); ++i)
         if (Button* tab = categories[i].tab.get()) {
@@ -41,8 +42,6 @@ void MarketIAP::Start() {
                     break;
                 }
 }
-
-void MarketIAP::OnDestroy() { OnPurchase.Remove(this, &MarketIAP::Purchase); }
 
 void MarketIAP::Purchase(InAppShopItem* pack) {
     // A scene may hold a shop per half (the first-time tutorial): the one off screen asks nothing.
@@ -223,7 +222,7 @@ void MarketIAP::SelectTab(int index) {
             // The chosen tab stands a little taller, like the market's.
             tab->transform.localScale = on ? Vector3{1.06f, 1.06f, 1} : Vector3{0.94f, 0.94f, 1};
             if (auto* face = tab->gameObject.GetComponent<Image>())
-                face->color = on ? Color::white() : Color(0.88f, 0.84f, 0.8f, 1);
+                face->color = on ? Color::white() : Palette::kPebble;
         }
     }
     if (GameObject* list = categories[static_cast<size_t>(index)].list.get()) itemsParent = list;

@@ -73,7 +73,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Granted(InAppShopItem* pack, const std::string& transaction);

@@ -1,6 +1,7 @@
 #include "shop/MarketItemHolder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "shell/AudioManager.h"
+#include "shell/Palette.h"
 #include "shell/PrefKeys.h"
 #include "shell/Wallet.h"
 #include "shop/IAPPopup.h"
@@ -24,7 +26,6 @@
 using MIT = MarketItemType;
 
 namespace {
-constexpr Color kT2Outline(90.f / 255.f, 30.f / 255.f, 30.f / 255.f, 1);
 
 const char* PropertyLabel(MIT::ItemBonus bonus) {
     switch (bonus) {
@@ -65,22 +66,33 @@ Vector2 LastLineSize(const Text& field) {
 }
 }  // namespace
 
-void MarketItemHolder::Awake() { FindParts(); }
-
-// The parts found at creation; a row wired after its creation finds them at its first fill.
-void MarketItemHolder::FindParts() {
-    if (!costUpPanelT1 && costUpPanel && costUpPanel->transform.childCount() > 0) {
-        Transform& inner = *costUpPanel->transform.GetChild(0);
-        if (inner.childCount() > 0) costUpPanelT1 = inner.GetChild(0)->gameObject.GetComponent<Text>();
-        if (inner.childCount() > 1) costUpPanelT2 = inner.GetChild(1)->gameObject.GetComponent<Text>();
-    }
-    if (costUpPanelT2) {
-        costUpPanelT2->outline = true;
-        costUpPanelT2->outlineWidth = 0.4f;
-        costUpPanelT2->outlineColor = kT2Outline;
-    }
-    if (textInUse && inUseText_.empty())
-        if (Text* label = textInUse->GetComponentInChildren<Text>(true)) inUseText_ = label->text;
+void MarketItemHolder::Bind(const Parts& parts) {
+    // A row cannot show its item or any of its states without these.
+    assert(parts.title && parts.description && parts.propertyField && parts.propertyImage && parts.image);
+    assert(parts.costUpPanel && parts.costUpPanelT1 && parts.costUpPanelT2 && parts.button && parts.cost);
+    assert(parts.currency && parts.buttonBlocker && parts.targetLevel && parts.buttonUse && parts.textInUse);
+    assert(parts.inUseLabel && parts.prefab);
+    title = parts.title;
+    description = parts.description;
+    propertyField = parts.propertyField;
+    propertyImage = parts.propertyImage;
+    image = parts.image;
+    costUpPanel = parts.costUpPanel;
+    costUpPanelT1 = parts.costUpPanelT1;
+    costUpPanelT2 = parts.costUpPanelT2;
+    button = parts.button;
+    cost = parts.cost;
+    currency = parts.currency;
+    buttonBlocker = parts.buttonBlocker;
+    targetLevel = parts.targetLevel;
+    buttonUse = parts.buttonUse;
+    textInUse = parts.textInUse;
+    inUseLabel_ = parts.inUseLabel;
+    prefab = parts.prefab;
+    costUpPanelT2->outline = true;
+    costUpPanelT2->outlineWidth = 0.4f;
+    costUpPanelT2->outlineColor = Palette::kMaroon;
+    inUseText_ = inUseLabel_->text;
 }
 
 MarketManager* MarketItemHolder::Manager() const { return gameObject.GetComponentInParent<MarketManager>(); }
@@ -89,7 +101,6 @@ void MarketItemHolder::SetItemParams(MarketItem* item) {
     _marketItem = item;
     gameObject.SetActive(true);
     if (!item) return;
-    FindParts();
     MarketManager* manager = Manager();
     PriceList* prices = PriceList::Current();
     isPurchased = PrefStore::HasKey(item->itemName + PrefKeys::Suffix::purchased);
@@ -153,7 +164,7 @@ void MarketItemHolder::SetItemParams(MarketItem* item) {
     Show(button, false);
     Show(textInUse, false);
     Show(buttonBlocker, false);
-    Text* inUseLabel = textInUse ? textInUse->GetComponentInChildren<Text>(true) : nullptr;
+    Text* inUseLabel = inUseLabel_.get();
     // Ownership first: an item given above the player's level is the player's all the same.
     if (!owned && PrefStore::GetInt(PrefKeys::Level, 0) < item->levelRequired) {
         Show(buttonBlocker, true);

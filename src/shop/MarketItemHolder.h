@@ -16,6 +16,28 @@ struct MarketItem;
 class MarketItemHolder : public Component {
     TC_COMPONENT(MarketItemHolder)
 public:
+    // What the row's prefab made.
+    struct Parts {
+        Text* title = nullptr;
+        Text* description = nullptr;
+        Text* propertyField = nullptr;
+        Image* propertyImage = nullptr;
+        Image* image = nullptr;
+        GameObject* costUpPanel = nullptr;  // the meal's price now and after the upgrade
+        Text* costUpPanelT1 = nullptr;
+        Text* costUpPanelT2 = nullptr;
+        GameObject* button = nullptr;  // buy
+        Text* cost = nullptr;
+        Image* currency = nullptr;
+        GameObject* buttonBlocker = nullptr;  // locked by level
+        Text* targetLevel = nullptr;
+        GameObject* buttonUse = nullptr;
+        GameObject* textInUse = nullptr;
+        Text* inUseLabel = nullptr;
+        std::function<MarketItemHolder*(Transform& parent)> prefab;
+    };
+    void Bind(const Parts& parts);
+
     Ref<Text> title;
     Ref<Text> description;
     Ref<Text> propertyField;
@@ -36,7 +58,7 @@ public:
     bool isPurchased = false;
     MarketItem* _marketItem = nullptr;
 
-    // Builds another row like this one under `parent` (rows are copied from row 0).
+    // Builds another row like this one under `parent`.
     std::function<MarketItemHolder*(Transform& parent)> prefab;
 
     void SetItemParams(MarketItem* item);
@@ -47,12 +69,9 @@ public:
 
     void Inspect(nlohmann::json& out) const override;
 
-protected:
-    void Awake() override;
-
 private:
     MarketManager* Manager() const;
-    void FindParts();
     void PlacePropertyIcon();
+    Ref<Text> inUseLabel_;
     std::string inUseText_;
 };

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/Palette.h"
 #include "shell/Tweening.h"
 #include "shop/MarketItem.h"
 #include "shop/MarketItemHolder.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr float kRaisedBy = 36;  // canvas pixels a shown tab stands above the others
 constexpr float kTabTime = 0.2f;
-constexpr Color kTabBehind(0.9f, 0.84f, 0.78f, 1);
 }  // namespace
 
 const char* MarketItemType::ToString(MarketItemTypes value) {
@@ -47,23 +47,21 @@ void MarketItemType::InitTab(std::function<void()> action) {
     if (initialTabY == 0) initialTabY = tab->transform.localPosition.y;
 }
 
-void MarketItemType::ShowItems(Transform& parent) {
-    if (parent.childCount() == 0) return;
-    Transform* templateRow = parent.GetChild(0);
-    templateRow->gameObject.SetActive(false);
-    auto* prefab = templateRow->gameObject.GetComponent<MarketItemHolder>();
-    int k = 0;
+void MarketItemType::ShowItems(Transform& parent, MarketItemHolder& rowTemplate,
+                               std::vector<Ref<MarketItemHolder>>& rows) {
+    rowTemplate.gameObject.SetActive(false);
+    size_t k = 0;
     for (MarketItem* item : marketItems) {
         if (!item) continue;
-        Transform* row = k + 1 < parent.childCount() ? parent.GetChild(k + 1) : nullptr;
-        if (!row && prefab && prefab->prefab) row = &prefab->prefab(parent)->transform;
-        if (!row) break;
-        auto* holder = row->gameObject.GetComponent<MarketItemHolder>();
-        if (item->IsHidden() || !holder) row->gameObject.SetActive(false);
+        if (k == rows.size()) rows.push_back(rowTemplate.prefab ? rowTemplate.prefab(parent) : nullptr);
+        MarketItemHolder* holder = rows[k].get();
+        if (!holder) break;
+        if (item->IsHidden()) holder->gameObject.SetActive(false);
         else holder->SetItemParams(item);
         ++k;
     }
-    for (int i = k + 1; i < parent.childCount(); ++i) parent.GetChild(i)->gameObject.SetActive(false);
+    for (size_t i = k; i < rows.size(); ++i)
+        if (MarketItemHolder* row = rows[i].get()) row->gameObject.SetActive(false);
 }
 
 void MarketItemType::AnimateTab(bool state) {
@@ -73,7 +71,7 @@ void MarketItemType::AnimateTab(bool state) {
     to.y = initialTabY + (state ? kRaisedBy : 0);
     Tweening::LocalMove(tab->transform, to, kTabTime);
     // The tabs behind the shown one read as set back.
-    if (Image* face = tab->gameObject.GetComponent<Image>()) face->color = state ? Color::white() : kTabBehind;
+    if (Image* face = tab->gameObject.GetComponent<Image>()) face->color = state ? Color::white() : Palette::kLinen;
 }
 
 bool MarketItemType::FindNew(int level) const {

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 
+class MarketItemHolder;
 class Transform;
 struct MarketItem;
 
@@ -63,8 +64,9 @@ struct MarketItemType {
 
     // Binds the tab button to `action` alone and captions it with the type's name.
     void InitTab(std::function<void()> action);
-    // Fills rows 1.. of `parent` with this tab's items; row 0 is the hidden template.
-    void ShowItems(Transform& parent);
+    // Fills `rows` under `parent` with this tab's items, copying the hidden template for rows that are
+    // missing, and hides the rows left over.
+    void ShowItems(Transform& parent, MarketItemHolder& rowTemplate, std::vector<Ref<MarketItemHolder>>& rows);
     // Raises the tab (the shown one) or lowers it back to its resting height.
     void AnimateTab(bool state);
     // Some item of the tab opens at exactly this player level.

@@ -1,5 +1,6 @@
 #include "shop/MarketManager.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
@@ -11,11 +12,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/DayEvents.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shop/CookwareManager.h"
 #include "shop/MarketItem.h"
+#include "shop/MarketItemHolder.h"
 #include "shop/PriceList.h"
 
 using MIT = MarketItemType;
@@ -47,10 +50,22 @@ std::string Join(const std::vector<std::string>& parts, size_t from, char separa
 }
 }  // namespace
 
+void MarketManager::Bind(const Parts& parts) {
+    // The panel cannot show its rows or announce a purchase without these.
+    assert(parts.panel && parts.itemsParent && parts.rowTemplate && parts.animator && parts.itemImageHolder);
+    assert(parts.animText);
+    panel = parts.panel;
+    itemsParent = parts.itemsParent;
+    rowTemplate_ = parts.rowTemplate;
+    animator = parts.animator;
+    itemImageHolder = parts.itemImageHolder;
+    animText = parts.animText;
+}
+
 void MarketManager::Start() {
-    PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) lastClientLeaved->Add(this, &MarketManager::DayFinished);
-    OnIAPPurchase.Add(this, &MarketManager::CheckIAPRequest);
+    onNewLevel_ = PlayerLevel::NewLevel.Add(this, &MarketManager::CheckNewOpendItem);
+    onLastClientLeft_ = DayEvents::LastClientLeft.Add(this, &MarketManager::DayFinished);
+    OnIAPPurchase.AddForLifeOf(this, &MarketManager::CheckIAPRequest);
     if (!PrefStore::HasKey(PrefKeys::initial_purchases)) {
         // With their marker in one commit: a run killed midway does not register an item twice.
         PrefStore::Batch batch;
@@ -63,10 +78,6 @@ void MarketManager::Start() {
         PrefStore::SetInt(PrefKeys::initial_purchases, 1);
     }
     CheckIAPRequest();
-}
-
-void MarketManager::OnDestroy() {
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &MarketManager::DayFinished);
 }
 
 void MarketManager::HandlePurchase(MarketItem* item) {
@@ -123,8 +134,9 @@ void MarketManager::UpdateTap() {
 }
 
 void MarketManager::ShowCurrentTab() {
-    if (!itemsParent || currentTab < 0 || currentTab >= static_cast<int>(marketItemTypes.size())) return;
-    marketItemTypes[static_cast<size_t>(currentTab)].ShowItems(itemsParent->transform);
+    if (!itemsParent || !rowTemplate_ || currentTab < 0 || currentTab >= static_cast<int>(marketItemTypes.size()))
+        return;
+    marketItemTypes[static_cast<size_t>(currentTab)].ShowItems(itemsParent->transform, *rowTemplate_, rows_);
 }
 
 void MarketManager::CheckIAPRequest() {
@@ -153,8 +165,8 @@ void MarketManager::CheckNewOpendItem(int level) {
 }
 
 void MarketManager::DayFinished() {
-    PlayerLevel::NewLevel.Remove(this, &MarketManager::CheckNewOpendItem);
-    if (lastClientLeaved) lastClientLeaved->Remove(this, &MarketManager::DayFinished);
+    onNewLevel_.Disconnect();
+    onLastClientLeft_.Disconnect();
 }
 
 void MarketManager::ActivateShopPanel() {
@@ -163,17 +175,16 @@ void MarketManager::ActivateShopPanel() {
         const int type = static_cast<int>(tab.type);
         MarketItemType* record = &tab;
         tab.InitTab([this, record, type] {
-            if (itemsParent) record->ShowItems(itemsParent->transform);
+            if (itemsParent && rowTemplate_) record->ShowItems(itemsParent->transform, *rowTemplate_, rows_);
             SelectTab(type);
         });
     }
-    if (itemsParent && itemsParent->transform.childCount() > 0)
-        itemsParent->transform.GetChild(0)->gameObject.SetActive(false);
+    if (rowTemplate_) rowTemplate_->gameObject.SetActive(false);
     ShowCurrentTab();
     for (size_t t = 0; t < marketItemTypes.size(); ++t)
         marketItemTypes[t].AnimateTab(static_cast<int>(t) == currentTab);
     if (!subscribedToPurchase_) {
-        OnPurchase.Add(this, &MarketManager::HandlePurchase);
+        onPurchase_ = OnPurchase.Add(this, &MarketManager::HandlePurchase);
         subscribedToPurchase_ = true;
     }
     // The marker has done its work once the player looks.
@@ -199,7 +210,7 @@ void MarketManager::DeactivateShopPanel() {
         if (slid && self && !self->activated) slid->SetActive(false);
     });
     if (subscribedToPurchase_) {
-        OnPurchase.Remove(this, &MarketManager::HandlePurchase);
+        onPurchase_.Disconnect();
         subscribedToPurchase_ = false;
     }
 }
@@ -213,8 +224,8 @@ void MarketManager::SelectTab(int panId) {
 }
 
 Button* MarketManager::GetFirstButton() const {
-    if (!itemsParent || itemsParent->transform.childCount() < 2) return nullptr;
-    return itemsParent->transform.GetChild(1)->gameObject.GetComponentInChildren<Button>();
+    MarketItemHolder* first = rows_.empty() ? nullptr : rows_.front().get();
+    return first ? first->gameObject.GetComponentInChildren<Button>() : nullptr;
 }
 
 void MarketManager::SetAsFirstButton(const std::string& search, int categoryId) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "shop/MarketItemType.h"
@@ -11,6 +12,7 @@ class Animation;
 class Button;
 class GameObject;
 class Image;
+class MarketItemHolder;
 class Text;
 struct MarketItem;
 struct Sprite;
@@ -20,6 +22,17 @@ struct Sprite;
 class MarketManager : public Component {
     TC_COMPONENT(MarketManager)
 public:
+    // What the scene builder made of the panel.
+    struct Parts {
+        GameObject* panel = nullptr;
+        GameObject* itemsParent = nullptr;        // the list
+        MarketItemHolder* rowTemplate = nullptr;  // a hidden row in the list, copied for the rows shown
+        Animation* animator = nullptr;            // the purchase announcement
+        Image* itemImageHolder = nullptr;
+        Text* animText = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<GameObject> itemsParent;
     Ref<GameObject> newEffect;
     std::vector<MarketItemType> marketItemTypes;  // one per tab, by MarketItemTypes value
@@ -38,10 +51,6 @@ public:
 
     static inline Event<MarketItem*> OnPurchase;
     static inline Event<> OnIAPPurchase;
-    // The cafe's "last client of the day left" event, connected when the cafe is built (the market
-    // cannot name the cafe's classes).
-    static inline Event<>* lastClientLeaved = nullptr;
-
     void HandlePurchase(MarketItem* item);
     void UseItem(MarketItem* item);
     void ActivateShopPanel();
@@ -61,10 +70,13 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void ShowCurrentTab();
     void Announce(const MarketItem& item);
     bool subscribedToPurchase_ = false;
+    Connection onNewLevel_, onLastClientLeft_;  // until the day ends
+    Connection onPurchase_;                     // while the panel is open
+    Ref<MarketItemHolder> rowTemplate_;
+    std::vector<Ref<MarketItemHolder>> rows_;  // copies of the template, in list order
 };

@@ -91,12 +91,7 @@ void BonusManager::Awake() {
 }
 
 // The gem continue is raised while the stage is over, so the count listens for the whole scene.
-void BonusManager::Start() { MahjongFail::OnRevive.Add(this, &BonusManager::SpendGems); }
-
-void BonusManager::OnDestroy() {
-    MahjongFail::OnRevive.Remove(this, &BonusManager::SpendGems);
-    Unsubscribe();
-}
+void BonusManager::Start() { MahjongFail::OnRevive.AddForLifeOf(this, &BonusManager::SpendGems); }
 
 void BonusManager::Shuffle(std::vector<const Bonus*>& list) {
     const int count = static_cast<int>(list.size());
@@ -106,21 +101,14 @@ void BonusManager::Shuffle(std::vector<const Bonus*>& list) {
 
 void BonusManager::StartGame() { Subscribe(); }
 void BonusManager::ReviveGame() { Subscribe(); }
-void BonusManager::EndGame() { Unsubscribe(); }
+void BonusManager::EndGame() { gameConnections_.clear(); }
 
 void BonusManager::Subscribe() {
-    Unsubscribe();
-    DeckContainer::OnComboCheckEnded.Add(this, &BonusManager::ProgressUpdate);
-    BoosterController::OnBoomerangActive.Add(this, &BonusManager::SpendBoomerang);
-    BoosterController::OnShuffleActive.Add(this, &BonusManager::SpendShuffle);
-    BoosterController::OnEraserActive.Add(this, &BonusManager::SpendEraser);
-}
-
-void BonusManager::Unsubscribe() {
-    DeckContainer::OnComboCheckEnded.Remove(this, &BonusManager::ProgressUpdate);
-    BoosterController::OnBoomerangActive.Remove(this, &BonusManager::SpendBoomerang);
-    BoosterController::OnShuffleActive.Remove(this, &BonusManager::SpendShuffle);
-    BoosterController::OnEraserActive.Remove(this, &BonusManager::SpendEraser);
+    gameConnections_.clear();
+    gameConnections_.push_back(DeckContainer::OnComboCheckEnded.Add(this, &BonusManager::ProgressUpdate));
+    gameConnections_.push_back(BoosterController::OnBoomerangActive.Add(this, &BonusManager::SpendBoomerang));
+    gameConnections_.push_back(BoosterController::OnShuffleActive.Add(this, &BonusManager::SpendShuffle));
+    gameConnections_.push_back(BoosterController::OnEraserActive.Add(this, &BonusManager::SpendEraser));
 }
 
 void BonusManager::SpendGems(bool gemsUsed) {

@@ -4,6 +4,7 @@
 
 #include "analytics/BonusType.h"
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -53,11 +54,9 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void ShowNextReward();
     void SetValue(float value);
     Routine Fills();
@@ -68,4 +67,5 @@ private:
     bool cycling_ = false;
     int pendingFills_ = 0;
     bool filling_ = false;
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
 };

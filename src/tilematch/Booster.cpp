@@ -1,5 +1,7 @@
 #include "tilematch/Booster.h"
 
+#include <cassert>
+
 #include "ads/AdManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PrefStore.h"
@@ -15,6 +17,16 @@
 #include "tilematch/BoosterController.h"
 #include "tilematch/MahjongController.h"
 
+void Booster::Bind(const Parts& parts) {
+    // A booster cannot be pressed, blocked or offered for a video without these.
+    assert(parts.button && parts.blockPanel && parts.blocker && parts.adButton && parts.amount);
+    button = parts.button;
+    blockPanel = parts.blockPanel;
+    blocker = parts.blocker;
+    adButton = parts.adButton;
+    amountUI = parts.amount;
+}
+
 std::string Booster::Key() const { return button ? button->name : std::string(); }
 
 void Booster::ShowAmount() {
@@ -22,21 +34,9 @@ void Booster::ShowAmount() {
 }
 
 void Booster::InitBonus() {
-    if (blockPanel) {
-        if (!blocker && blockPanel->transform.childCount() > 0)
-            blocker = blockPanel->transform.GetChild(0)->gameObject.GetComponent<Image>();
-        if (!blocker) blocker = blockPanel->GetComponent<Image>();
-        blockPanel->SetActive(false);
-    }
+    if (blockPanel) blockPanel->SetActive(false);
     const std::string key = Key();
     amount = ReadBoosterStock(key.c_str());
-    if (button && !amountUI) {
-        const int count = button->transform.childCount();
-        if (count >= 2) {
-            Transform* holder = button->transform.GetChild(count - 2);
-            if (holder->childCount() > 0) amountUI = holder->GetChild(0)->gameObject.GetComponent<Text>();
-        }
-    }
     ShowAmount();
     if (button && !_button) _button = button->GetComponent<Button>();
     if (_button) {

@@ -16,6 +16,16 @@ class Booster {
 public:
     static constexpr int kCooldownSeconds = 30;
 
+    // What the scene builder made for one booster.
+    struct Parts {
+        GameObject* button = nullptr;  // named like the stock's key
+        GameObject* blockPanel = nullptr;
+        Image* blocker = nullptr;  // the cooldown's fill on the block panel
+        GameObject* adButton = nullptr;
+        Text* amount = nullptr;  // the stock on the button's badge
+    };
+    void Bind(const Parts& parts);
+
     std::function<void()> boosterFunctions;  // the controller's Boomerang, Shuffle or Eraser
     int amount = 0;
     Ref<GameObject> button;  // named like the stock's key

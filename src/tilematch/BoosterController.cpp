@@ -1,5 +1,6 @@
 #include "tilematch/BoosterController.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
@@ -38,6 +39,22 @@ nlohmann::json PathOf(const GameObject* g) { return g ? nlohmann::json(g->Path()
 nlohmann::json PathOf(const Component* c) { return c ? nlohmann::json(c->gameObject.Path()) : nlohmann::json(nullptr); }
 }  // namespace
 
+void BoosterController::Bind(const Parts& parts) {
+    // Without the vignette a booster's use would not show.
+    assert(parts.vignette);
+    for (size_t k = 0; k < boosters.size(); ++k) boosters[k].Bind(parts.boosters[k]);
+    vignette = parts.vignette;
+    boomerang = parts.boomerang;
+    dice = parts.dice;
+    eraser = parts.eraser;
+    pointer = parts.pointer;
+    hand_ = parts.hand;
+    tutorPanel_ = parts.tutorPanel;
+    tutorText = parts.tutorText;
+    gameManager = parts.gameManager;
+    bottomPans = {parts.bottomPans[0], parts.bottomPans[1]};
+}
+
 void BoosterController::Awake() {
     for (int k = 0; k < 3; ++k) {
         boosters[static_cast<size_t>(k)].owner = this;
@@ -56,7 +73,7 @@ void BoosterController::Awake() {
 
 void BoosterController::Start() {
     // Once for the scene: a pack bought in the premium shop recounts every stock.
-    MarketIAP::OnIAPPurchaseComplete.Add(this, &BoosterController::RecountStocks);
+    MarketIAP::OnIAPPurchaseComplete.AddForLifeOf(this, &BoosterController::RecountStocks);
     if (PrefStore::HasKey(PrefKeys::TutorComplete) && !PrefStore::HasKey(PrefKeys::TutorBoosterComplete)) {
         for (auto& b : boosters)
             if (b.button) b.button->SetActive(false);
@@ -69,33 +86,15 @@ void BoosterController::RecountStocks() {
     for (auto& b : boosters) b.CheckCount();
 }
 
-void BoosterController::OnDestroy() {
-    MarketIAP::OnIAPPurchaseComplete.Remove(this, &BoosterController::RecountStocks);
-    Unsubscribe();
-    Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);
-}
-
 void BoosterController::Subscribe() {
-    OnBoosterEnd.Add(this, &BoosterController::BoosterEnd);
-    OnBoomerangDenied.Add(this, &BoosterController::BoomerangDenied);
-    OnShuffleDenied.Add(this, &BoosterController::ShuffleDenied);
-    OnEraserDenied.Add(this, &BoosterController::EraserDenied);
-    OnBoomerangActive.Add(this, &BoosterController::StartBoomerangEffect);
-    OnShuffleActive.Add(this, &BoosterController::StartShuffleEffect);
-    OnEraserActive.Add(this, &BoosterController::StartEraserEffect);
-    MahjongController::OnGameEnded.Add(this, &BoosterController::EndGame);
-}
-
-void BoosterController::Unsubscribe() {
-    OnBoosterEnd.Remove(this, &BoosterController::BoosterEnd);
-    OnBoomerangDenied.Remove(this, &BoosterController::BoomerangDenied);
-    OnShuffleDenied.Remove(this, &BoosterController::ShuffleDenied);
-    OnEraserDenied.Remove(this, &BoosterController::EraserDenied);
-    OnBoomerangActive.Remove(this, &BoosterController::StartBoomerangEffect);
-    OnShuffleActive.Remove(this, &BoosterController::StartShuffleEffect);
-    OnEraserActive.Remove(this, &BoosterController::StartEraserEffect);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::EndGame);
+    gameConnections_.push_back(OnBoosterEnd.Add(this, &BoosterController::BoosterEnd));
+    gameConnections_.push_back(OnBoomerangDenied.Add(this, &BoosterController::BoomerangDenied));
+    gameConnections_.push_back(OnShuffleDenied.Add(this, &BoosterController::ShuffleDenied));
+    gameConnections_.push_back(OnEraserDenied.Add(this, &BoosterController::EraserDenied));
+    gameConnections_.push_back(OnBoomerangActive.Add(this, &BoosterController::StartBoomerangEffect));
+    gameConnections_.push_back(OnShuffleActive.Add(this, &BoosterController::StartShuffleEffect));
+    gameConnections_.push_back(OnEraserActive.Add(this, &BoosterController::StartEraserEffect));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &BoosterController::EndGame));
 }
 
 void BoosterController::InitAll() {
@@ -121,7 +120,7 @@ void BoosterController::ReviveGame() {
 }
 
 void BoosterController::EndGame(bool state) {
-    Unsubscribe();
+    gameConnections_.clear();
     if (MahjongGameManager::gamesCount == 0) SetButtonsInteractable(false);
 }
 
@@ -167,11 +166,9 @@ void BoosterController::DenyBonus(int id) {
     if (id < 0 || id >= 3) return;
     StopRoutine(vignette_);
     vignette_ = {};
-    if (vignette) {
-        Tween::Kill(vignette->transform);
-        Tween::Kill(*vignette);
-        vignette->gameObject.SetActive(false);
-    }
+    Tween::Kill(vignette->transform);
+    Tween::Kill(*vignette);
+    vignette->gameObject.SetActive(false);
     boosters[static_cast<size_t>(id)].DenyBonus();
     Shake(id);
 }
@@ -327,24 +324,24 @@ Routine BoosterController::BoosterTutorial() {
     Tile::OnFreeze.Invoke(false);
     co_await Wait::Seconds(0.1);
 
-    MahjongController::OnGameEnded.Add(this, &BoosterController::NoteStageEnd);
+    onStageEnd_ = MahjongController::OnGameEnded.Add(this, &BoosterController::NoteStageEnd);
     stageEnded_ = false;
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[0]));
     while (!stageEnded_) co_await Wait::Seconds(0.1);
 
     co_await Wait::Seconds(0.1);
-    Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
+    onTutorTap_ = Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
     tutorTaps_ = 0;
     while (tutorTaps_ < 1) co_await Wait::Seconds(0.1);
     stageEnded_ = false;
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[1]));
     while (!stageEnded_) co_await Wait::Seconds(0.1);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);
+    onStageEnd_.Disconnect();
 
     co_await Wait::Seconds(0.1);
     tutorTaps_ = 0;
     while (tutorTaps_ < 2) co_await Wait::Seconds(0.1);
-    Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
+    onTutorTap_.Disconnect();
     pointing_ = StartRoutine(PointingStep(kTeachingOrder[2]));
     PrefStore::SetInt(PrefKeys::TutorBoosterComplete, 1);
     AnalyticsManager::SendTutorProgress("Mahjong_booster", "completed");
@@ -358,8 +355,7 @@ Routine BoosterController::PointingStep(int id) {
         if (&other == &b || !other.button) continue;
         if (auto* button = other.button->GetComponent<Button>()) button->interactable = false;
     }
-    Ref<GameObject> panel = tutorText && tutorText->transform.parent() ? &tutorText->transform.parent()->gameObject
-                                                                       : nullptr;
+    Ref<GameObject> panel = tutorPanel_;
     if (tutorText && taught_ < static_cast<int>(tutorLines.size()))
         tutorText->text = tutorLines[static_cast<size_t>(taught_)];
     if (panel) {
@@ -370,9 +366,7 @@ Routine BoosterController::PointingStep(int id) {
     if (b.button) b.button->SetActive(true);
     co_await Wait::Seconds(kTutorEffect);
 
-    Ref<Image> hand = pointer && pointer->transform.childCount() > 0
-                          ? pointer->transform.GetChild(0)->gameObject.GetComponent<Image>()
-                          : nullptr;
+    Ref<Image> hand = hand_;
     if (pointer) {
         pointer->color.a = 0;
         if (hand) hand->color.a = 0;
@@ -423,8 +417,8 @@ void BoosterController::StopTutorial() {
     StopRoutine(pointing_);
     tutorial_ = {};
     pointing_ = {};
-    Tile::OnTileSelected.Remove(this, &BoosterController::CountTap);
-    MahjongController::OnGameEnded.Remove(this, &BoosterController::NoteStageEnd);
+    onTutorTap_.Disconnect();
+    onStageEnd_.Disconnect();
     if (tutorText && tutorText->transform.parent()) tutorText->transform.parent()->gameObject.SetActive(false);
     if (pointer) pointer->gameObject.SetActive(false);
     for (auto& b : boosters) {

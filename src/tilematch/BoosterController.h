@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -26,13 +27,31 @@ class BoosterController : public Component {
 public:
     static constexpr int kBoomerang = 0, kShuffle = 1, kEraser = 2;
 
+    // What the scene builder made for the boosters. The tutorial's panel, text and hand may be left
+    // out where no booster tutorial can run.
+    struct Parts {
+        std::array<Booster::Parts, 3> boosters;  // Boomerang, Shuffle, Eraser
+        SpriteRenderer* vignette = nullptr;
+        SpriteRenderer* boomerang = nullptr;
+        SpriteRenderer* dice = nullptr;    // with a particle child
+        SpriteRenderer* eraser = nullptr;  // with a looping animation and a particle child
+        Image* pointer = nullptr;          // the ring where the hand points
+        Image* hand = nullptr;
+        GameObject* tutorPanel = nullptr;
+        Text* tutorText = nullptr;
+        MahjongGameManager* gameManager = nullptr;
+        std::array<GameObject*, 2> bottomPans{};  // the tutorial's bar, the boosters' bar
+    };
+    // Takes the pieces from the scene builder, before Awake.
+    void Bind(const Parts& parts);
+
     std::array<Booster, 3> boosters;  // Boomerang, Shuffle, Eraser
     Ref<SpriteRenderer> vignette;
     Ref<SpriteRenderer> boomerang;
     Ref<SpriteRenderer> dice;    // with a particle child
     Ref<SpriteRenderer> eraser;  // with a looping animation and a particle child
-    Ref<Image> pointer;          // the pointing hand; its animation's sprite is its first child
-    Ref<Text> tutorText;         // its parent is the text panel
+    Ref<Image> pointer;
+    Ref<Text> tutorText;
     std::vector<std::string> tutorLines;
     Ref<MahjongGameManager> gameManager;
     std::array<Ref<GameObject>, 2> bottomPans;
@@ -84,13 +103,11 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Subscribe();
     // Every booster re-reads its saved stock (after a premium pack was granted).
     void RecountStocks();
-    void Unsubscribe();
     void InitAll();
     void SetButtonsInteractable(bool on);
     void RunVignette(float alpha, float total);
@@ -105,8 +122,12 @@ private:
     void CountTap(int, int) { ++tutorTaps_; }
     void NoteStageEnd(bool) { stageEnded_ = true; }
 
+    Ref<Image> hand_;
+    Ref<GameObject> tutorPanel_;
     RoutineId vignette_, boomerangFx_, shuffleFx_, eraserFx_, tutorial_, pointing_;
-    int taught_ = 0;  // boosters taught so far, in teaching order
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
+    Connection onStageEnd_, onTutorTap_;       // the booster tutorial's counting
+    int taught_ = 0;                           // boosters taught so far, in teaching order
     int tutorTaps_ = 0;
     bool stageEnded_ = false;
     bool pressed_ = false;

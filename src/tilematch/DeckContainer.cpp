@@ -1,6 +1,7 @@
 #include "tilematch/DeckContainer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -20,7 +21,12 @@
 #include "tilematch/Tile.h"
 #include "tilematch/TrayRules.h"
 
-int DeckContainer::SlotCount() const { return transform.childCount(); }
+void DeckContainer::Bind(const Parts& parts) {
+    assert(!parts.slots.empty());  // no tile could be taken
+    slots_.assign(parts.slots.begin(), parts.slots.end());
+}
+
+int DeckContainer::SlotCount() const { return static_cast<int>(slots_.size()); }
 
 std::vector<int> DeckContainer::SlotValues() const {
     std::vector<int> values;
@@ -30,8 +36,8 @@ std::vector<int> DeckContainer::SlotValues() const {
 }
 
 Vector3 DeckContainer::SlotPosition(int slot) const {
-    Transform* t = transform.GetChild(slot);
-    return t ? t->position() : transform.position();
+    GameObject* g = slot >= 0 && slot < SlotCount() ? slots_[static_cast<size_t>(slot)].get() : nullptr;
+    return g ? g->transform.position() : transform.position();
 }
 
 void DeckContainer::StartGame() {
@@ -56,23 +62,15 @@ void DeckContainer::ReviveGame() {
 
 void DeckContainer::EndGame(bool state) {
     freeingFullTray_ = false;
-    Unsubscribe();
+    gameConnections_.clear();
 }
 
 void DeckContainer::Subscribe() {
-    BoosterController::OnBoomerangRequested.Add(this, &DeckContainer::RemoveFromRow);
-    BoosterController::OnEraserRequested.Add(this, &DeckContainer::Erase);
-    MahjongController::OnGameEnded.Add(this, &DeckContainer::EndGame);
-    PausePanel::OnPause.Add(this, &DeckContainer::SetPaused);
-    MarketIAP::OnSwitch.Add(this, &DeckContainer::SetPaused);
-}
-
-void DeckContainer::Unsubscribe() {
-    BoosterController::OnBoomerangRequested.Remove(this, &DeckContainer::RemoveFromRow);
-    BoosterController::OnEraserRequested.Remove(this, &DeckContainer::Erase);
-    MahjongController::OnGameEnded.Remove(this, &DeckContainer::EndGame);
-    PausePanel::OnPause.Remove(this, &DeckContainer::SetPaused);
-    MarketIAP::OnSwitch.Remove(this, &DeckContainer::SetPaused);
+    gameConnections_.push_back(BoosterController::OnBoomerangRequested.Add(this, &DeckContainer::RemoveFromRow));
+    gameConnections_.push_back(BoosterController::OnEraserRequested.Add(this, &DeckContainer::Erase));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &DeckContainer::EndGame));
+    gameConnections_.push_back(PausePanel::OnPause.Add(this, &DeckContainer::SetPaused));
+    gameConnections_.push_back(MarketIAP::OnSwitch.Add(this, &DeckContainer::SetPaused));
 }
 
 void DeckContainer::FlyTo(Tile& tile, int slot) {

@@ -2,19 +2,27 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "tilematch/Vector2Int.h"
 
+class GameObject;
 class ParticleSystem;
 class Tile;
 
-// The tray: its slots are its children. Equal faces sit side by side and three in a row clear.
+// The tray of slots. Equal faces sit side by side and three in a row clear.
 // Tray tiles stay children of the field, always its first children.
 class DeckContainer : public Component {
     TC_COMPONENT(DeckContainer)
 public:
+    // What the scene builder made of the tray.
+    struct Parts {
+        std::vector<GameObject*> slots;  // left to right
+    };
+    void Bind(const Parts& parts);
+
     float moveDuration = 0.25f;
     Ref<ParticleSystem> destroyFX;  // template, copied where a cleared tile vanishes
     int emptySpaces = 0;
@@ -48,7 +56,6 @@ public:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     Vector3 SlotPosition(int slot) const;
     void FlyTo(Tile& tile, int slot);
     void RemoveCleared(Tile& tile);
@@ -58,4 +65,6 @@ private:
     // A full tray of the tutorial is being emptied: the checks of the tiles that filled it all see
     // it full, and only one of them frees it.
     bool freeingFullTray_ = false;
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
+    std::vector<Ref<GameObject>> slots_;
 };

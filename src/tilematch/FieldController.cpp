@@ -32,13 +32,8 @@ void FieldController::Awake() {
 }
 
 void FieldController::Subscribe() {
-    BoosterController::OnShuffleRequested.Add(this, &FieldController::RespawnTiles);
-    MahjongController::OnGameEnded.Add(this, &FieldController::EndGame);
-}
-
-void FieldController::Unsubscribe() {
-    BoosterController::OnShuffleRequested.Remove(this, &FieldController::RespawnTiles);
-    MahjongController::OnGameEnded.Remove(this, &FieldController::EndGame);
+    gameConnections_.push_back(BoosterController::OnShuffleRequested.Add(this, &FieldController::RespawnTiles));
+    gameConnections_.push_back(MahjongController::OnGameEnded.Add(this, &FieldController::EndGame));
 }
 
 void FieldController::MeasureTile() {
@@ -78,7 +73,7 @@ void FieldController::ReviveGame() {
     if (mahjongController) mahjongController->ReviveGame();
 }
 
-void FieldController::EndGame(bool state) { Unsubscribe(); }
+void FieldController::EndGame(bool state) { gameConnections_.clear(); }
 
 void FieldController::RespawnTiles() {
     if (shuffleProcess) {

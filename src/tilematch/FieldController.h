@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -56,7 +57,6 @@ protected:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void MeasureTile();
     void CentreOn(const Fields& layout);
     Routine BuildSequence();
@@ -70,4 +70,5 @@ private:
     std::vector<Ref<Tile>> built_;
     Vector3 restingPosition_;
     bool building_ = false;
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
 };

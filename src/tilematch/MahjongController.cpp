@@ -107,28 +107,19 @@ void MahjongController::ReviveGame() {
 void MahjongController::EndGame(bool state) {
     gameActive = false;
     if (bonusManager) bonusManager->EndGame();
-    Unsubscribe();
+    gameConnections_.clear();
     OnGameEnded.Invoke(state);
     StopRoutine(hint_);
     hint_ = {};
 }
 
 void MahjongController::Subscribe() {
-    Tile::OnTileSelected.Add(this, &MahjongController::OnTileSelected);
-    Tile::OnErasedTileSelected.Add(this, &MahjongController::OnErasedTileSelected);
-    DeckContainer::OnDeckFull.Add(this, &MahjongController::CheckGameFinish);
-    DeckContainer::OnComboCheckEnded.Add(this, &MahjongController::CheckGameFinish);
-    DeckContainer::OnTileReturning.Add(this, &MahjongController::OnTileReturning);
-    DeckContainer::OnTileErase.Add(this, &MahjongController::OnTileErase);
-}
-
-void MahjongController::Unsubscribe() {
-    Tile::OnTileSelected.Remove(this, &MahjongController::OnTileSelected);
-    Tile::OnErasedTileSelected.Remove(this, &MahjongController::OnErasedTileSelected);
-    DeckContainer::OnDeckFull.Remove(this, &MahjongController::CheckGameFinish);
-    DeckContainer::OnComboCheckEnded.Remove(this, &MahjongController::CheckGameFinish);
-    DeckContainer::OnTileReturning.Remove(this, &MahjongController::OnTileReturning);
-    DeckContainer::OnTileErase.Remove(this, &MahjongController::OnTileErase);
+    gameConnections_.push_back(Tile::OnTileSelected.Add(this, &MahjongController::OnTileSelected));
+    gameConnections_.push_back(Tile::OnErasedTileSelected.Add(this, &MahjongController::OnErasedTileSelected));
+    gameConnections_.push_back(DeckContainer::OnDeckFull.Add(this, &MahjongController::CheckGameFinish));
+    gameConnections_.push_back(DeckContainer::OnComboCheckEnded.Add(this, &MahjongController::CheckGameFinish));
+    gameConnections_.push_back(DeckContainer::OnTileReturning.Add(this, &MahjongController::OnTileReturning));
+    gameConnections_.push_back(DeckContainer::OnTileErase.Add(this, &MahjongController::OnTileErase));
 }
 
 void MahjongController::OnTileSelected(int i, int j) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -53,7 +54,6 @@ protected:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void OnTileSelected(int i, int j);
     void OnErasedTileSelected(Tile* tile);
     void OnTileReturning(Tile* tile);
@@ -64,4 +64,5 @@ private:
 
     RoutineId hint_;
     int hintsShown_ = 0;
+    std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
 };

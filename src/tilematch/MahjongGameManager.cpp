@@ -49,24 +49,51 @@ int MahjongGameManager::StageCount(bool tutorComplete, bool boosterTutorComplete
     return 3;
 }
 
+void MahjongGameManager::Bind(const Parts& parts) {
+    // A level cannot be played, won or lost without these.
+    assert(parts.topPanel && parts.bottomPanel && parts.fieldController && parts.failPanel && parts.endPanel);
+    assert(parts.realBackPack && parts.backpackSlots && parts.backpackShine && !parts.stageMarkers.empty());
+    bonusManager = parts.bonusManager;
+    unbluredBG = parts.unbluredBG;
+    topPanel = parts.topPanel;
+    bottomPanel = parts.bottomPanel;
+    fieldController = parts.fieldController;
+    failPanel = parts.failPanel;
+    endPanel = parts.endPanel;
+    rewardGrid = parts.rewardGrid;
+    rewardRows.clear();
+    for (const RewardRow& row : parts.rewardRows) {
+        RowRefs& refs = rewardRows.emplace_back();
+        refs.row = row.row;
+        for (const RewardSlot& slot : row.slots) refs.slots.push_back({slot.slot, slot.icon, slot.amount});
+    }
+    backpackPlace = parts.backpackPlace;
+    realBackPack = parts.realBackPack;
+    backpackSlots = parts.backpackSlots;
+    backpackShine = parts.backpackShine;
+    levelCounter = parts.levelCounter;
+    stageMarkers.assign(parts.stageMarkers.begin(), parts.stageMarkers.end());
+    toCafeButtons.assign(parts.toCafeButtons.begin(), parts.toCafeButtons.end());
+    particlesTemplate = parts.particlesTemplate;
+    walletGems = parts.walletGems;
+    walletCoins = parts.walletCoins;
+}
+
 void MahjongGameManager::Awake() {
     const bool tutor = PrefStore::HasKey(PrefKeys::TutorComplete);
     const bool boosterTutor = PrefStore::HasKey(PrefKeys::TutorBoosterComplete);
     gamesCount = StageCount(tutor, boosterTutor, PrefStore::GetInt(PrefKeys::Day, 0));
     startGamesCount = gamesCount;
-    if (tutor && boosterTutor && levelCounter) {
-        const int hidden = levelCounter->transform.childCount() - gamesCount;
-        for (int k = 0; k < hidden; ++k) levelCounter->transform.GetChild(k)->gameObject.SetActive(false);
+    if (tutor && boosterTutor) {
+        const int hidden = static_cast<int>(stageMarkers.size()) - gamesCount;
+        for (int k = 0; k < hidden; ++k) stageMarkers[static_cast<size_t>(k)]->SetActive(false);
     }
-    if (!fieldController) fieldController = GetComponent<FieldController>();
-    if (topPanel) topPanel->transform.localPosition.y += 10 * Screen::pixelsPerUnit;
-    if (bottomPanel) bottomPanel->transform.localPosition.y -= 10 * Screen::pixelsPerUnit;
+    topPanel->transform.localPosition.y += 10 * Screen::pixelsPerUnit;
+    bottomPanel->transform.localPosition.y -= 10 * Screen::pixelsPerUnit;
     if (unbluredBG) unbluredBG->color = Color::white();
 }
 
 void MahjongGameManager::Start() {
-    // Wiring the scene builder must give: a lost stage cannot be shown without it.
-    assert(failPanel);
     if (!PrefStore::HasKey(PrefKeys::TutorComplete)) return;
     PrefStore::SetInt(PrefKeys::MahjongCompleted, 0);
     StartGame(true);
@@ -76,7 +103,7 @@ void MahjongGameManager::Start() {
 void MahjongGameManager::StartGame(bool boosters) {
     useBoostersState = boosters;
     StartRoutine(StartingSequence());
-    MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
@@ -96,10 +123,10 @@ void MahjongGameManager::StartGame(bool boosters) {
 void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state)); }
 
 void MahjongGameManager::Revive() {
-    MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &MahjongGameManager::EndGame);
     // A fail panel with its own logic hides itself with its animation.
     if (!failPanel->GetComponent<MahjongFail>()) failPanel->SetActive(false);
-    if (fieldController) fieldController->ReviveGame();
+    fieldController->ReviveGame();
 }
 
 void MahjongGameManager::SlidePanel(GameObject* panel, float units, float seconds) {
@@ -127,18 +154,18 @@ Routine MahjongGameManager::StartingSequence() {
 Routine MahjongGameManager::EndingSequence(bool state) {
     co_await Wait::Seconds(0.1);
     if (state) {
-        if (levelCounter) {
-            const int index = levelCounter->transform.childCount() - GetCurrentStage();
-            if (Transform* marker = levelCounter->transform.GetChild(index)) {
-                if (auto* image = marker->gameObject.GetComponent<Image>()) image->color = levelColor;
-                if (auto* sr = marker->gameObject.GetComponent<SpriteRenderer>()) sr->color = levelColor;
+        const int index = static_cast<int>(stageMarkers.size()) - GetCurrentStage();
+        if (index >= 0 && index < static_cast<int>(stageMarkers.size())) {
+            if (GameObject* marker = stageMarkers[static_cast<size_t>(index)].get()) {
+                if (auto* image = marker->GetComponent<Image>()) image->color = levelColor;
+                if (auto* sr = marker->GetComponent<SpriteRenderer>()) sr->color = levelColor;
             }
         }
         if (gamesCount < 1) {
             AnalyticsManager::SendLevelProgression(0, true, true, GetCurrentStage());
             PrefStore::SetInt(PrefKeys::MahjongCompleted, 1);
             OnLevelWon.Invoke();
-            MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
+            onGameEnded_.Disconnect();
             assert(endPanel);  // wired by the scene builder: a won level cannot be shown without it
             float wait = 0;
             if (endPanel) {
@@ -159,7 +186,7 @@ Routine MahjongGameManager::EndingSequence(bool state) {
         failPanel->SetActive(true);
         if (auto* fail = failPanel->GetComponent<MahjongFail>()) fail->ShowPanel(this);
     }
-    MahjongController::OnGameEnded.Remove(this, &MahjongGameManager::EndGame);
+    onGameEnded_.Disconnect();
     if (AudioManager::audioManager) AudioManager::audioManager->PlayEffect("LevelLose");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(3);
     AnalyticsManager::SendLevelProgression(0, true, false, GetCurrentStage());
@@ -181,13 +208,12 @@ std::string RewardLabel(const Bonus& reward) {
 int PendingCoins() { return PrefStore::GetInt(PrefKeys::Coins, 0) + PrefStore::GetInt(PrefKeys::BonusCoins, 0); }
 int PendingGems() { return PrefStore::GetInt(PrefKeys::Gems, 0) + PrefStore::GetInt(PrefKeys::BonusGems, 0); }
 // The backpack as it sits when no reward is being laid out: its own image, nothing shown beside it.
-void BackpackAtRest(GameObject* backpack) {
+void BackpackAtRest(GameObject* backpack, GameObject* slots, GameObject* shine) {
     if (!backpack) return;
-    Transform& bag = backpack->transform;
-    if (bag.childCount() > 0)
-        if (auto* img = bag.GetChild(0)->gameObject.GetComponent<Image>()) img->SetEnabled(false);
+    if (slots)
+        if (auto* img = slots->GetComponent<Image>()) img->SetEnabled(false);
     if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(true);
-    if (bag.childCount() > 1) bag.GetChild(1)->gameObject.SetActive(false);
+    if (shine) shine->SetActive(false);
 }
 }  // namespace
 
@@ -206,11 +232,7 @@ Routine MahjongGameManager::RewardPresentation() {
     if (!useBoostersState) co_return;
     // Checked handles, each tested after every wait: the panel, a row or the backpack may go while the
     // rewards are laid out. The rewards are granted all the same; the show then stops where it is.
-    Ref<GameObject> grid, landing;
-    if (endPanel && endPanel->transform.childCount() > 0) {
-        grid = &endPanel->transform.GetChild(0)->gameObject;
-        landing = &endPanel->transform.GetChild(endPanel->transform.childCount() - 1)->gameObject;
-    }
+    Ref<GameObject> grid = rewardGrid, landing = backpackPlace;
 
     Ref<GameObject> backpack = realBackPack;
     if (backpack && landing) {
@@ -223,12 +245,12 @@ Routine MahjongGameManager::RewardPresentation() {
     if (bonusManager) bonusManager->ClaimReward();
     const int coinsAfter = PendingCoins(), gemsAfter = PendingGems();
     if (!backpack || !grid || !landing) {
-        BackpackAtRest(backpack.get());
+        BackpackAtRest(backpack.get(), backpackSlots.get(), backpackShine.get());
         co_return;
     }
     if (auto* own = backpack->GetComponent<Image>()) own->SetEnabled(false);
-    for (int k = 0; k < 2 && k < backpack->transform.childCount(); ++k)
-        backpack->transform.GetChild(k)->gameObject.SetActive(true);
+    if (backpackSlots) backpackSlots->SetActive(true);
+    if (backpackShine) backpackShine->SetActive(true);
     if (Transform* message = endPanel ? endPanel->transform.Find("Message") : nullptr)
         if (auto* text = message->gameObject.GetComponent<Text>())
             text->text = rewards.empty() ? "No rewards this time: four triples fill the meter."
@@ -237,51 +259,46 @@ Routine MahjongGameManager::RewardPresentation() {
     std::vector<Ref<GameObject>> coinIcons, gemIcons;
     std::vector<Ref<Image>> slotBackgrounds;
     size_t shown = 0;
-    std::vector<Ref<GameObject>> rows;
-    for (int r = 0; r < grid->transform.childCount(); ++r) rows.push_back(&grid->transform.GetChild(r)->gameObject);
+    // A copy: the grid's parts are walked across waits.
+    const std::vector<RowRefs> rows = rewardRows;
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (!rows[r]) continue;
-        if (auto* h = rows[r]->GetComponent<HorizontalLayoutGroup>()) {
+        if (!rows[r].row) continue;
+        if (auto* h = rows[r].row->GetComponent<HorizontalLayoutGroup>()) {
             h->SetEnabled(false);
-        } else if (auto* v = rows[r]->GetComponent<VerticalLayoutGroup>()) {
+        } else if (auto* v = rows[r].row->GetComponent<VerticalLayoutGroup>()) {
             v->SetEnabled(false);
         }
-        int index = 0;
-        while (shown < rewards.size() && rows[r] && index < rows[r]->transform.childCount()) {
+        for (size_t index = 0; shown < rewards.size() && rows[r].row && index < rows[r].slots.size(); ++index) {
             co_await Wait::Seconds(0.2);
             if (!backpack || !landing) {
-                BackpackAtRest(backpack.get());
+                BackpackAtRest(backpack.get(), backpackSlots.get(), backpackShine.get());
                 co_return;
             }
             // A row that went took its slots along: the next row lays out what is left.
-            if (!rows[r] || index >= rows[r]->transform.childCount()) break;
-            Transform* slot = rows[r]->transform.GetChild(index);
+            if (!rows[r].row) break;
+            const SlotRefs& part = rows[r].slots[index];
+            if (!part.slot) continue;
+            Transform* slot = &part.slot->transform;
             const Bonus* reward = rewards[shown];
             slot->gameObject.SetActive(true);
-            Transform* icon = slot->childCount() > 0 ? slot->GetChild(0) : nullptr;
-            if (icon)
-                if (auto* image = icon->gameObject.GetComponent<Image>()) image->sprite = reward->image;
-            if (slot->childCount() > 1)
-                if (auto* label = slot->GetChild(1)->gameObject.GetComponent<Text>())
-                    label->text = RewardLabel(*reward);
+            if (part.icon) part.icon->sprite = reward->image;
+            if (part.amount) part.amount->text = RewardLabel(*reward);
             if (reward->bonusType == BonusType::CurrencyCoins || reward->bonusType == BonusType::CurrencyGems) {
                 auto& icons = reward->bonusType == BonusType::CurrencyCoins ? coinIcons : gemIcons;
-                if (icon) icons.push_back(&icon->gameObject);
+                if (part.icon) icons.push_back(&part.icon->gameObject);
                 slotBackgrounds.push_back(slot->gameObject.GetComponent<Image>());
             }
             const Vector3 home = slot->position();
             slot->SetPosition(landing->transform.position());
             Tween::Jump(*slot, home, 0.1f * Screen::pixelsPerUnit, 1, 0.6f);
-            Transform& bag = backpack->transform;
-            if (bag.childCount() > 0) slot->SetParent(bag.GetChild(0), true);
-            else ++index;
+            if (backpackSlots) slot->SetParent(&backpackSlots->transform, true);
             ++shown;
             if (AudioManager::audioManager)
                 AudioManager::audioManager->PlayEffect("BonusPicked" + std::to_string(shown));
         }
     }
     co_await Wait::Seconds(0.3);
-    BackpackAtRest(backpack.get());
+    BackpackAtRest(backpack.get(), backpackSlots.get(), backpackShine.get());
 
     // The wallets drop a little into view before the coins fly to them.
     if (!coinIcons.empty() && walletCoins) {

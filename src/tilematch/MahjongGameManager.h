@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -12,8 +13,10 @@ class BonusManager;
 class Button;
 class FieldController;
 class GameObject;
+class Image;
 class ParticleSystem;
 class SpriteRenderer;
+class Text;
 
 // Runs one tile-match level of one to three stages: slides the panels in, starts each stage,
 // colours the stage markers, and ends in the end panel (with the level's rewards) or a loss.
@@ -22,6 +25,43 @@ class MahjongGameManager : public Component {
 public:
     // How far (world units) a wallet of the end panel drops before its coins arrive.
     static constexpr float kWalletDrop = 0.3f;
+
+    // One slot of the end panel's reward grid: its background, the reward's icon and its amount.
+    struct RewardSlot {
+        GameObject* slot = nullptr;
+        Image* icon = nullptr;
+        Text* amount = nullptr;
+    };
+    // A row of the grid; its layout is switched off before its slots show.
+    struct RewardRow {
+        GameObject* row = nullptr;
+        std::vector<RewardSlot> slots;
+    };
+    // The scene's pieces the level runs. The reward grid, its rows and the landing place may be left
+    // out (the tutorial's stand-in end panel has none): the rewards are then granted without a show.
+    struct Parts {
+        BonusManager* bonusManager = nullptr;
+        SpriteRenderer* unbluredBG = nullptr;
+        GameObject* topPanel = nullptr;
+        GameObject* bottomPanel = nullptr;
+        FieldController* fieldController = nullptr;
+        GameObject* failPanel = nullptr;
+        GameObject* endPanel = nullptr;
+        GameObject* rewardGrid = nullptr;
+        std::vector<RewardRow> rewardRows;
+        GameObject* backpackPlace = nullptr;  // where the backpack lands on the end panel
+        GameObject* realBackPack = nullptr;
+        GameObject* backpackSlots = nullptr;  // over the backpack while the rewards drop in; they land under it
+        GameObject* backpackShine = nullptr;
+        GameObject* levelCounter = nullptr;
+        std::vector<GameObject*> stageMarkers;  // the counter's markers, the first stage's first
+        std::vector<Button*> toCafeButtons;
+        ParticleSystem* particlesTemplate = nullptr;
+        GameObject* walletGems = nullptr;
+        GameObject* walletCoins = nullptr;
+    };
+    // Takes the pieces from the scene builder, before Awake.
+    void Bind(const Parts& parts);
 
     Ref<BonusManager> bonusManager;
     float duration = 0.6f;
@@ -60,6 +100,22 @@ protected:
     void Start() override;
 
 private:
+    struct SlotRefs {
+        Ref<GameObject> slot;
+        Ref<Image> icon;
+        Ref<Text> amount;
+    };
+    struct RowRefs {
+        Ref<GameObject> row;
+        std::vector<SlotRefs> slots;
+    };
+    Ref<GameObject> rewardGrid;
+    std::vector<RowRefs> rewardRows;
+    Ref<GameObject> backpackPlace;
+    Ref<GameObject> backpackSlots;
+    Ref<GameObject> backpackShine;
+    std::vector<Ref<GameObject>> stageMarkers;
+
     Routine StartingSequence();
     Routine EndingSequence(bool state);
     Routine RewardPresentation();
@@ -68,4 +124,6 @@ private:
     void SlidePanel(GameObject* panel, float units, float seconds);
     // Counts a wallet's text up from one balance to another.
     Routine CountUp(Ref<GameObject> wallet, int from, int to);
+
+    Connection onGameEnded_;  // while a stage of the level plays
 };

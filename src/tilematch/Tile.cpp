@@ -14,7 +14,7 @@
 
 void Tile::Awake() {
     TakeParts();
-    if (box) box->onPress.Add(this, &Tile::OnTap);
+    if (box) box->onPress.AddForLifeOf(this, &Tile::OnTap);
 }
 
 void Tile::TakeParts() {
@@ -39,10 +39,8 @@ void Tile::Init(int sort, Vector2Int vectorPos) {
     vector = vectorPos;
     Close();
     // A tile taken back by the Boomerang is initialised again; it still listens only once.
-    MahjongController::OnGameEnded.Remove(this, &Tile::Deactivate);
-    OnFreeze.Remove(this, &Tile::FreezeTutor);
-    MahjongController::OnGameEnded.Add(this, &Tile::Deactivate);
-    OnFreeze.Add(this, &Tile::FreezeTutor);
+    onGameEnded_ = MahjongController::OnGameEnded.Add(this, &Tile::Deactivate);
+    onFreeze_ = OnFreeze.Add(this, &Tile::FreezeTutor);
 }
 
 void Tile::SetValue(int newValue, const Sprite* image) {
@@ -88,8 +86,8 @@ void Tile::ErasedSelected() { OnErasedTileSelected.Invoke(this); }
 bool Tile::IsOpened() const { return box && box->enabled(); }
 
 void Tile::Deactivate(bool state) {
-    MahjongController::OnGameEnded.Remove(this, &Tile::Deactivate);
-    OnFreeze.Remove(this, &Tile::FreezeTutor);
+    onGameEnded_.Disconnect();
+    onFreeze_.Disconnect();
     SetBoxEnabled(false);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "shell/Palette.h"
 #include "tilematch/Vector2Int.h"
 
 class SpriteRenderer;
@@ -14,7 +16,7 @@ struct Sprite;
 class Tile : public Component {
     TC_COMPONENT(Tile)
 public:
-    static constexpr Color kClosedColor{0.7f, 0.7f, 0.7f, 1};
+    static constexpr Color kClosedColor = Palette::kShade;
     static constexpr int kTrayOrder = 11;
     static constexpr int kErasedTopOrder = 12;
 
@@ -67,4 +69,5 @@ private:
     void TakeParts();
     Ref<SpriteRenderer> body_;
     Ref<SpriteRenderer> shadow_;
+    Connection onGameEnded_, onFreeze_;  // from Init to the stage's end
 };

@@ -1,5 +1,6 @@
 #include "townsfolk/ClientHolder.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +16,18 @@ namespace {
 constexpr int kHeartPoints = 100;
 constexpr int kMaxPoints = 300;
 }  // namespace
+
+void ClientHolder::Bind(const Parts& parts) {
+    // A card cannot show a townsperson or their hearts without these.
+    assert(parts.image && parts.frame && parts.heartParent && parts.canvasGroup && !parts.hearts.empty());
+    assert(parts.eventPanel);
+    image = parts.image;
+    frame = parts.frame;
+    heartParent = parts.heartParent;
+    canvasGroup = parts.canvasGroup;
+    hearts = parts.hearts;
+    eventPanel = parts.eventPanel;
+}
 
 void ClientHolder::SetItemParams(const Sprite* sprite, int affection) {
     if (image) image->sprite = sprite;

@@ -24,8 +24,19 @@ public:
         Ref<ParticleSystem> particles;
         Ref<ParticleSystem> burst;
     };
+    // What the card's prefab made.
+    struct Parts {
+        Image* image = nullptr;
+        GameObject* frame = nullptr;  // around the portrait
+        GameObject* heartParent = nullptr;
+        CanvasGroup* canvasGroup = nullptr;  // the hearts row's
+        std::vector<Heart> hearts;
+        GameObject* eventPanel = nullptr;
+    };
+    void Bind(const Parts& parts);
 
     Ref<Image> image;
+    Ref<GameObject> frame;  // where the progress display's copy lifts off the card
     Ref<GameObject> heartParent;
     std::vector<Heart> hearts;
     Ref<GameObject> eventPanel;

@@ -1,6 +1,7 @@
 #include "townsfolk/ClientsPanel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -38,12 +39,33 @@ void SetGroup(CanvasGroup* g, float alpha, bool interactable) {
 }
 }  // namespace
 
+void ClientsPanel::Bind(const Parts& parts) {
+    // The album cannot list, show or hurry its townsfolk without these.
+    assert(parts.panel && parts.itemsParent && parts.cardTemplate && parts.clientDisplayed);
+    assert(parts.clientDisplayedGroup && parts.clientDisplayedPanel && parts.clientDisplayedParticles);
+    assert(parts.newClientParticles && parts.skipTitle && parts.panelBlocker && parts.panelBlockerGroup);
+    assert(parts.panelControls && parts.scroll);
+    panel = parts.panel;
+    itemsParent = parts.itemsParent;
+    cardTemplate = parts.cardTemplate;
+    clientDisplayed = parts.clientDisplayed;
+    clientDisplayedGroup = parts.clientDisplayedGroup;
+    clientDisplayedPanel = parts.clientDisplayedPanel;
+    clientDisplayedParticles = parts.clientDisplayedParticles;
+    newClientParticles = parts.newClientParticles;
+    skipTitle = parts.skipTitle;
+    panelBlocker = parts.panelBlocker;
+    panelBlockerGroup = parts.panelBlockerGroup;
+    panelControls = parts.panelControls;
+    scroll = parts.scroll;
+}
+
 void ClientsPanel::Start() {
     clientsAffection = ClientsAffection::Instance;
     flowDurOrig = flowDur;
     SetAffectionBooster(1);
     if (ClientPacksData* packs = ClientPacksData::Instance)
-        packs->OnCharactersAdd.Add(this, &ClientsPanel::RebuildItems);
+        packs->OnCharactersAdd.AddForLifeOf(this, &ClientsPanel::RebuildItems);
     if (clientDisplayed) {
         displayedHome = clientDisplayed->transform.position();
         displayedHomeScale = clientDisplayed->transform.localScale;
@@ -56,11 +78,6 @@ void ClientsPanel::Start() {
     if (skipTitle) skipTitle->SetActive(false);
     if (panel) panel->transform.localPosition.x = kClosedX;
     StartRoutine(ShowItems(0.2f));
-}
-
-void ClientsPanel::OnDestroy() {
-    if (ClientPacksData* packs = ClientPacksData::Instance)
-        packs->OnCharactersAdd.Remove(this, &ClientsPanel::RebuildItems);
 }
 
 int ClientsPanel::PointsOf(const std::string& name) const {
@@ -226,8 +243,8 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
     co_await Wait::Realtime(flowDur);
     if (!card || !copy) co_return;
 
-    // Looked up again after each wait: the card's child may go meanwhile.
-    auto anchor = [&card] { return card->transform.childCount() > 0 ? card->transform.GetChild(0) : &card->transform; };
+    // Looked up again after each wait: the card's frame may go meanwhile.
+    auto anchor = [&card] { return card->frame ? &card->frame->transform : &card->transform; };
     if (clientDisplayedPanel) clientDisplayedPanel->gameObject.SetActive(true);
     SetGroup(clientDisplayedPanel, 0, false);
     copy->transform.localScale = {1, 1, 1};
@@ -255,9 +272,8 @@ Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
 
     if (baseline == 0) {
         if (newClientParticles) {
-            newClientParticles->transform.SetPosition(copy->transform.childCount() > 0
-                                                          ? copy->transform.GetChild(0)->position()
-                                                          : copy->transform.position());
+            newClientParticles->transform.SetPosition(copy->frame ? copy->frame->transform.position()
+                                                                  : copy->transform.position());
             newClientParticles->Emit(24);
         }
         copy->SetAffection(1);

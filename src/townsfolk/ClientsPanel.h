@@ -26,6 +26,24 @@ struct Sprite;
 class ClientsPanel : public Component {
     TC_COMPONENT(ClientsPanel)
 public:
+    // What the scene builder made of the album.
+    struct Parts {
+        GameObject* panel = nullptr;
+        GameObject* itemsParent = nullptr;
+        std::function<ClientHolder*(Transform& grid)> cardTemplate;
+        ClientHolder* clientDisplayed = nullptr;
+        CanvasGroup* clientDisplayedGroup = nullptr;
+        CanvasGroup* clientDisplayedPanel = nullptr;
+        ParticleSystem* clientDisplayedParticles = nullptr;
+        ParticleSystem* newClientParticles = nullptr;
+        GameObject* skipTitle = nullptr;
+        Button* panelBlocker = nullptr;
+        CanvasGroup* panelBlockerGroup = nullptr;
+        GameObject* panelControls = nullptr;
+        ScrollRectEnsureVisible* scroll = nullptr;
+    };
+    void Bind(const Parts& parts);
+
     Ref<ClientsAffection> clientsAffection;
     Ref<GameObject> itemsParent;
     // Builds a fresh card in the grid (the album's card template).
@@ -80,7 +98,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     Routine ShowItems(float waitTime);

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/DayEvents.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/ClientsAffection.h"
@@ -31,13 +32,31 @@ void DialogPlayer::Awake() { Instance = this; }
 
 void DialogPlayer::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
-    if (subscribedToLastClient_ && lastClientLeaved)
-        lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
+}
+
+void DialogPlayer::Bind(const Parts& parts) {
+    // No line can be shown or answered without these.
+    assert(parts.switchButton && parts.choisePanel && parts.questDescription && parts.questDescriptionText);
+    assert(parts.choisePanelTop && parts.dialog && parts.ingameCafePanel && !parts.answers.empty());
+    switchButton = parts.switchButton;
+    choisePanel = parts.choisePanel;
+    questDescription_ = parts.questDescription;
+    questDescriptionText_ = parts.questDescriptionText;
+    choisePanelTop = parts.choisePanelTop;
+    dialog = parts.dialog;
+    ingameCafePanel = parts.ingameCafePanel;
+    answerButtons.clear();
+    answerLabels_.clear();
+    answerMarkers_.clear();
+    for (const AnswerParts& answer : parts.answers) {
+        assert(answer.button && answer.label && answer.marker);
+        answerButtons.push_back(answer.button);
+        answerLabels_.push_back(answer.label);
+        answerMarkers_.push_back(answer.marker);
+    }
 }
 
 void DialogPlayer::Start() {
-    // Wiring the scene builder must give: no line can be shown or answered without it.
-    assert(switchButton && choisePanel && dialog);
     events = {};
     specialEvent = false;
     isQuest = false;
@@ -49,8 +68,8 @@ void DialogPlayer::Update() {
     // so we subscribe once every object of the scene has started.
     if (!subscribeToLastClient_) return;
     subscribeToLastClient_ = false;
-    if (lastClientLeaved && !subscribedToLastClient_) {
-        lastClientLeaved->Add(this, &DialogPlayer::TryStartSpecialEvent);
+    if (!subscribedToLastClient_) {
+        onLastClientLeft_ = DayEvents::LastClientLeft.Add(this, &DialogPlayer::TryStartSpecialEvent);
         subscribedToLastClient_ = true;
     }
 }
@@ -273,10 +292,8 @@ void DialogPlayer::InitDialogChoisePanel() {
         }
         const Answer& answer = node->answers[i];
         button->gameObject.SetActive(true);
-        Transform& bt = button->transform;
-        if (bt.childCount() > 0)
-            if (Text* label = bt.GetChild(0)->gameObject.GetComponent<Text>()) label->text = answer.anstext;
-        GameObject* marker = bt.childCount() > 1 ? &bt.GetChild(1)->gameObject : nullptr;
+        if (Text* label = answerLabels_[i].get()) label->text = answer.anstext;
+        GameObject* marker = answerMarkers_[i].get();
 
         // Rewarded answers need the rewarded-ad button, which this build does not have yet: such an
         // answer is taken on a plain tap rather than leaving the player without a way on.
@@ -290,9 +307,9 @@ void DialogPlayer::InitDialogChoisePanel() {
                 [accept] {
                     if (!Instance) return;
                     if (accept) {
-                        OnDialogEnd.Add(Instance.get(), &DialogPlayer::QuestReact);
+                        Instance->questAnswers_.push_back(OnDialogEnd.Once(Instance.get(), &DialogPlayer::QuestReact));
                     } else {
-                        OnDialogEnd.Add(Instance.get(), &DialogPlayer::QuestReject);
+                        Instance->questAnswers_.push_back(OnDialogEnd.Once(Instance.get(), &DialogPlayer::QuestReject));
                     }
                 },
                 nullptr, this);
@@ -300,14 +317,11 @@ void DialogPlayer::InitDialogChoisePanel() {
             marker->SetActive(false);
         }
     }
-    if (choisePanel->transform.childCount() > 0) {
-        GameObject& description = choisePanel->transform.GetChild(0)->gameObject;
-        // A quest scene without a shipped quest shows no empty card.
-        std::string text;
-        if (QuestView* quests = QuestView::Current(); quests && isQuest) text = quests->GetQuestDescription(clientName);
-        if (Text* label = description.GetComponentInChildren<Text>(true)) label->text = text;
-        description.SetActive(isQuest && !text.empty());
-    }
+    // A quest scene without a shipped quest shows no empty card.
+    std::string text;
+    if (QuestView* quests = QuestView::Current(); quests && isQuest) text = quests->GetQuestDescription(clientName);
+    questDescriptionText_->text = text;
+    questDescription_->SetActive(isQuest && !text.empty());
 }
 
 void DialogPlayer::ChooseAnswer(int answerIndex) {
@@ -360,11 +374,10 @@ void DialogPlayer::DialogEnd() {
     // An empty speaker (the day end with no visitor) is nobody's quest, even with no quest active.
     if (!clientName.empty() && PrefStore::GetString(PrefKeys::ActiveQuest, "") == clientName) {
         OnQuestFinishDialogEnd.Invoke();
-        OnQuestFinishDialogEnd.Clear();
     }
     OnDialogState.Invoke(false);
     OnDialogEnd.Invoke();
-    OnDialogEnd.Clear();
+    questAnswers_.clear();  // their one-shots have run
     clientName.clear();
     isQuest = false;
 }
@@ -374,8 +387,8 @@ void DialogPlayer::TryStartSpecialEvent() {
         DialogEnd();
         return;
     }
-    if (lastClientLeaved && subscribedToLastClient_) {
-        lastClientLeaved->Remove(this, &DialogPlayer::TryStartSpecialEvent);
+    if (subscribedToLastClient_) {
+        onLastClientLeft_.Disconnect();
         subscribedToLastClient_ = false;
     }
     const int day = PrefStore::GetInt(PrefKeys::Day, 0);

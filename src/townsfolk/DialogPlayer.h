@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "townsfolk/DialogScene.h"
@@ -13,6 +14,7 @@ class CanvasGroup;
 class ClientsPanel;
 class DialogXml;
 class GameObject;
+class Text;
 
 // Plays a townsperson's script scene in the cafe: the start checks, stepping through nodes, the
 // answers, the hand-over to the order and back, the record bookkeeping at the end, and the evening's
@@ -24,12 +26,31 @@ public:
 
     // True when a dialog starts or resumes; false when it pauses for the order and at its end.
     static inline Event<bool> OnDialogState;
-    // Raised once at the end of every dialog, then cleared.
+    // Raised once at the end of every dialog.
     static inline Event<> OnDialogEnd;
-    // Raised at the end of a dialog with the giver of the active quest, then cleared.
+    // Raised at the end of a dialog with the giver of the active quest.
     static inline Event<> OnQuestFinishDialogEnd;
     // The opening part is over; true when scene nodes remain after the order.
     Event<bool> OnDialogIntroEnd;
+
+    // One answer of the answer panel: its button, its text and the quest marker beside it.
+    struct AnswerParts {
+        Button* button = nullptr;
+        Text* label = nullptr;
+        GameObject* marker = nullptr;
+    };
+    // What the scene builder made of the dialog's screen.
+    struct Parts {
+        Button* switchButton = nullptr;
+        CanvasGroup* choisePanel = nullptr;
+        GameObject* questDescription = nullptr;  // over the answers of a quest scene
+        Text* questDescriptionText = nullptr;
+        CanvasGroup* choisePanelTop = nullptr;
+        DialogXml* dialog = nullptr;
+        CanvasGroup* ingameCafePanel = nullptr;
+        std::vector<AnswerParts> answers;
+    };
+    void Bind(const Parts& parts);
 
     int phraseId = 0;
     Ref<Button> switchButton;
@@ -46,9 +67,6 @@ public:
     bool endIntro = false;
     std::vector<SpecialEvents> specialEvents;
     Ref<ClientsPanel> clientsPanel;
-
-    // Content wiring: the client spot's "last client left" event, which ends the day.
-    Event<>* lastClientLeaved = nullptr;
 
     bool TryStartDialog(const std::string& givenClientName);
     void NextPhrase(bool ignoreAnimating);
@@ -75,6 +93,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    std::vector<Ref<Text>> answerLabels_;         // by answer button
+    std::vector<Ref<GameObject>> answerMarkers_;  // by answer button
+    Ref<GameObject> questDescription_;
+    Ref<Text> questDescriptionText_;
+
     Routine OpeningSequence();
     void ChooseAnswer(int answerIndex);
     // A script fault found while stepping: the dialog ends as if the scene had ended there.
@@ -87,4 +110,7 @@ private:
     static void Fade(CanvasGroup* group, bool state);
     bool subscribeToLastClient_ = false;
     bool subscribedToLastClient_ = false;
+    Connection onLastClientLeft_;
+    // A quest answer's reaction waits for the dialog's end.
+    std::vector<Connection> questAnswers_;
 };

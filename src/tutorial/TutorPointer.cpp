@@ -317,9 +317,9 @@ Routine TutorPointer::StationTarget(Ref<MergeGenerator> mainStation, bool& faile
         if (ing) {
             RestartTap();
             ingTapped_ = false;
-            ing->OnClicked.Add([this] { ingTapped_ = true; }, this, this);
+            onIngClicked_ = ing->OnClicked.Add([this] { ingTapped_ = true; });
             while (!ingTapped_ && ing) co_await Wait::Seconds(pollTime);
-            if (ing) ing->OnClicked.Remove(this);
+            onIngClicked_.Disconnect();
         }
     }
     if (gone()) {

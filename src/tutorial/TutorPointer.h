@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -69,6 +70,7 @@ private:
     RoutineId walk_;
     bool pressed_ = false;
     bool ingTapped_ = false;
+    Connection onIngClicked_;
     // Tap areas switched off while the hand points elsewhere, with the state they had.
     std::vector<std::pair<Ref<TapArea>, bool>> switchedTaps_;
 };

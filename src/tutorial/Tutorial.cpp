@@ -171,11 +171,10 @@ Routine Tutorial::SwitchHalves(bool toMahjong) {
 }
 
 void Tutorial::SubOnMahjhongEnd() {
-    UnSubOnMahjhongEnd();
-    MahjongController::OnGameEnded.Add(this, &Tutorial::ShowCharacterFromHidden);
+    onMahjongEnded_ = MahjongController::OnGameEnded.Add(this, &Tutorial::ShowCharacterFromHidden);
 }
 
-void Tutorial::UnSubOnMahjhongEnd() { MahjongController::OnGameEnded.Remove(this, &Tutorial::ShowCharacterFromHidden); }
+void Tutorial::UnSubOnMahjhongEnd() { onMahjongEnded_.Disconnect(); }
 
 void Tutorial::TutorEnd() {
     if (ended_) return;

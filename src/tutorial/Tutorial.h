@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -81,4 +82,5 @@ private:
     bool endWaitsForAccounts_ = false;
     int earlyResumes_ = 0;
     RoutineId opening_;
+    Connection onMahjongEnded_;
 };

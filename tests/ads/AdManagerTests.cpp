@@ -132,7 +132,7 @@ TEST_F(AdManagerTest, WatchedRewardedVideoPaysOnceRestartsTheCooldownAndCountsTh
     AdManager* m = ReadyManager();
     m->waitTime = 3;
     int played = 0;
-    m->OnRewardedPlayed.Add([&] { ++played; });
+    Connection onPlayed = m->OnRewardedPlayed.Add([&] { ++played; });
     Request r;
     Ask(m, r);
     Open();

@@ -101,10 +101,14 @@ TEST_F(AdapterTest, HiddenAndFailedShowsLoadAgainAndMapToTheFacadeEvents) {
     rewarded.Initialize();
     interstitial.Initialize();
     std::vector<std::string> seen;
-    Orbly::OnAdOpened.Add([&](Orbly::AdType t) { seen.push_back(std::string("opened ") + Orbly::ToString(t)); });
-    Orbly::OnAdClosed.Add([&](Orbly::AdType t) { seen.push_back(std::string("closed ") + Orbly::ToString(t)); });
-    Orbly::OnAdShowFailed.Add([&](Orbly::AdType t) { seen.push_back(std::string("failed ") + Orbly::ToString(t)); });
-    Orbly::OnRewardedVideoAdRewarded.Add([&] { seen.push_back("rewarded"); });
+    std::vector<Connection> listening;
+    listening.push_back(
+        Orbly::OnAdOpened.Add([&](Orbly::AdType t) { seen.push_back(std::string("opened ") + Orbly::ToString(t)); }));
+    listening.push_back(
+        Orbly::OnAdClosed.Add([&](Orbly::AdType t) { seen.push_back(std::string("closed ") + Orbly::ToString(t)); }));
+    listening.push_back(Orbly::OnAdShowFailed.Add(
+        [&](Orbly::AdType t) { seen.push_back(std::string("failed ") + Orbly::ToString(t)); }));
+    listening.push_back(Orbly::OnRewardedVideoAdRewarded.Add([&] { seen.push_back("rewarded"); }));
     MediationAdInfo info{"u", "net", "", 0};
     MediationListener& r = service.Of(Orbly::AdType::RewardedVideo);
     MediationListener& i = service.Of(Orbly::AdType::Interstitial);
@@ -119,10 +123,6 @@ TEST_F(AdapterTest, HiddenAndFailedShowsLoadAgainAndMapToTheFacadeEvents) {
                                             "opened Interstitial",  "closed Interstitial"};
     EXPECT_EQ(seen, expected) << "an interstitial's end is no reward";
     EXPECT_EQ(service.loads.size(), 5u) << "the two first loads, then one after each hide and failure";
-    Orbly::OnAdOpened.Clear();
-    Orbly::OnAdClosed.Clear();
-    Orbly::OnAdShowFailed.Clear();
-    Orbly::OnRewardedVideoAdRewarded.Clear();
 }
 
 TEST_F(AdapterTest, BannerReportsShownOnlyWhenItReallyShows) {

@@ -16,8 +16,8 @@ struct HouseAdTest : AdsScene {
 
 TEST_F(HouseAdTest, RewardedAdPaysOnlyWhenWatchedToTheEnd) {
     int rewarded = 0, closed = 0;
-    Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
-    Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
+    Connection onRewarded = Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
+    Connection onClosed = Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
     HouseAdPanel* panel = Open(Orbly::AdType::RewardedVideo);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->closeAvailable());
@@ -34,14 +34,12 @@ TEST_F(HouseAdTest, RewardedAdPaysOnlyWhenWatchedToTheEnd) {
     panel->TapClose();
     EXPECT_EQ(rewarded, 1);
     EXPECT_EQ(closed, 1);
-    Orbly::OnRewardedVideoAdRewarded.Clear();
-    Orbly::OnAdClosed.Clear();
 }
 
 TEST_F(HouseAdTest, ClosingEarlyThroughTheWarningPaysNothing) {
     int rewarded = 0, closed = 0;
-    Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
-    Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
+    Connection onRewarded = Orbly::OnRewardedVideoAdRewarded.Add([&] { ++rewarded; });
+    Connection onClosed = Orbly::OnAdClosed.Add([&](Orbly::AdType) { ++closed; });
     HouseAdPanel* panel = Open(Orbly::AdType::RewardedVideo);
     ASSERT_NE(panel, nullptr);
     StepSeconds(4);
@@ -50,8 +48,6 @@ TEST_F(HouseAdTest, ClosingEarlyThroughTheWarningPaysNothing) {
     EXPECT_EQ(rewarded, 0);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(House().Showing(), Orbly::AdType::None);
-    Orbly::OnRewardedVideoAdRewarded.Clear();
-    Orbly::OnAdClosed.Clear();
 }
 
 TEST_F(HouseAdTest, InterstitialCloseControlAppearsAfterFiveSeconds) {
@@ -91,20 +87,19 @@ TEST_F(HouseAdTest, FillAndFailRatesComeFromTheSettings) {
     // The adapter's retry (2 s, then 4 s) finds a filled ad.
     EXPECT_TRUE(StepUntil([] { return Orbly::IsAdAvailable(Orbly::AdType::RewardedVideo); }, 8));
     int failed = 0;
-    Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
+    Connection onFailed = Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
     Orbly::ShowRewardVideo("Other");
     Step(2);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(House().Showing(), Orbly::AdType::None);
-    Orbly::OnAdShowFailed.Clear();
 }
 
 TEST_F(HouseAdTest, ShowWithoutALoadedAdFailsInsteadOfOpening) {
     Orbly::Initialize();
     House().SetAvailable(false);
     int failed = 0, opened = 0;
-    Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
-    Orbly::OnAdOpened.Add([&](Orbly::AdType) { ++opened; });
+    Connection onFailed = Orbly::OnAdShowFailed.Add([&](Orbly::AdType) { ++failed; });
+    Connection onOpened = Orbly::OnAdOpened.Add([&](Orbly::AdType) { ++opened; });
     StepSeconds(1);
     EXPECT_FALSE(Orbly::IsAdAvailable(Orbly::AdType::Interstitial));
     Orbly::ShowInterstitialVideo("Unknown");
@@ -112,6 +107,4 @@ TEST_F(HouseAdTest, ShowWithoutALoadedAdFailsInsteadOfOpening) {
     Step(2);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(opened, 0);
-    Orbly::OnAdShowFailed.Clear();
-    Orbly::OnAdOpened.Clear();
 }

@@ -140,6 +140,7 @@ TEST_F(RewardButtonTest, AnnouncerSlidesInWithTheTextOnRealTimeAndBack) {
     g->transform.localPosition = {0, 600, 0};
     Text* text = GameObject::Create("Text", &g->transform)->AddComponent<Text>();
     auto* announcer = g->AddComponent<AdRewardAnnouncer>();
+    announcer->Bind({text});
     Step();
     Time::timeScale = 0;  // an ad may just have closed over a stopped game
     AdRewardAnnouncer::OnAdReward.Invoke("60 bonus coins gained!");

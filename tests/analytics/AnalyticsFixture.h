@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsOutbox.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
@@ -22,9 +23,12 @@ protected:
         PrefStore::DeleteAll();
         AnalyticsOutbox::Instance().Open(folder.path);
         AnalyticsOutbox::Instance().ForgetReports();
+        AnalyticsOutbox::Instance().SetRecording(true);
+        AnalyticsIdentity::ResetSession();
         Clock::SetSimulated(*DateTime::FromLocal(2026, 3, 10, 9, 0, 0));
     }
     void TearDown() override {
+        AnalyticsOutbox::Instance().SetRecording(true);
         AnalyticsOutbox::Instance().Close();
         Clock::UseSystemClock();
         PrefStore::DeleteAll();

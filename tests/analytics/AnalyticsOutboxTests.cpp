@@ -167,3 +167,45 @@ TEST_F(AnalyticsOutboxTest, WithoutAFrameLoopTheQueueIsWrittenInBatches) {
     for (int n = 0; n < 2500; ++n) outbox.Record("progression", "design", "Level " + std::to_string(n), {});
     EXPECT_EQ(CommittedRows(folder.path), 2000) << "the queue never holds more than a batch";
 }
+
+TEST_F(AnalyticsOutboxTest, AnOutboxOfAnEarlierVersionIsTakenOverWithItsRows) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "analytics.sqlite").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, report TEXT NOT NULL);"
+                               "INSERT INTO outbox(report) VALUES('{\"seq\":1,\"name\":\"LevelUp\",\"time\":5}');"
+                               "INSERT INTO outbox(report) VALUES('{\"seq\":2,\"name\":\"LevelUp\",\"time\":6}');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    AnalyticsOutbox outbox;
+    ASSERT_TRUE(outbox.Open(folder.path));
+    outbox.Record("event", "event", "LevelUp", {{"level_gained", 3}});
+    auto rows = outbox.Unbatched(10);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].origin.installId.empty()) << "an old row names no install";
+    EXPECT_FALSE(rows[2].origin.installId.empty());
+    EXPECT_EQ(rows[2].origin.version, "1.0.0");
+    EXPECT_TRUE(rows[2].report.contains("event_id"));
+}
+
+TEST_F(AnalyticsOutboxTest, AStoredBatchLeavesWholeWhenTheCapPushesOutTheOldest) {
+    AnalyticsOutbox outbox;
+    ASSERT_TRUE(outbox.Open(folder.path));
+    RecordFrames(outbox, 1, 6);
+    auto rows = outbox.Unbatched(4);
+    AnalyticsOutbox::Batch batch;
+    batch.uid = "b";
+    batch.kind = "events";
+    batch.format = "json";
+    batch.body = "x";
+    batch.events = 4;
+    ASSERT_NE(outbox.StoreBatch(batch, {rows[0].id, rows[1].id, rows[2].id, rows[3].id}), 0);
+    EXPECT_EQ(outbox.Unbatched(10).size(), 2u);
+    outbox.SetCap(5);
+    EXPECT_EQ(outbox.StoredBatches(), 0) << "a batch never goes out with rows missing";
+    EXPECT_EQ(outbox.PendingCount(), 2);
+    EXPECT_EQ(outbox.dropped(), 4);
+}

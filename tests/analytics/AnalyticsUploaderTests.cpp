@@ -15,6 +15,8 @@
 #include "AnalyticsFixture.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/AnalyticsUploader.h"
+#include "analytics/Gzip.h"
+#include "analytics/Uuid.h"
 #include "engine/platform/Http.h"
 
 namespace {
@@ -22,9 +24,10 @@ namespace {
 class FakeCollector {
 public:
     struct Reply {
-        Reply(int s, std::string h = {}) : status(s), headers(std::move(h)) {}
+        Reply(int s, std::string h = {}, std::string b = "ok") : status(s), headers(std::move(h)), body(std::move(b)) {}
         int status;
         std::string headers;  // extra header lines, each ending in \r\n
+        std::string body;
     };
     explicit FakeCollector(std::vector<Reply> replies) : replies_(std::move(replies)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -49,7 +52,8 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/collect"; }
     struct Request {
         std::string head;
-        nlohmann::json body;
+        std::string wire;     // the body as sent
+        nlohmann::json body;  // inflated and parsed
         int answered = 0;
     };
     std::vector<Request> requests() {
@@ -79,19 +83,21 @@ private:
                 if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length) break;
             }
             Request r;
-            std::string extra;
+            std::string extra, answer;
             r.head = headEnd == std::string::npos ? data : data.substr(0, headEnd);
-            r.body = nlohmann::json::parse(headEnd == std::string::npos ? "" : data.substr(headEnd + 4), nullptr,
-                                           false);
+            r.wire = headEnd == std::string::npos ? "" : data.substr(headEnd + 4);
+            r.body = nlohmann::json::parse(Gzip::Decompress(r.wire).value_or(""), nullptr, false);
             {
                 std::lock_guard lock(mutex_);
                 const Reply& reply = replies_[std::min(requests_.size(), replies_.size() - 1)];
                 r.answered = reply.status;
                 extra = reply.headers;
+                answer = reply.body;
                 requests_.push_back(r);
             }
             std::string reply = "HTTP/1.1 " + std::to_string(r.answered) + " X\r\n" + extra +
-                                "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+                                "Content-Length: " + std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" +
+                                answer;
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }
@@ -247,8 +253,15 @@ TEST_F(AnalyticsUploaderTest, ABatchTheCollectorRefusesForGoodIsDroppedAloneAndT
         ASSERT_EQ(requests.size(), 3u);
         std::set<int64_t> refused = Ids(requests[1].body), next = Ids(requests[2].body);
         EXPECT_EQ(refused.size(), 2u);
-        EXPECT_EQ(next.size(), 1u);
+        EXPECT_EQ(next.size(), 2u) << "the last report and the drop's own report";
         for (int64_t id : next) EXPECT_EQ(refused.count(id), 0u) << "the refused batch is never sent again";
+        // The drop travels as a report of its own, with its counts.
+        const nlohmann::json& last = requests[2].body["events"].back();
+        EXPECT_EQ(last["name"], "analytics_dropped");
+        EXPECT_EQ(last["params"]["reason"], "refused");
+        EXPECT_EQ(last["params"]["status"], refusal);
+        EXPECT_EQ(last["params"]["events"], 2);
+        EXPECT_EQ(last["params"]["batch_id"], requests[1].body["batch_id"]);
         EXPECT_EQ(uploader.failures(), 0);
         EXPECT_EQ(uploader.droppedBatches(), 1);
         EXPECT_EQ(uploader.droppedReports(), 2);
@@ -302,4 +315,213 @@ TEST_F(AnalyticsUploaderTest, ABusyCollectorsRetryAfterKeepsTheUploaderSilentTha
         ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
         EXPECT_EQ(collector.requests().size(), 2u);
     }
+}
+
+namespace {
+AnalyticsUploader::Config ConfigFor(const FakeCollector& collector) {
+    AnalyticsUploader::Config config;
+    config.url = collector.url();
+    config.baseDelay = 1;
+    return config;
+}
+
+std::string HeaderOf(const FakeCollector::Request& request, const std::string& name) {
+    std::string head = request.head;
+    for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = head.find("\r\n" + name + ":");
+    if (at == std::string::npos) return {};
+    size_t start = at + name.size() + 3, end = head.find("\r\n", start);
+    std::string value = request.head.substr(start, end - start);
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    return value;
+}
+}  // namespace
+
+TEST_F(AnalyticsUploaderTest, ARetriedBatchIsTheSameBytesUnderTheSameIdEvenAfterARestart) {
+    FakeCollector collector({500, 200});
+    for (int i = 0; i < 4; ++i) AnalyticsManager::SendBoosterUsage("Shuffle", i);
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    {
+        AnalyticsUploader uploader(outbox, ConfigFor(collector));
+        double now = 0;
+        ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.failures() == 1 && !uploader.inFlight(); }));
+    }
+    // The game ends and starts again; meanwhile more reports were made.
+    outbox.Close();
+    ASSERT_TRUE(outbox.Open(folder.path));
+    AnalyticsManager::SendBoosterUsage("Eraser", 9);
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].wire, requests[0].wire) << "a retry sends the stored bytes";
+    EXPECT_EQ(HeaderOf(requests[0], "content-encoding"), "gzip");
+    EXPECT_EQ(HeaderOf(requests[1], "idempotency-key"), requests[0].body["batch_id"]);
+    EXPECT_EQ(HeaderOf(requests[0], "idempotency-key"), requests[0].body["batch_id"]);
+    EXPECT_NE(requests[2].body["batch_id"], requests[0].body["batch_id"]);
+    // The later report went in the next batch, after the retried one.
+    EXPECT_GT(*Ids(requests[2].body).begin(), *Ids(requests[0].body).rbegin());
+}
+
+TEST_F(AnalyticsUploaderTest, ReportsOfAnEarlierInstallGoInABatchOfTheirOwn) {
+    FakeCollector collector({200});
+    const std::string first = AnalyticsManager::InstallId();
+    for (int i = 0; i < 3; ++i) AnalyticsManager::SendLevelUp(i + 2);
+    const std::string second = AnalyticsManager::NewInstallId();
+    ASSERT_NE(first, second);
+    AnalyticsManager::SendLevelUp(5);
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body["install_id"], first);
+    EXPECT_EQ(requests[1].body["install_id"], second);
+    int levelUps = 0;
+    for (const auto& e : requests[1].body["events"]) {
+        if (e["name"] != "LevelUp") continue;
+        ++levelUps;
+        EXPECT_EQ(e["params"]["level_gained"], 5) << "a report of the earlier install";
+    }
+    EXPECT_EQ(levelUps, 1);
+}
+
+TEST_F(AnalyticsUploaderTest, WhileRecordingIsOffNothingIsRecordedLoggedOrSentButTheDeletionRequest) {
+    FakeCollector collector({200});
+    AnalyticsManager::SendLevelUp(2);  // recorded while on: kept, but not sent while off
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    const int before = outbox.PendingCount();
+    const std::string install = AnalyticsManager::InstallId();
+    AnalyticsManager::SetRecording(false);
+    Log::ClearHistory();
+    AnalyticsOutbox::Instance().ForgetReports();
+    AnalyticsManager::SendCustomEvent("[window] market_opened", "", true);
+    AnalyticsManager::SendLevelUp(3);
+    EXPECT_EQ(outbox.PendingCount(), before);
+    EXPECT_TRUE(outbox.Reports().empty());
+    EXPECT_EQ(Log::CountContaining("analytics: "), 0);
+
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    for (int i = 0; i < 50; ++i) {
+        uploader.Update(now);
+        Http::Poll();
+        now += 1;
+    }
+    EXPECT_TRUE(collector.requests().empty()) << "nothing goes out while off";
+
+    AnalyticsManager::DeleteMyData();
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.deletionsSent() == 1 && !uploader.inFlight(); }));
+    for (int i = 0; i < 50; ++i, now += 1) uploader.Update(now), Http::Poll();
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 1u) << "the deletion request, once";
+    EXPECT_EQ(requests[0].body["type"], "delete");
+    EXPECT_EQ(requests[0].body["install_id"], install);
+    EXPECT_NE(AnalyticsManager::InstallId(), install);
+    EXPECT_EQ(outbox.PendingCount(), 0);
+    EXPECT_EQ(outbox.StoredBatches(), 0);
+
+    // Back on, reports go out under the new install.
+    AnalyticsManager::SetRecording(true);
+    AnalyticsManager::SendLevelUp(4);
+    uploader.RequestFlush();
+    ASSERT_TRUE(Pump(uploader, now, [&] { return collector.requests().size() == 2 && !uploader.inFlight(); }));
+    EXPECT_EQ(collector.requests()[1].body["install_id"], AnalyticsManager::InstallId());
+}
+
+TEST_F(AnalyticsUploaderTest, DeletingTheDataEmptiesOutboxAndLogAndTheRequestOutlivesARestart) {
+    for (int i = 0; i < 5; ++i) AnalyticsManager::SendQuestState("Potato" + std::to_string(i), "Cafe", "start", "");
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    outbox.EndFrame();
+    ASSERT_TRUE(Files::Exists(folder / "analytics.log"));
+    const std::string install = AnalyticsManager::InstallId();
+    AnalyticsManager::DeleteMyData();
+    EXPECT_FALSE(Files::Exists(folder / "analytics.log"));
+    EXPECT_EQ(outbox.PendingCount(), 0);
+    EXPECT_TRUE(outbox.Reports().empty());
+    EXPECT_EQ(outbox.StoredBatches(), 1) << "the deletion request waits for a collector";
+    outbox.Close();
+    for (const char* file : {"analytics.sqlite", "analytics.sqlite-wal"}) {
+        std::ifstream in(folder / file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("Potato"), std::string::npos) << file << " still holds a deleted report";
+    }
+    // No collector in this run; the next run has one.
+    ASSERT_TRUE(outbox.Open(folder.path));
+    FakeCollector collector({503, 200});
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return uploader.deletionsSent() == 1 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u) << "kept through the 503 and sent again";
+    EXPECT_EQ(requests[1].wire, requests[0].wire);
+    EXPECT_EQ(requests[1].body["install_id"], install);
+}
+
+TEST_F(AnalyticsUploaderTest, TheInstallIdIsSavedKeptByTheNewPlayersWipeAndATamperedOneIsReplaced) {
+    const std::string id = AnalyticsManager::InstallId();
+    EXPECT_TRUE(Uuid::IsV4(id));
+    EXPECT_EQ(AnalyticsManager::InstallId(), id);
+    EXPECT_EQ(PrefStore::GetString(AnalyticsIdentity::kInstallIdKey), id);
+    PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
+    EXPECT_EQ(AnalyticsManager::InstallId(), id);
+    for (const char* tampered : {"", "../../etc/passwd", "not-a-uuid"}) {
+        PrefStore::SetString(AnalyticsIdentity::kInstallIdKey, tampered);
+        std::string fresh = AnalyticsManager::InstallId();
+        EXPECT_TRUE(Uuid::IsV4(fresh)) << tampered;
+        EXPECT_NE(fresh, id);
+    }
+    PrefStore::SetInt(AnalyticsIdentity::kInstallIdKey, 7);
+    EXPECT_TRUE(Uuid::IsV4(AnalyticsManager::InstallId())) << "a wrong kind of value";
+}
+
+TEST_F(AnalyticsUploaderTest, ASessionEndsAfterHalfAnHourAwayOrWithoutFrames) {
+    const std::string first = AnalyticsIdentity::SessionId();
+    EXPECT_TRUE(Uuid::IsV4(first));
+    AnalyticsIdentity::EnterBackground(1000);
+    AnalyticsIdentity::EnterForeground(1000 + 1799);
+    EXPECT_EQ(AnalyticsIdentity::SessionId(), first);
+    AnalyticsIdentity::EnterBackground(5000);
+    AnalyticsIdentity::EnterBackground(5500);  // the first moment away counts
+    AnalyticsIdentity::EnterForeground(5000 + 1800);
+    const std::string second = AnalyticsIdentity::SessionId();
+    EXPECT_NE(second, first);
+    AnalyticsIdentity::EnterForeground(99999);  // back without having left: nothing
+    EXPECT_EQ(AnalyticsIdentity::SessionId(), second);
+    AnalyticsIdentity::FrameAt(10);
+    AnalyticsIdentity::FrameAt(10 + 1799);
+    EXPECT_EQ(AnalyticsIdentity::SessionId(), second);
+    AnalyticsIdentity::FrameAt(10 + 1799 + 1800);
+    EXPECT_NE(AnalyticsIdentity::SessionId(), second);
+    EXPECT_EQ(AnalyticsIdentity::sessionsStarted(), 3);
+    // Every report carries the session it was made in.
+    AnalyticsManager::SendLevelUp(3);
+    EXPECT_EQ(AnalyticsOutbox::Instance().Reports().back().sessionId, AnalyticsIdentity::SessionId());
+}
+
+TEST_F(AnalyticsUploaderTest, AFullBatchIsMadeOverSeveralFramesAndGoesOutWhole) {
+    FakeCollector collector({200});
+    AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();
+    for (int i = 0; i < 1200; ++i) outbox.Record("event", "event", "Booster_used", {{"stage", i}});
+    AnalyticsUploader uploader(outbox, ConfigFor(collector));
+    int updates = 0;
+    while (!uploader.inFlight() && updates < 100) {
+        uploader.Update(0);
+        ++updates;
+        if (!uploader.inFlight()) {
+            EXPECT_TRUE(uploader.building()) << "after update " << updates;
+        }
+    }
+    EXPECT_GE(updates, 1000 / AnalyticsUploader::kRowsPerUpdate);
+    double now = 0;
+    ASSERT_TRUE(Pump(uploader, now, [&] { return outbox.PendingCount() == 0 && !uploader.inFlight(); }));
+    auto requests = collector.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body["events"].size(), 1000u);
+    EXPECT_EQ(requests[1].body["events"].size(), 200u);
+    EXPECT_EQ(requests[0].body["events"].back()["params"]["stage"], 999);
 }

@@ -36,8 +36,8 @@ void BuildBoard(Board& board) {
     tile->transform.localPosition = {-1, -2, 0};
     auto* tap = tile->AddComponent<TapArea>();
     tap->size = {0.8f, 0.8f};
-    tap->onPress.Add([&board] { ++board.presses; });
-    tap->onRelease.Add([&board] { ++board.releases; });
+    tap->onPress.AddForLifeOf(tap, [&board] { ++board.presses; });
+    tap->onRelease.AddForLifeOf(tap, [&board] { ++board.releases; });
 }
 }  // namespace
 
@@ -112,7 +112,7 @@ TEST_F(DriverTest, WorldPointsNeedACamera) {
 
 TEST_F(DriverTest, KeyPressesReachTheInputPhaseByTheirKeyName) {
     std::vector<std::string> pressed;
-    Input::onKey.Add([&pressed](const std::string& k) { pressed.push_back(k); });
+    Connection onKey = Input::onKey.Add([&pressed](const std::string& k) { pressed.push_back(k); });
     EXPECT_EQ(Ok(json{{"cmd", "key"}, {"key", "escape"}})["key"], "Escape");
     EXPECT_EQ(Ok(json{{"cmd", "key"}, {"key", "AC Back"}})["key"], "AC Back");
     EXPECT_EQ(Ok(json{{"cmd", "key"}, {"key", "Return"}})["key"], "Return");

@@ -69,7 +69,7 @@ TEST_F(CafeDay, ADialogOnScreenWhenATickBeginsCostsTheWholeTick) {
 TEST_F(CafeDay, TheDayEndsAtTenToEightWithTheDialEmpty) {
     Build();
     int finished = 0;
-    MergeGameManager::FinishDay.Add([&] { ++finished; }, &finished, day);
+    Connection onFinishDay = MergeGameManager::FinishDay.Add([&] { ++finished; });
     OpenDay();
     StepSeconds(49.5f);
     EXPECT_EQ(finished, 0);
@@ -277,7 +277,7 @@ TEST_F(CafeDay, TipsFromSixtyPercentMood) {
     for (const Case& c : kCases) {
         Build();
         int tips = -1;
-        Client::NewTips.Add([&](int t) { tips = t; }, &tips, client);
+        Connection onTips = Client::NewTips.Add([&](int t) { tips = t; });
         OpenDay();
         ASSERT_TRUE(StepUntil([&] { return client->moodProcent->text == c.mood; }, 60)) << c.mood;
         int bill = 0;

@@ -14,7 +14,7 @@ protected:
     int trashed = 0;
     void Count() {
         trashed = 0;
-        MealManager::OnMealTrashed.Add([this] { ++trashed; }, this, client);
+        MealManager::OnMealTrashed.AddForLifeOf(client, [this] { ++trashed; });
     }
     // Dough rolled out on the board and topped with chocolate and strawberry, not yet baked.
     MealManager* ToppedPizza() {

@@ -31,7 +31,7 @@ struct CaptureScene : ShellScene {
         g->transform.SetPosition(at);
         auto* tap = g->AddComponent<TapArea>();
         tap->size = {0.6f, 0.6f};
-        tap->onPress.Add([&presses] { ++presses; });
+        tap->onPress.AddForLifeOf(tap, [&presses] { ++presses; });
         return tap;
     }
     void SetUp() override {

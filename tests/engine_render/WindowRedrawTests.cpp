@@ -107,7 +107,10 @@ protected:
             if (generation == hookGeneration && afterWindowFrame) (*afterWindowFrame)();
         });
 
-        screen.build();
+        {
+            Engine::BuildScope scope;  // as the scene loader builds: parts are bound before anything wakes
+            screen.build();
+        }
         Step(60);
         if (screen.opening) Tap(screen.opening);
     }

@@ -17,7 +17,7 @@ protected:
         anim = object->AddComponent<Animation>();
         anim->AddClip(
             AnimationClip("In", 0.5f).Position({{0, {0, -5, 0}}, {0.5f, {0, 0, 0}}}).Alpha({{0, 0}, {0.25f, 1}}));
-        anim->onClipEnd.Add([this](std::string name) { ended.push_back(name); });
+        anim->onClipEnd.AddForLifeOf(anim, [this](std::string name) { ended.push_back(name); });
     }
     GameObject* object = nullptr;
     CanvasGroup* group = nullptr;

@@ -19,8 +19,8 @@ struct Presses {
     int releases = 0;
 };
 void Count(TapArea* area, Presses& p) {
-    area->onPress.Add([&p] { ++p.count; });
-    area->onRelease.Add([&p] { ++p.releases; });
+    area->onPress.AddForLifeOf(area, [&p] { ++p.count; });
+    area->onRelease.AddForLifeOf(area, [&p] { ++p.releases; });
 }
 }  // namespace
 
@@ -263,7 +263,7 @@ TEST_F(InputRouting, MasksClipTouches) {
 
 TEST_F(InputRouting, CountsEveryPressAndSurvivesTheTargetDyingMidTouch) {
     int any = 0;
-    Input::onAnyPress.Add([&any] { ++any; });
+    Connection onAnyPress = Input::onAnyPress.Add([&any] { ++any; });
     Canvas* canvas = MakeCanvas("Canvas");
     Clicks clicks;
     Button* button = MakeButton(canvas->transform, "Once", kCentre, {200, 100}, clicks);

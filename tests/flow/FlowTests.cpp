@@ -140,11 +140,10 @@ bool TapBestTile(GameProcess& game, const std::string& field, const std::string&
         }
     std::map<int, int> free;
     std::vector<std::pair<std::string, int>> candidates;
+    // Tiles the Eraser lifted out wait on stacks under the tray; the free ones are taken back like any.
     for (const auto& t : Find(game, "Tile")) {
         const std::string path = t["path"];
-        if (path.rfind(field + "/", 0) != 0 || !t["fields"].value("opened", false) ||
-            t["fields"].value("erased", false))
-            continue;
+        if (path.rfind(field + "/", 0) != 0 || !t["fields"].value("opened", false)) continue;
         const int face = t["fields"].value("value", 0);
         ++free[face];
         candidates.emplace_back(path, face);

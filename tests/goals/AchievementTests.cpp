@@ -196,9 +196,9 @@ TEST_F(AchievementTest, ThePanelGridGetsOneCardPerAchievement) {
         GameObject* g = GameObject::Create("Card", &parent);
         return g->AddComponent<AchievementHolder>();
     };
-    system->cardPrefab(grid->transform);  // the template
+    GameObject* cardTemplate = &system->cardPrefab(grid->transform)->gameObject;
     made = 0;
-    system->SetTransforms(nullptr, grid);
+    system->SetTransforms(nullptr, grid, cardTemplate);
     system->ActivateAchievementsPanel();  // a second fill at once adds no extra cards
     StepSeconds(0.5f);
     EXPECT_EQ(made, 3);

@@ -49,21 +49,23 @@ struct CafeMapTest : ShellScene {
         group->alpha = 0;
         map = root->AddComponent<MapController>();
         for (auto& s : looks) map->buttonSprites.push_back(s.get());
+        MapController::Parts parts;
         for (auto& lock : locks) {
             GameObject* b = GameObject::Create(lock->cafeName, &root->transform);
-            GameObject::Create("Icon", &b->transform)->AddComponent<Image>();
-            map->cafes.push_back({lock.get(), b->AddComponent<Button>()});
+            Image* marker = GameObject::Create("Icon", &b->transform)->AddComponent<Image>();
+            parts.cafes.push_back({lock.get(), b->AddComponent<Button>(), marker});
         }
         GameObject* unlock = GameObject::Create("UnlockPanel", &root->transform);
-        map->unlockPanel = unlock;
-        map->unlockButton = GameObject::Create("UnlockButton", &unlock->transform)->AddComponent<Button>();
-        map->unlockText = GameObject::Create("Cost", &unlock->transform)->AddComponent<Text>();
-        map->unlockCafeName = GameObject::Create("Name", &unlock->transform)->AddComponent<Text>();
-        map->unlockCafeIcon = GameObject::Create("Icon", &unlock->transform)->AddComponent<Image>();
+        parts.unlockPanel = unlock;
+        parts.unlockButton = GameObject::Create("UnlockButton", &unlock->transform)->AddComponent<Button>();
+        parts.unlockText = GameObject::Create("Cost", &unlock->transform)->AddComponent<Text>();
+        parts.unlockCafeName = GameObject::Create("Name", &unlock->transform)->AddComponent<Text>();
+        parts.unlockCafeIcon = GameObject::Create("Icon", &unlock->transform)->AddComponent<Image>();
         unlock->SetActive(false);
         GameObject* soon = GameObject::Create("ComingSoonPanel", &root->transform);
         soon->SetActive(false);
-        map->comingSoonPanel = soon;
+        parts.comingSoonPanel = soon;
+        map->Bind(parts);
         panel->canvasGroup = group;
         panel->buttonOpen = open;
         panel->buttonClose = GameObject::Create("Close", &root->transform)->AddComponent<Button>();
@@ -72,9 +74,8 @@ struct CafeMapTest : ShellScene {
         Step();
     }
     std::string LookOf(int cafe) const {
-        const Image* icon =
-            map->cafes[static_cast<size_t>(cafe)].button->transform.GetChild(0)->gameObject.GetComponent<Image>();
-        return icon->sprite ? icon->sprite->name : "";
+        const Image* marker = map->cafes[static_cast<size_t>(cafe)].marker.get();
+        return marker->sprite ? marker->sprite->name : "";
     }
     static void Click(Button* b) { b->onClick.Invoke(); }
     bool PanelShown() const { return map->gameObject.activeSelf(); }

@@ -6,6 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Clock.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "goals/DailyRewardContainer.h"
 #include "goals/DailyRewardsPanel.h"
 #include "shell/Bonus.h"
@@ -41,15 +43,23 @@ struct DailyRewardsTest : ShellScene {
         host->SetActive(false);
         auto* p = host->AddComponent<DailyRewardsPanel>();
         GameObject* root = GameObject::Create("Panel", &host->transform);
-        GameObject::Create("Content", &root->transform);
+        DailyRewardsPanel::Parts parts;
+        parts.panel = root;
+        parts.background = root->AddComponent<Image>();
+        parts.card = GameObject::Create("Content", &root->transform);
         root->SetActive(false);
-        p->panel = root;
         p->animationLength = 1;
         for (auto& b : bonuses) {
             auto* slot = GameObject::Create("Slot", &root->transform)->AddComponent<DailyRewardContainer>();
             slot->bonus = b.get();
-            p->bonuses.push_back(slot);
+            parts.bonuses.push_back(slot);
         }
+        GameObject* anim = GameObject::Create("RewardAnimation", &root->transform);
+        parts.animator = anim;
+        parts.animateWinnerHolder = GameObject::Create("Picture", &anim->transform)->AddComponent<Image>();
+        parts.animateText = GameObject::Create("Text", &anim->transform)->AddComponent<Text>();
+        anim->SetActive(false);
+        p->Bind(parts);
         host->SetActive(true);
         Step();
         panel = p;

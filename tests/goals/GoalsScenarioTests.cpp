@@ -251,23 +251,26 @@ void WinLevel(StoryGame& game) {
 // affection wheel spins after a watched house ad and pays its prize.
 TEST(GoalsScenario, AStoryRunsToItsQuestWhichIsCountedKeptAndPaidAndTheWheelSpinsAfterAVideo) {
     TempFolder data;
-    const std::string giver = "ClientAtlas_0";
+    const std::string giver = "ClientAtlas_1";
     {
         StoryGame game(data.path);
         // Rated already: the rate panel would cover the level's way back to the cafe.
         for (const char* key : {"TutorComplete", "TutorMarketComplete", "MahjongCompleted", "game_rated"})
             game.SetInt(key, 1);
         game.SetInt("Day", 5);
-        // Mira's third heart has just come: her third scene waits. Written before the first cafe reads
+        // Ravi's third heart has just come: his third scene waits. Written before the first cafe reads
         // the records.
         json records = json::parse(game.Send({{"cmd", "file.read"}, {"path", "content:Clients/ClientDataWaffle.json"}})
                                        .value("text", std::string("{}")),
                                    nullptr, false);
         ASSERT_TRUE(records.is_object());
-        ASSERT_EQ(records["records"][0]["spriteName"], giver);
-        records["records"][0]["Affection"] = 300;
-        records["records"][0]["actualDialogNumber"] = 2;
-        records["records"][0]["readyToTalk"] = true;
+        ASSERT_EQ(records["records"][1]["spriteName"], giver);
+        records["records"][1]["Affection"] = 300;
+        records["records"][1]["actualDialogNumber"] = 2;
+        records["records"][1]["readyToTalk"] = true;
+        // The others gain slowly: no other townsperson's quest comes first and holds his back.
+        for (auto& other : records["records"])
+            if (other["spriteName"] != giver) other["affectionMult"] = 1;
         game.Ok({{"cmd", "file.write"},
                  {"path", "persistent:Resources/Clients/ClientDataWaffle.json"},
                  {"text", records.dump()}});
@@ -276,29 +279,29 @@ TEST(GoalsScenario, AStoryRunsToItsQuestWhichIsCountedKeptAndPaidAndTheWheelSpin
 
         DayLog a = PlayStoryDay(
             game, giver, [] { return true; }, "day1");
-        EXPECT_TRUE(a.dialog) << "her third scene plays";
+        EXPECT_TRUE(a.dialog) << "his third scene plays";
         EXPECT_TRUE(a.progressShown);
         EXPECT_GT(a.heartsRaised, 0) << "the evening album shows the day's gains";
-        json mira = game.Record(giver);
-        EXPECT_EQ(mira.value("actualDialogNumber", -1), 3);
-        EXPECT_TRUE(mira.value("readyToTalk", false)) << "the quest scene waits for her next visit";
+        json ravi = game.Record(giver);
+        EXPECT_EQ(ravi.value("actualDialogNumber", -1), 3);
+        EXPECT_TRUE(ravi.value("readyToTalk", false)) << "the quest scene waits for his next visit";
         WinLevel(game);
 
-        // Day 2: the quest scene, accepted; the counter counts meals until half the goal.
+        // Day 2: the quest scene, accepted; the counter counts orders, part of the goal.
         int progress = 0;
         DayLog b = PlayStoryDay(
             game, giver,
             [&] {
                 progress = game.Quest().value("progress", 0);
-                return !game.Quest().value("activeQuest", json()).is_string() || progress < 5;
+                return !game.Quest().value("activeQuest", json()).is_string() || progress < 3;
             },
             "day2");
-        EXPECT_TRUE(b.dialog) << "her quest scene plays";
+        EXPECT_TRUE(b.dialog) << "his quest scene plays";
         const json quest = game.Quest();
         ASSERT_EQ(quest.value("questGiver", ""), giver);
         EXPECT_EQ(game.Send({{"cmd", "prefs.get"}, {"key", "ActiveQuest"}})["value"], giver);
         progress = quest.value("progress", 0);
-        EXPECT_GE(progress, 5);
+        EXPECT_GE(progress, 3);
         EXPECT_LT(progress, quest.value("goal", 0));
         WinLevel(game);
         EXPECT_EQ(game.Quest().value("progress", -1), progress) << "the level kept the count";
@@ -306,14 +309,14 @@ TEST(GoalsScenario, AStoryRunsToItsQuestWhichIsCountedKeptAndPaidAndTheWheelSpin
         EXPECT_EQ(game.WaitExit(), 0);
     }
 
-    // A restart: the quest is reloaded with its count, finished at the counter and paid when Mira
+    // A restart: the quest is reloaded with its count, finished at the counter and paid when Ravi
     // next talks.
     StoryGame game(data.path);
     game.Ok({{"cmd", "load"}, {"scene", 3}});
     game.Step(2);
     const json reloaded = game.Quest();
     EXPECT_EQ(reloaded.value("questGiver", ""), giver);
-    EXPECT_GE(reloaded.value("progress", 0), 5);
+    EXPECT_GE(reloaded.value("progress", 0), 3);
     const int coins = Pref(game, "Coins");
     bool paid = false;
     for (int day = 3; day <= 5 && !paid; ++day) {
@@ -325,10 +328,10 @@ TEST(GoalsScenario, AStoryRunsToItsQuestWhichIsCountedKeptAndPaidAndTheWheelSpin
         }
         WinLevel(game);
     }
-    ASSERT_TRUE(paid) << "the reward popup showed at Mira's dialog";
+    ASSERT_TRUE(paid) << "the reward popup showed at Ravi's dialog";
     EXPECT_FALSE(game.Send({{"cmd", "prefs.get"}, {"key", "ActiveQuest"}}).value("exists", true));
-    EXPECT_EQ(Pref(game, "ClientAtlas_0_Quest_claimed"), 1);
-    EXPECT_GE(Pref(game, "Coins"), coins + 150);
+    EXPECT_EQ(Pref(game, "ClientAtlas_1_Quest_claimed"), 1);
+    EXPECT_GE(Pref(game, "Coins"), coins + 180);
     EXPECT_EQ(game.Record(giver).value("actualDialogNumber", -1), 5);
 
     // The affection wheel after a watched house ad.

@@ -301,7 +301,7 @@ TEST_F(WheelsTest, TheCasketFillsWithVideosAndOpensTheWheelWhenFull) {
     ASSERT_EQ(casket->progressCounter.size(), 3u);
     auto filledMarks = [this] {
         int n = 0;
-        for (const auto& s : casket->progressCounter) n += s->transform.GetChild(1)->gameObject.activeSelf() ? 1 : 0;
+        for (const auto& s : casket->progressCounter) n += s->transform.Find("Filled")->gameObject.activeSelf() ? 1 : 0;
         return n;
     };
     PrefStore::SetInt(PrefKeys::rewardedCouter, 2);

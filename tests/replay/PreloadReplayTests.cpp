@@ -25,6 +25,7 @@ constexpr int kLoadAt = 5;
 struct Session {
     std::atomic<int> preloadMillis{0};
     int arrivedAt = -1;
+    Connection onLoaded;
 
     void Install() {
         Engine::ClearPhaseHooks();
@@ -37,7 +38,7 @@ struct Session {
         });
         arrivedAt = -1;
         SceneManager::sceneLoaded.Clear();
-        SceneManager::sceneLoaded.Add([this](int index) {
+        onLoaded = SceneManager::sceneLoaded.Add([this](int index) {
             if (index == kSlow) arrivedAt = Time::frameCount;
         });
         SceneManager::LoadSceneImmediate(kFirst);

@@ -54,7 +54,7 @@ protected:
         for (const char* key : {"TutorComplete", "TutorBoosterComplete", "MahjongCompleted"}) PrefStore::SetInt(key, 1);
         PrefStore::SetInt("Day", 6);
         PrefStore::SetString("loginDay", Clock::Format(Clock::Now().Date()));  // today's reward is taken
-        PausePanel::OnPause.Add([this](bool paused) { pauses.push_back(paused); }, this);
+        onPause = PausePanel::OnPause.Add([this](bool paused) { pauses.push_back(paused); });
         GetParam().build();
         Step(1);
         if (GetParam().opening) Tap(GetParam().opening);
@@ -84,8 +84,9 @@ protected:
 
     TempFolder folder;
     std::vector<bool> pauses;
+    Connection onPause;
     EngineReset reset{[this] {
-        PausePanel::OnPause.Remove(this);
+        onPause.Disconnect();
         PrefStore::Close();
         DeckContainer::paused = false;
     }};

@@ -4,6 +4,7 @@
 
 #include "ShellScene.h"
 #include "shell/CheatPanel.h"
+#include "shell/DayEvents.h"
 #include "shell/PlayerLevel.h"
 
 TEST(PlayerLevelNeeds, LevelsOneToTen) {
@@ -40,9 +41,9 @@ TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
         PrefStore::SetInt("Level", 1);
         PlayerLevel* p = Make();
         std::vector<int> levels;
-        PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); }, &levels);
+        Connection onNewLevel = PlayerLevel::NewLevel.Add([&](int l) { levels.push_back(l); });
         PlayerLevel::OnExpChanged.Invoke(c.added);
-        PlayerLevel::NewLevel.Remove(&levels);
+        onNewLevel.Disconnect();
         EXPECT_EQ(p->level, c.level);
         EXPECT_EQ(p->exp, c.exp);
         EXPECT_EQ(p->neededExp, c.need);
@@ -54,13 +55,10 @@ TEST_F(LevelScene, LevelUpAtTheNeedDropsTheOvershoot) {
 }
 
 TEST_F(LevelScene, ExperienceAfterTheDaysLastClientIsIgnored) {
-    Event<> lastClientLeaved;
-    PlayerLevel::lastClientLeaved = &lastClientLeaved;
     PlayerLevel* p = Make();
     PlayerLevel::OnExpChanged.Invoke(2);
-    lastClientLeaved.Invoke();
+    DayEvents::LastClientLeft.Invoke();
     PlayerLevel::OnExpChanged.Invoke(3);
-    PlayerLevel::lastClientLeaved = nullptr;
     EXPECT_EQ(p->exp, 2);
     EXPECT_EQ(PrefStore::GetInt("Exp"), 2);
 }

@@ -1,8 +1,10 @@
 #include "ShellScene.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "shell/LoadingScene.h"
 #include "shell/PausePanel.h"
@@ -24,6 +26,34 @@ struct SceneFlow : ShellScene {
     static void StepUntilSettled(SceneLoader* loader) {
         for (int i = 0; i < 600 && (loader->loading || SceneManager::IsLoading()); ++i) Step();
         Step(5);
+    }
+    // A start screen of bare counters, for a test about where Play leads.
+    static StartScene* BareStartScreen() {
+        GameObject* root = GameObject::Create("Start");
+        auto* start = root->AddComponent<StartScene>();
+        StartScene::Parts parts;
+        parts.dayCounter = GameObject::Create("Day", &root->transform)->AddComponent<Text>();
+        parts.levelBadge = GameObject::Create("Level", &root->transform);
+        parts.levelCounter = parts.levelBadge->AddComponent<Text>();
+        parts.uiGroup = root->AddComponent<CanvasGroup>();
+        start->Bind(parts);
+        return start;
+    }
+    static PausePanel* BarePausePanel() {
+        GameObject* root = GameObject::Create("PausePanel");
+        auto* panel = root->AddComponent<PausePanel>();
+        auto channel = [root](const char* name, Button*& button, GameObject*& off) {
+            button = GameObject::Create(name, &root->transform)->AddComponent<Button>();
+            off = GameObject::Create("Off", &button->transform);
+        };
+        PausePanel::Parts parts;
+        channel("MusicButton", parts.musicButton, parts.musicOff);
+        channel("SoundButton", parts.soundButton, parts.soundOff);
+        channel("VibrationButton", parts.vibrationButton, parts.vibrationOff);
+        parts.musicSlider = GameObject::Create("MusicSlider", &root->transform)->AddComponent<Slider>();
+        parts.soundSlider = GameObject::Create("SoundSlider", &root->transform)->AddComponent<Slider>();
+        panel->Bind(parts);
+        return panel;
     }
 };
 }  // namespace
@@ -60,7 +90,7 @@ TEST_F(SceneFlow, PlayRoutesByDayAndTileMatchCompletion) {
         if (c.hasDay) PrefStore::SetInt("Day", 5);
         PrefStore::SetInt("MahjongCompleted", c.mahjongCompleted);
         SceneManager::LoadSceneImmediate(1);
-        auto* start = GameObject::Create("Start")->AddComponent<StartScene>();
+        StartScene* start = BareStartScreen();
         Step();
         start->Play();
         StepUntilSettled(SceneLoader::sceneLoader.get());
@@ -75,11 +105,14 @@ TEST_F(SceneFlow, ANewPlayersStartScreenWipesStaleKeysAndHidesTheControls) {
     GameObject* root = GameObject::Create("Start");
     auto* start = root->AddComponent<StartScene>();
     GameObject* frame = GameObject::Create("Counters", &root->transform);
-    start->dayCounter = GameObject::Create("Day", &frame->transform)->AddComponent<Text>();
+    StartScene::Parts parts;
+    parts.dayCounter = GameObject::Create("Day", &frame->transform)->AddComponent<Text>();
     GameObject* badge = GameObject::Create("Level", &frame->transform);
     badge->transform.localPosition = {200, 0, 0};
-    start->levelCounter = badge->AddComponent<Text>();
-    start->uiGroup = root->AddComponent<CanvasGroup>();
+    parts.levelBadge = badge;
+    parts.levelCounter = badge->AddComponent<Text>();
+    parts.uiGroup = root->AddComponent<CanvasGroup>();
+    start->Bind(parts);
     Step();
     EXPECT_EQ(start->dayCounter->text, "");
     EXPECT_EQ(start->levelCounter->text, "1");
@@ -95,9 +128,7 @@ TEST_F(SceneFlow, ReturningPlayerSeesDayAndLevel) {
     PrefStore::SetInt("Day", 7);
     PrefStore::SetInt("Level", 4);
     SceneManager::LoadSceneImmediate(1);
-    auto* start = GameObject::Create("Start")->AddComponent<StartScene>();
-    start->dayCounter = GameObject::Create("Day")->AddComponent<Text>();
-    start->levelCounter = GameObject::Create("Level")->AddComponent<Text>();
+    StartScene* start = BareStartScreen();
     Step();
     EXPECT_EQ(start->dayCounter->text, "Day 7");
     EXPECT_EQ(start->levelCounter->text, "4");
@@ -145,7 +176,7 @@ TEST_F(SceneFlow, TheSettingsPanelOpenedWhileTheCurtainClosesNeitherStopsTheLoad
     for (int tapAfter : {1, 10, 25}) {
         SceneManager::LoadSceneImmediate(1);
         SceneLoader* loader = SceneLoader::Ensure();
-        auto* panel = GameObject::Create("PausePanel")->AddComponent<PausePanel>();
+        PausePanel* panel = BarePausePanel();
         loader->TransitionIn(3);
         Step(tapAfter);
         panel->ShowPanel();
@@ -181,19 +212,19 @@ TEST_F(SceneFlow, ADirectLoadWhileTheCurtainIsClosedLeavesTheLoaderWorking) {
 
 TEST_F(SceneFlow, APauseDoesNotOutliveItsScene) {
     SceneManager::LoadSceneImmediate(1);
-    GameObject::Create("PausePanel")->AddComponent<PausePanel>()->ShowPanel();
+    BarePausePanel()->ShowPanel();
     ASSERT_EQ(Time::timeScale, 0);
     SceneManager::LoadSceneImmediate(2);
     EXPECT_EQ(Time::timeScale, 1);
 
-    GameObject::Create("PausePanel")->AddComponent<PausePanel>()->ShowPanel();
+    BarePausePanel()->ShowPanel();
     SceneManager::LoadScene(3);
     Step();
     EXPECT_EQ(Active(), 3);
     EXPECT_EQ(Time::timeScale, 1);
 
     // A closed panel leaves the time scale to whoever set it last (a full-screen ad, say).
-    auto* panel = GameObject::Create("PausePanel")->AddComponent<PausePanel>();
+    PausePanel* panel = BarePausePanel();
     panel->ShowPanel();
     panel->HidePanel();
     Time::timeScale = 0;

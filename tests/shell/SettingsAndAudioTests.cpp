@@ -2,6 +2,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Slider.h"
 #include "shell/AudioManager.h"
 #include "shell/PausePanel.h"
@@ -16,26 +17,29 @@ struct SettingsScene : ShellScene {
         SceneManager::Register(3, "Cafe", [] {});
         SceneManager::LoadSceneImmediate(1);
     }
-    static Button* MakeButton(const char* name, Transform& parent) {
+    static void MakeButton(const char* name, Transform& parent, Button*& button, GameObject*& off) {
         GameObject* g = GameObject::Create(name, &parent);
         g->AddComponent<Image>();
         GameObject::Create("Icon", &g->transform);
-        GameObject::Create("Off", &g->transform)->SetActive(false);
-        return g->AddComponent<Button>();
+        off = GameObject::Create("Off", &g->transform);
+        off->SetActive(false);
+        button = g->AddComponent<Button>();
     }
     PausePanel* MakePanel() {
         GameObject* g = GameObject::Create("PausePanel");
         g->transform.localPosition = {0, -3000, 0};
         auto* panel = g->AddComponent<PausePanel>();
-        panel->musicSlider = GameObject::Create("MusicSlider", &g->transform)->AddComponent<Slider>();
-        panel->soundSlider = GameObject::Create("SoundSlider", &g->transform)->AddComponent<Slider>();
-        panel->musicButton = MakeButton("MusicButton", g->transform);
-        panel->soundButton = MakeButton("SoundButton", g->transform);
-        panel->vibrationButton = MakeButton("VibrationButton", g->transform);
+        PausePanel::Parts parts;
+        parts.musicSlider = GameObject::Create("MusicSlider", &g->transform)->AddComponent<Slider>();
+        parts.soundSlider = GameObject::Create("SoundSlider", &g->transform)->AddComponent<Slider>();
+        MakeButton("MusicButton", g->transform, parts.musicButton, parts.musicOff);
+        MakeButton("SoundButton", g->transform, parts.soundButton, parts.soundOff);
+        MakeButton("VibrationButton", g->transform, parts.vibrationButton, parts.vibrationOff);
+        panel->Bind(parts);
         Step();
         return panel;
     }
-    static bool OffShown(Button* b) { return b->transform.GetChild(1)->gameObject.activeSelf(); }
+    static bool OffShown(Button* b) { return b->transform.Find("Off")->gameObject.activeSelf(); }
 };
 }  // namespace
 
@@ -76,17 +80,40 @@ TEST_F(SettingsScene, HapticsSwitchIsSavedAndSilencesEveryPreset) {
 TEST_F(SettingsScene, PausingStopsGameTimeAndTheSettingsPanelStillMoves) {
     PausePanel* panel = MakePanel();
     std::vector<bool> pauses;
-    PausePanel::OnPause.Add([&](bool p) { pauses.push_back(p); }, &pauses);
+    Connection onPause = PausePanel::OnPause.Add([&](bool p) { pauses.push_back(p); });
     panel->ShowPanel();
     EXPECT_EQ(Time::timeScale, 0);
     StepSeconds(1.2f);
     EXPECT_NEAR(panel->transform.localPosition.y, 0, 0.5f);
     panel->HidePanel();
     StepSeconds(1.2f);
-    PausePanel::OnPause.Remove(&pauses);
+    onPause.Disconnect();
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_NEAR(panel->transform.position().y, -3000, 0.5f);
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SettingsScene, TheBackKeyOpensThePanelAndClosesItAgainAndOtherKeysDoNot) {
+    Input::Install();
+    PausePanel* panel = MakePanel();
+    for (const char* key : {"Escape", "Return", "Back"}) {
+        Input::PushKey(key);
+        Step();
+        EXPECT_EQ(Time::timeScale, 1) << key;
+    }
+    Input::PushKey("AC Back");
+    Step();
+    EXPECT_EQ(Time::timeScale, 0);
+    StepSeconds(1.2f);
+    EXPECT_NEAR(panel->transform.localPosition.y, 0, 0.5f);
+    Input::PushKey("AC Back");
+    Step();
+    EXPECT_EQ(Time::timeScale, 1);
+    // A panel that is not in play (its screen hidden) leaves the key alone.
+    panel->gameObject.SetActive(false);
+    Input::PushKey("AC Back");
+    Step();
+    EXPECT_EQ(Time::timeScale, 1);
 }
 
 TEST_F(SettingsScene, MutedMusicStaysSilentThroughTheSwapToACafeTrack) {

@@ -113,10 +113,10 @@ TEST_F(WalletScene, SetCurrencyAddsTheSignedAmountAndAnnouncesIt) {
     PrefStore::SetInt("Coins", 100);
     Wallet* w = MakeWallet(false);
     std::vector<int> changes;
-    Wallet::OnCoinsChanged.Add([&](int v) { changes.push_back(v); }, &changes);
+    Connection onCoins = Wallet::OnCoinsChanged.Add([&](int v) { changes.push_back(v); });
     w->SetCurrency(0, -40);
     w->SetCurrency(1, 3);
-    Wallet::OnCoinsChanged.Remove(&changes);
+    onCoins.Disconnect();
     EXPECT_EQ(w->coins, 60);
     EXPECT_EQ(w->gems, 3);
     EXPECT_EQ(PrefStore::GetInt("Coins"), 60);
@@ -190,10 +190,10 @@ TEST_F(WalletScene, BalancesNearTheIntLimitsSaturateInsteadOfWrapping) {
         PrefStore::SetInt("Gems", c.from);
         Wallet* w = MakeWallet(true);
         std::vector<int> announced;
-        Wallet::OnCoinsChanged.Add([&](int v) { announced.push_back(v); }, &announced);
+        Connection onCoins = Wallet::OnCoinsChanged.Add([&](int v) { announced.push_back(v); });
         w->ChangeCoin(c.added, true);
         w->ChangeGems(c.added, false);
-        Wallet::OnCoinsChanged.Remove(&announced);
+        onCoins.Disconnect();
         Step(40);
         SCOPED_TRACE(std::to_string(c.from) + " + " + std::to_string(c.added));
         EXPECT_EQ(w->coins, c.balance);

@@ -166,12 +166,13 @@ TEST_F(Rows, WithoutEnoughMoneyNothingIsTakenAndTheCurrencyOfferIsAsked) {
         {{"itemName", "Cat"}, {"type", "Decor"}, {"subType", "Cat"}, {"costList", {15}}, {"currencyType", "Gems"}});
     Start({{}, {cat}}, 500, 14);
     std::vector<MarketItemType::Currency> asked;
-    IAPPopup::OnCurrencyNeeded.Add([&asked](MarketItemType::Currency c) { asked.push_back(c); });
+    Connection onCurrencyNeeded = IAPPopup::OnCurrencyNeeded.Add(
+        [&asked](MarketItemType::Currency c) { asked.push_back(c); });
     MarketItemHolder* row = Row();
     market->ActivateShopPanel();
     row->SetItemParams(cat);
     row->Buy();
-    IAPPopup::OnCurrencyNeeded.Clear();
+    onCurrencyNeeded.Disconnect();
     EXPECT_EQ(wallet->gems, 14);
     EXPECT_EQ(wallet->coins, 500);
     EXPECT_FALSE(CookwareManager::CheckPurchase("Cat"));

@@ -89,7 +89,7 @@ TEST_F(PremiumPurchaseTest, OnlyAConfirmedPurchaseGrantsAndReportsAndTheOthersSa
     EXPECT_EQ(Reports("IAP_purchased"), 0);
 
     int completes = 0;
-    MarketIAP::OnIAPPurchaseComplete.Add([&completes] { ++completes; }, this, shop);
+    Connection onComplete = MarketIAP::OnIAPPurchaseComplete.Add([&completes] { ++completes; });
     MarketIAP::OnPurchase.Invoke(&pack);
     MarketIAP::OnPurchase.Invoke(&pack);  // a second tap while the sheet is up asks nothing more
     std::exchange(pendingChoice, nullptr)(Store::Result::Success);

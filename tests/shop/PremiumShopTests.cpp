@@ -66,8 +66,7 @@ struct PremiumShopTest : ShellScene {
         GameObject::Create("Strike", &price->transform)->transform.size = {200, 5};
         auto* holder = row->AddComponent<IAPItemHolder>();
         holder->shopItem = pack;
-        holder->purchaseButton = buy->AddComponent<Button>();
-        holder->oldCostHolder = old;
+        holder->Bind({buy->AddComponent<Button>(), old, nullptr, buy});
         return holder;
     }
     static std::string Price(IAPItemHolder* row) {
@@ -97,7 +96,7 @@ TEST_F(PremiumShopTest, ATakenOneTimePackIsSoldAndMovesToTheEndAConsumableKeepsI
     EXPECT_FLOAT_EQ(strike, std::min(priceWidth, 200.f) + 14) << "the strike is as wide as the price, not its box";
 
     int purchases = 0;
-    MarketIAP::OnPurchase.Add([&purchases](InAppShopItem*) { ++purchases; }, &purchases);
+    Connection onPurchase = MarketIAP::OnPurchase.Add([&purchases](InAppShopItem*) { ++purchases; });
     rows[0]->purchaseButton->onClick.Invoke();  // the player's tap on the take button
     EXPECT_EQ(purchases, 1);
     EXPECT_EQ(sheets, 1);
@@ -115,7 +114,7 @@ TEST_F(PremiumShopTest, ATakenOneTimePackIsSoldAndMovesToTheEndAConsumableKeepsI
     EXPECT_EQ(Price(rows[1]), "$4.99");
     EXPECT_TRUE(rows[1]->purchaseButton->interactable);
     EXPECT_EQ(Wallet::Instance->gems, 30);
-    MarketIAP::OnPurchase.Remove(&purchases);
+    onPurchase.Disconnect();
 }
 
 namespace {

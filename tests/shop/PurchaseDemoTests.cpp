@@ -18,7 +18,7 @@ protected:
             bursts.push_back(elapsed);
             return burst();
         };
-        PurchaseDemo::OnDemoComplete.Add([this] { ++completed; }, this);
+        onDemoComplete = PurchaseDemo::OnDemoComplete.Add([this] { ++completed; });
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / Time::fixedDeltaTime + 0.5f); ++i) {
@@ -27,13 +27,14 @@ protected:
         }
     }
     void TearDown() override {
-        PurchaseDemo::OnDemoComplete.Remove(this);
+        onDemoComplete.Disconnect();
         CafeScene::TearDown();
     }
     PurchaseDemo* demo = nullptr;
     std::vector<float> bursts;
     float elapsed = 0;
     int completed = 0;
+    Connection onDemoComplete;
 };
 
 TEST_F(Demo, WithNothingBoughtTheDayOpensAtOnce) {
@@ -84,8 +85,7 @@ TEST_F(Demo, ASilentSlotIsRedrawnWithoutABurstAndASecondRunShowsNothing) {
         EXPECT_EQ(Named(lamp)->GetComponent<SpriteRenderer>()->sprite, Sprites::Get("LampCoral")) << lamp;
     demo->toNextButton->onClick.Invoke();
     EXPECT_EQ(completed, 1);
-    // The day manager let go of the event once the day opened; listen again for the second run.
-    PurchaseDemo::OnDemoComplete.Add([this] { ++completed; }, this);
+    // The day manager's one-shot went with the first run; the test's own listener stays for the second.
     demo->StartDemo(true);
     EXPECT_EQ(completed, 2);
     EXPECT_FALSE(demo->gameObject.activeSelf());
@@ -95,12 +95,12 @@ TEST_F(Demo, ASilentSlotIsRedrawnWithoutABurstAndASecondRunShowsNothing) {
 TEST_F(Demo, ClosingTheMorningScreenStartsTheDemonstrationAndItOpensTheDay) {
     Build();
     int opened = 0;
-    MergeGameManager::StartDay.Add([&opened] { ++opened; }, &opened);
+    Connection onStartDay = MergeGameManager::StartDay.Add([&opened] { ++opened; });
     day->levelStartButton->onClick.Invoke();
     StepSeconds(1.6f);
     EXPECT_EQ(opened, 0);
     StepSeconds(0.2f + 2.6f);  // the screen has closed; no purchase: the banner, then the day
-    MergeGameManager::StartDay.Remove(&opened);
+    onStartDay.Disconnect();
     EXPECT_EQ(opened, 1);
 }
 }  // namespace

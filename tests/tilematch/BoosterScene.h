@@ -32,30 +32,29 @@ protected:
         BuildStage();
         controller->InitField(9);
         // The builder hears the Shuffle only once it builds a stage; these stages are laid by hand.
-        BoosterController::OnShuffleRequested.Add(builder, &FieldController::RespawnTiles);
+        BoosterController::OnShuffleRequested.AddForLifeOf(builder, &FieldController::RespawnTiles);
         builder->maxTileType = static_cast<int>(builder->tileSprites.size());
         GameObject* bar = GameObject::Create("BottomPanel");
         const char* names[] = {"Boomerang", "Shuffle", "Eraser"};
         GameObject* b = GameObject::Create("Boosters");
         boostersCtl = b->AddComponent<BoosterController>();
+        BoosterController::Parts parts;
         for (int k = 0; k < 3; ++k) {
             GameObject* button = GameObject::Create(names[k], &bar->transform);
             button->AddComponent<Image>();
             button->AddComponent<Button>();
             GameObject* stock = GameObject::Create("Stock", &button->transform);
-            GameObject::Create("Amount", &stock->transform)->AddComponent<Text>();
+            Text* amount = GameObject::Create("Amount", &stock->transform)->AddComponent<Text>();
             GameObject* block = GameObject::Create("BlockPanel", &button->transform);
-            block->AddComponent<Image>();
+            Image* blocker = block->AddComponent<Image>();
             block->SetActive(false);
             GameObject* offer = GameObject::Create("AdOffer", &bar->transform);
             offer->AddComponent<Button>();
             offer->SetActive(false);
-            auto& booster = boostersCtl->boosters[static_cast<size_t>(k)];
-            booster.button = button;
-            booster.blockPanel = block;
-            booster.adButton = offer;
+            parts.boosters[static_cast<size_t>(k)] = {button, block, blocker, offer, amount};
         }
-        boostersCtl->vignette = GameObject::Create("Vignette")->AddComponent<SpriteRenderer>();
+        parts.vignette = GameObject::Create("Vignette")->AddComponent<SpriteRenderer>();
+        boostersCtl->Bind(parts);
         controller->boosterController = boostersCtl;
 
         GameObject* meter = GameObject::Create("ComboMeter");

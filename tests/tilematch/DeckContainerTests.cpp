@@ -73,7 +73,7 @@ TEST_F(DeckContainerTest, FullTrayLosesUnlessTheLastTileCompletesATriple) {
 TEST_F(DeckContainerTest, BeforeTheTutorialAFullTrayNeverLoses) {
     PrefStore::DeleteKey("TutorComplete");
     int deckFull = 0;
-    DeckContainer::OnDeckFull.Add([&] { ++deckFull; }, &deckFull);
+    Connection onDeckFull = DeckContainer::OnDeckFull.Add([&] { ++deckFull; });
     auto t = Lay({1, 2, 3, 4, 5, 6, 7, 8});
     for (int k = 0; k < 7; ++k) Tap(t[static_cast<size_t>(k)]);
     Settle();
@@ -88,7 +88,7 @@ TEST_F(DeckContainerTest, BeforeTheTutorialAFullTrayNeverLoses) {
     EXPECT_NE(controller->TopTile(2, 4), t[7]);
     EXPECT_EQ(deck->emptySpaces, 2);
     EXPECT_TRUE(ended.empty());
-    DeckContainer::OnDeckFull.Remove(&deckFull);
+    onDeckFull.Disconnect();
 }
 
 TEST_F(DeckContainerTest, EraserOnTwoTilesTakesBothAndFreesTwoSlots) {
@@ -97,12 +97,10 @@ TEST_F(DeckContainerTest, EraserOnTwoTilesTakesBothAndFreesTwoSlots) {
     Tap(t[1]);
     Settle();
     Vector3 from, to;
-    BoosterController::OnEraserActive.Add(
-        [&](Vector3 a, Vector3 b) {
-            from = a;
-            to = b;
-        },
-        &from);
+    Connection onEraser = BoosterController::OnEraserActive.Add([&](Vector3 a, Vector3 b) {
+        from = a;
+        to = b;
+    });
     const Vector3 slot1 = t[1]->transform.position(), slot0 = t[0]->transform.position();
     BoosterController::OnEraserRequested.Invoke();
     EXPECT_EQ(Vector3::Distance(from, slot1) < 1e-3f, true);
@@ -115,7 +113,7 @@ TEST_F(DeckContainerTest, EraserOnTwoTilesTakesBothAndFreesTwoSlots) {
     Tap(t[1]);
     EXPECT_EQ(TrayValues()[0], 8);
     EXPECT_FALSE(t[1]->erased);
-    BoosterController::OnEraserActive.Remove(&from);
+    onEraser.Disconnect();
 }
 
 TEST_F(DeckContainerTest, BoomerangPutsTheLastTileBackOnItsCell) {
@@ -131,11 +129,11 @@ TEST_F(DeckContainerTest, BoomerangPutsTheLastTileBackOnItsCell) {
     Step(2);
     EXPECT_LT(Vector3::Distance(t[1]->transform.localPosition, t[1]->gridPosition), 1e-3f);
     int denied = 0;
-    BoosterController::OnBoomerangDenied.Add([&] { ++denied; }, &denied);
+    Connection onDenied = BoosterController::OnBoomerangDenied.Add([&] { ++denied; });
     BoosterController::OnBoomerangRequested.Invoke();  // takes the 4
     BoosterController::OnBoomerangRequested.Invoke();  // nothing left
     EXPECT_EQ(denied, 1);
-    BoosterController::OnBoomerangDenied.Remove(&denied);
+    onDenied.Disconnect();
 }
 
 TEST_F(DeckContainerTest, PausedTrayRefusesTilesAndTapsAreIgnored) {
@@ -143,10 +141,10 @@ TEST_F(DeckContainerTest, PausedTrayRefusesTilesAndTapsAreIgnored) {
     controller->helpTimer = 3;
     DeckContainer::paused = true;
     int selected = 0;
-    Tile::OnTileSelected.Add([&](int, int) { ++selected; }, &selected);
+    Connection onSelected = Tile::OnTileSelected.Add([&](int, int) { ++selected; });
     Tap(t[0]);
     EXPECT_EQ(selected, 0);  // a paused tap raises nothing
-    Tile::OnTileSelected.Remove(&selected);
+    onSelected.Disconnect();
     Tile::OnTileSelected.Invoke(0, 0);
     EXPECT_EQ(controller->TopTile(0, 0), t[0]);
     EXPECT_EQ(controller->helpTimer, 3);

@@ -153,11 +153,11 @@ TEST_F(FieldControllerTest, SecondShuffleDuringARedealIsDenied) {
     builder->StartGame();
     ASSERT_TRUE(StepUntil([&] { return MahjongController::gameActive; }));
     int denied = 0;
-    BoosterController::OnShuffleDenied.Add([&] { ++denied; }, &denied);
+    Connection onDenied = BoosterController::OnShuffleDenied.Add([&] { ++denied; });
     BoosterController::OnShuffleRequested.Invoke();
     BoosterController::OnShuffleRequested.Invoke();
     EXPECT_EQ(denied, 1);
-    BoosterController::OnShuffleDenied.Remove(&denied);
+    onDenied.Disconnect();
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ protected:
         Engine::BuildScope scope;
         wallet = GameObject::Create("Wallet")->AddComponent<Wallet>();
         manager = field->AddComponent<MahjongGameManager>();
-        manager->bonusManager = bonus;
         panel = GameObject::Create("FailPanel");
         GameObject* counter = GameObject::Create("GemsWallet", &panel->transform);
         GameObject::Create("Amount", &counter->transform)->AddComponent<Text>();
@@ -26,12 +25,13 @@ protected:
         fail->gemsWallet = counter;
         fail->outOfGems = GameObject::Create("OutOfGems", &panel->transform);
         panel->SetActive(false);
-        manager->failPanel = panel;
-        MahjongFail::OnRevive.Remove(this);
-        MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); }, this);
+        MahjongGameManager::Parts parts = BareManagerParts(panel);
+        parts.bonusManager = bonus;
+        manager->Bind(parts);
+        onRevive = MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); });
     }
     void TearDown() override {
-        MahjongFail::OnRevive.Remove(this);
+        onRevive.Disconnect();
         Wallet::Instance = nullptr;
         BoosterScene::TearDown();
     }
@@ -47,6 +47,7 @@ protected:
     GameObject* panel = nullptr;
     MahjongFail* fail = nullptr;
     std::vector<bool> revives;
+    Connection onRevive;
 };
 
 TEST_F(MahjongFailTest, TenGemsPayTheContinueAndNineDoNot) {

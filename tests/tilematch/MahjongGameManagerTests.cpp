@@ -14,33 +14,47 @@ constexpr const char* kSmall = R"({"fields":[{"rows":[{"items":[1,0,1,0,1]}]}]})
 
 class MahjongGameManagerTest : public TileMatchScene {
 protected:
-    void BuildLevel() {
+    // With `rewards`: two rows of three slots (an icon and an amount each) in the end panel's grid, and
+    // two coin rewards and a booster won in the level.
+    void BuildLevel(bool rewards = false) {
         WriteLayouts(kSmall, kSmall);
         Engine::BuildScope scope;
         BuildStage();
         manager = field->AddComponent<MahjongGameManager>();
+        MahjongGameManager::Parts parts;
         GameObject* counter = GameObject::Create("LevelCounter");
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
             markers.push_back(GameObject::Create("Marker", &counter->transform)->AddComponent<Image>());
+            parts.stageMarkers.push_back(&markers.back()->gameObject);
+        }
         for (auto* m : markers) m->color = Color::gray();
         top = GameObject::Create("TopPanel");
         bottom = GameObject::Create("BottomPanel");
         endPanel = GameObject::Create("EndPanel");
-        GameObject::Create("Rewards", &endPanel->transform);
-        GameObject::Create("BackpackPlace", &endPanel->transform);
+        grid = GameObject::Create("Rewards", &endPanel->transform);
+        landing = GameObject::Create("BackpackPlace", &endPanel->transform);
         endPanel->SetActive(false);
         failPanel = GameObject::Create("FailPanel");
         failPanel->SetActive(false);
         backpack = GameObject::Create("Backpack");
         backpack->AddComponent<Image>();
-        GameObject::Create("Slots", &backpack->transform)->SetActive(false);
-        GameObject::Create("Shine", &backpack->transform)->SetActive(false);
-        manager->levelCounter = counter;
-        manager->topPanel = top;
-        manager->bottomPanel = bottom;
-        manager->endPanel = endPanel;
-        manager->failPanel = failPanel;
-        manager->realBackPack = backpack;
+        slots = GameObject::Create("Slots", &backpack->transform);
+        slots->SetActive(false);
+        shine = GameObject::Create("Shine", &backpack->transform);
+        shine->SetActive(false);
+        if (rewards) AddRewards(parts);
+        parts.levelCounter = counter;
+        parts.topPanel = top;
+        parts.bottomPanel = bottom;
+        parts.fieldController = builder;
+        parts.endPanel = endPanel;
+        parts.rewardGrid = grid;
+        parts.backpackPlace = landing;
+        parts.failPanel = failPanel;
+        parts.realBackPack = backpack;
+        parts.backpackSlots = slots;
+        parts.backpackShine = shine;
+        manager->Bind(parts);
         manager->levelColor = Color::white();
     }
     // Plays the stage being built to its end by the controller's own end.
@@ -50,19 +64,20 @@ protected:
         Step(0.2f);
     }
 
-    // Two rows of three slots (an icon and an amount each) in the end panel's grid, and two coin rewards
-    // and a booster won in the level.
-    void AddRewards() {
-        Transform& grid = *endPanel->transform.GetChild(0);
+    void AddRewards(MahjongGameManager::Parts& parts) {
         for (int r = 0; r < 2; ++r) {
-            GameObject* row = GameObject::Create("Row", &grid);
+            GameObject* row = GameObject::Create("Row", &grid->transform);
             row->AddComponent<HorizontalLayoutGroup>();
+            MahjongGameManager::RewardRow& rowParts = parts.rewardRows.emplace_back();
+            rowParts.row = row;
+            rows.push_back(row);
             for (int k = 0; k < 3; ++k) {
                 GameObject* slot = GameObject::Create("Slot", &row->transform);
                 slot->AddComponent<Image>();
-                GameObject::Create("Icon", &slot->transform)->AddComponent<Image>();
-                GameObject::Create("Amount", &slot->transform)->AddComponent<Text>();
+                Image* icon = GameObject::Create("Icon", &slot->transform)->AddComponent<Image>();
+                Text* amount = GameObject::Create("Amount", &slot->transform)->AddComponent<Text>();
                 slot->SetActive(false);
+                rowParts.slots.push_back({slot, icon, amount});
             }
         }
         coins.bonusType = BonusType::CurrencyCoins;
@@ -70,7 +85,7 @@ protected:
         booster.bonusType = BonusType::BoosterEraser;
         bonus = field->AddComponent<BonusManager>();
         bonus->bonusesGained = {&coins, &booster, &coins};
-        manager->bonusManager = bonus;
+        parts.bonusManager = bonus;
     }
     static int Coins() { return PrefStore::GetInt("Coins", 0) + PrefStore::GetInt("BonusCoins", 0); }
 
@@ -79,6 +94,8 @@ protected:
     Bonus coins, booster;
     std::vector<Image*> markers;
     GameObject *top = nullptr, *bottom = nullptr, *endPanel = nullptr, *failPanel = nullptr, *backpack = nullptr;
+    GameObject *grid = nullptr, *landing = nullptr, *slots = nullptr, *shine = nullptr;
+    std::vector<GameObject*> rows;
 };
 
 TEST(MahjongGameManagerStages, StageCountByDayAndTutorial) {
@@ -137,12 +154,10 @@ TEST_F(MahjongGameManagerTest, RewardsArePaidAndTheShowEndsWhenItsPartsGoMidway)
     };
     const Case cases[] = {
         {"nothing goes", 0, nullptr},
-        {"the grid, while the backpack jumps", 0.3f, [this] { return &endPanel->transform.GetChild(0)->gameObject; }},
-        {"the landing place, while the backpack jumps", 0.3f,
-         [this] { return &endPanel->transform.GetChild(1)->gameObject; }},
+        {"the grid, while the backpack jumps", 0.3f, [this] { return grid; }},
+        {"the landing place, while the backpack jumps", 0.3f, [this] { return landing; }},
         {"the end panel, while the backpack jumps", 0.3f, [this] { return endPanel; }},
-        {"a row, while its slots are laid out", 0.9f,
-         [this] { return &endPanel->transform.GetChild(0)->GetChild(0)->gameObject; }},
+        {"a row, while its slots are laid out", 0.9f, [this] { return rows[0]; }},
         {"the backpack, while the slots are laid out", 0.9f, [this] { return backpack; }},
         {"the backpack, before it shows again", 1.3f, [this] { return backpack; }},
     };
@@ -151,11 +166,11 @@ TEST_F(MahjongGameManagerTest, RewardsArePaidAndTheShowEndsWhenItsPartsGoMidway)
         reset.Run();
         SetUp();
         markers.clear();
+        rows.clear();
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("TutorBoosterComplete", 1);
         PrefStore::SetInt("Day", 4);  // one stage
-        BuildLevel();
-        AddRewards();
+        BuildLevel(true);
         Ref<GameObject> bag = backpack;
         const int before = Coins();
         EndStage(true);
@@ -168,11 +183,11 @@ TEST_F(MahjongGameManagerTest, RewardsArePaidAndTheShowEndsWhenItsPartsGoMidway)
         EXPECT_EQ(Coins(), before + 100) << "both coin rewards paid, once";
         EXPECT_EQ(RoutineScheduler::CountFor(manager), 0) << "the presentation has ended";
         if (!c.part) {
-            EXPECT_EQ(bag->transform.GetChild(0)->childCount(), 3) << "every reward laid out into the bag";
+            EXPECT_EQ(slots->transform.childCount(), 3) << "every reward laid out into the bag";
         }
         if (bag) {
             EXPECT_TRUE(bag->GetComponent<Image>()->enabled()) << "the backpack looks itself again";
-            EXPECT_FALSE(bag->transform.GetChild(1)->gameObject.activeSelf());
+            EXPECT_FALSE(shine->activeSelf());
         }
     }
 }

@@ -51,11 +51,14 @@ protected:
         builder->framesPerTile = 1;
         GameObject* t = GameObject::Create("Tray");
         t->transform.localPosition = {0, -4, 0};
+        DeckContainer::Parts tray;
         for (int s = 0; s < 7; ++s) {
             GameObject* slot = GameObject::Create("Slot", &t->transform);
             slot->transform.localPosition = {(s - 3) * 0.7f, 0, 0};
+            tray.slots.push_back(slot);
         }
         deck = t->AddComponent<DeckContainer>();
+        deck->Bind(tray);
         controller->deckContainer = deck;
         field = f;
     }
@@ -65,9 +68,27 @@ protected:
     void BuildPlayStage() {
         BuildStage();
         controller->InitField(9);
-        MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); }, this);
+        onGameEnded = MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); });
     }
-    void TearDown() override { MahjongController::OnGameEnded.Remove(this); }
+    void TearDown() override { onGameEnded.Disconnect(); }
+    Connection onGameEnded;
+    // The level manager's parts as bare objects (but the test's own fail panel, if it gives one), for
+    // a test about other pieces of the level.
+    MahjongGameManager::Parts BareManagerParts(GameObject* failPanel = nullptr) {
+        MahjongGameManager::Parts parts;
+        parts.topPanel = GameObject::Create("TopPanel");
+        parts.bottomPanel = GameObject::Create("BottomPanel");
+        parts.fieldController = builder;
+        parts.failPanel = failPanel ? failPanel : GameObject::Create("FailPanel");
+        parts.endPanel = GameObject::Create("EndPanel");
+        parts.endPanel->SetActive(false);
+        GameObject* backpack = GameObject::Create("Backpack");
+        parts.realBackPack = backpack;
+        parts.backpackSlots = GameObject::Create("Slots", &backpack->transform);
+        parts.backpackShine = GameObject::Create("Shine", &backpack->transform);
+        parts.stageMarkers.push_back(GameObject::Create("Marker"));
+        return parts;
+    }
 
     // A tile on cell (i, j) of an already initialised grid.
     Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {

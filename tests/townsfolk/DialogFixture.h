@@ -19,6 +19,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/DayEvents.h"
 #include "support/EngineReset.h"
 #include "support/TempFolder.h"
 #include "townsfolk/ClientsAffection.h"
@@ -29,7 +30,7 @@
 // three answer buttons, the cafe panel, the townsfolk records and scripts in a temporary content folder.
 class DialogTest : public ::testing::Test {
 protected:
-    static inline Event<> lastClientLeft;
+    static inline Event<>& lastClientLeft = DayEvents::LastClientLeft;
 
     void SetUp() override {
         Files::SetContentPath(content.path);
@@ -60,7 +61,7 @@ protected:
         BuildObjects(std::move(specials));
         records->LoadData();
         Step(2);
-        player->OnDialogIntroEnd.Add([this](bool rest) { introEnds.push_back(rest); }, nullptr, nullptr);
+        player->OnDialogIntroEnd.AddForLifeOf(player, [this](bool rest) { introEnds.push_back(rest); });
     }
     void BuildObjects(std::vector<SpecialEvents> specials) {
         Engine::BuildScope scope;
@@ -100,22 +101,27 @@ protected:
         ingame = cafePanel->AddComponent<CanvasGroup>();
 
         player = canvas->AddComponent<DialogPlayer>();
+        DialogPlayer::Parts parts;
         for (int i = 0; i < 3; ++i) {
             GameObject* b = GameObject::Create("Answer", &panel->transform);
             b->AddComponent<Image>();
             Button* button = b->AddComponent<Button>();
-            GameObject::Create("Label", &b->transform)->AddComponent<Text>();
-            GameObject::Create("Marker", &b->transform)->AddComponent<Image>();
+            Text* label = GameObject::Create("Label", &b->transform)->AddComponent<Text>();
+            GameObject* marker = GameObject::Create("Marker", &b->transform);
+            marker->AddComponent<Image>();
             answers.push_back(button);
-            player->answerButtons.push_back(button);
+            parts.answers.push_back({button, label, marker});
         }
         tapOn->onClick.AddListener([this] { player->NextPhrase(false); }, nullptr, player);
-        player->switchButton = tapOn;
-        player->choisePanel = choise;
-        player->dialog = xml;
-        player->ingameCafePanel = ingame;
+        parts.switchButton = tapOn;
+        parts.choisePanel = choise;
+        parts.questDescription = &description->gameObject;
+        parts.questDescriptionText = description;
+        parts.choisePanelTop = GameObject::Create("AnswersTop", &canvas->transform)->AddComponent<CanvasGroup>();
+        parts.dialog = xml;
+        parts.ingameCafePanel = ingame;
+        player->Bind(parts);
         player->specialEvents = std::move(specials);
-        player->lastClientLeaved = &lastClientLeft;
     }
 
     Records& AddTalker(const std::string& name, int scene = 0, int affection = 100) {
@@ -147,7 +153,7 @@ protected:
         Settle();
     }
     void CountEnds() {
-        DialogPlayer::OnDialogEnd.Add([this] { ++ends; }, nullptr, nullptr);
+        onEnd = DialogPlayer::OnDialogEnd.Add([this] { ++ends; });
     }
     bool BubbleShown() const { return xml->bubble->activeSelf(); }
     bool TapOnShown() const { return tapOnGroup->alpha > 0.99f && tapOnGroup->interactable; }
@@ -167,6 +173,7 @@ protected:
     std::vector<Button*> answers;
     std::vector<bool> introEnds;
     int ends = 0;
+    Connection onEnd;
     EngineReset reset{[] {
         lastClientLeft.Clear();
         DialogPlayer::OnDialogEnd.Clear();

@@ -148,7 +148,7 @@ TEST_F(DialogTest, TheOpeningPartHandsOverToTheOrderAndTheRestPlaysAfterServing)
     Records& ann = AddTalker("Ann");
     CountEnds();
     std::vector<bool> states;
-    DialogPlayer::OnDialogState.Add([&](bool s) { states.push_back(s); }, nullptr, nullptr);
+    Connection onState = DialogPlayer::OnDialogState.Add([&](bool s) { states.push_back(s); });
     Start("Ann");
     Tap();
     EXPECT_EQ(introEnds, std::vector<bool>{true});
@@ -191,7 +191,7 @@ TEST_F(DialogTest, ASceneWithoutEndintroStillLetsTheClientOrder) {
     Build();
     AddTalker("Ann");
     int introBeforeEnd = -1;
-    DialogPlayer::OnDialogEnd.Add([&] { introBeforeEnd = static_cast<int>(introEnds.size()); }, nullptr, nullptr);
+    Connection onEnd = DialogPlayer::OnDialogEnd.Add([&] { introBeforeEnd = static_cast<int>(introEnds.size()); });
     Start("Ann");
     Tap();
     Tap();
@@ -199,24 +199,35 @@ TEST_F(DialogTest, ASceneWithoutEndintroStillLetsTheClientOrder) {
     EXPECT_EQ(introBeforeEnd, 1) << "the order comes before the end";
 }
 
-TEST_F(DialogTest, OnDialogEndSubscriptionsLastOneDialog) {
+TEST_F(DialogTest, ADialogEndListenerHearsEveryDialogAndAOneShotOnlyTheNext) {
     WriteScript("Ann", OneScene(N("a", To(-1))));
     WriteScript("Bob", OneScene(N("b", To(-1))));
+    WriteScript("Cid", OneScene(N("c", To(-1))));
     Build();
     AddTalker("Ann");
     AddTalker("Bob");
+    AddTalker("Cid");
     CountEnds();
-    int questEnds = 0;
-    PrefStore::SetString("ActiveQuest", "Ann");
-    DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; }, nullptr, nullptr);
+    int nextEnds = 0, questEnds = 0, nextQuestEnds = 0;
+    Connection next = DialogPlayer::OnDialogEnd.Once([&] { ++nextEnds; });
+    PrefStore::SetString("ActiveQuest", "Bob");
+    Connection quest = DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; });
+    Connection nextQuest = DialogPlayer::OnQuestFinishDialogEnd.Once([&] { ++nextQuestEnds; });
     Start("Ann");
     Tap();
     Start("Bob");
     Tap();
-    EXPECT_EQ(ends, 1);
-    EXPECT_EQ(questEnds, 1);
-    EXPECT_TRUE(DialogPlayer::OnDialogEnd.Empty());
-    EXPECT_TRUE(DialogPlayer::OnQuestFinishDialogEnd.Empty());
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(nextEnds, 1);
+    EXPECT_EQ(questEnds, 1);  // only the quest giver's dialog
+    EXPECT_EQ(nextQuestEnds, 1);
+    PrefStore::SetString("ActiveQuest", "Cid");
+    Start("Cid");
+    Tap();
+    EXPECT_EQ(ends, 3);
+    EXPECT_EQ(nextEnds, 1);
+    EXPECT_EQ(questEnds, 2);
+    EXPECT_EQ(nextQuestEnds, 1);
 }
 
 TEST_F(DialogTest, NoTownsfolkDialogUpToAndIncludingTheFirstSpecialEventsDay) {
@@ -295,7 +306,7 @@ TEST_F(DialogTest, WithoutAVisitorForTheDayTheEndIsRaisedAtOnce) {
     Step();
     CountEnds();
     int questEnds = 0;
-    DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; }, nullptr, nullptr);
+    Connection onQuestEnd = DialogPlayer::OnQuestFinishDialogEnd.Add([&] { ++questEnds; });
     PrefStore::SetInt("Day", 6);
     lastClientLeft.Invoke();
     EXPECT_EQ(ends, 1);

@@ -29,8 +29,8 @@ protected:
         tutorial = GameObject::Create("Tutorial")->AddComponent<Tutorial>();
         tutorial->dialog = dialog;
         tutorial->accountsContinue = continueButton;
-        Client::LastClientLeaved.Add([this] { ++dayEnds; }, this);
-        Tutorial::OnTutorEnd.Add([this] { ++tutorEnds; }, this);
+        onDayEnd = Client::LastClientLeaved.Add([this] { ++dayEnds; });
+        onTutorEnd = Tutorial::OnTutorEnd.Add([this] { ++tutorEnds; });
     }
     void Script(const std::vector<std::string>& texts) {
         dialog->SetPhrases(texts);
@@ -48,6 +48,7 @@ protected:
     std::vector<int> ran;
     int dayEnds = 0;
     int tutorEnds = 0;
+    Connection onDayEnd, onTutorEnd;
     EngineReset reset{[] {
         Client::LastClientLeaved.Clear();
         Tutorial::OnTutorEnd.Clear();

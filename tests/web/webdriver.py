@@ -7,6 +7,7 @@ import socket
 import subprocess
 import tempfile
 import time
+import urllib.error
 import urllib.request
 
 
@@ -17,7 +18,7 @@ def free_port():
 
 
 class Browser:
-    def __init__(self, width=540, height=960):
+    def __init__(self, width=540, height=960, extra_args=(), gpu=False):
         self.port = free_port()
         self.profile = tempfile.mkdtemp(prefix="tilecafe-chromium-")
         self.driver = subprocess.Popen(["chromedriver", "--port=%d" % self.port],
@@ -29,10 +30,11 @@ class Browser:
                 break
             except OSError:
                 time.sleep(0.1)
-        args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+        args = ["--headless=new"] + ([] if gpu else ["--disable-gpu"]) + ["--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
-                "--autoplay-policy=no-user-gesture-required"]
+                # WebGL on the CPU, as on a machine without a GPU (newer builds ask for it by name)
+                "--enable-unsafe-swiftshader"] + list(extra_args)
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
         caps = {"capabilities": {"alwaysMatch": {
@@ -45,11 +47,22 @@ class Browser:
         data = json.dumps(body).encode() if body is not None else None
         req = urllib.request.Request("http://127.0.0.1:%d%s" % (self.port, path), data=data, method=method,
                                      headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(req, timeout=120) as r:
-            return json.loads(r.read().decode()).get("value")
+        try:
+            with urllib.request.urlopen(req, timeout=120) as r:
+                return json.loads(r.read().decode()).get("value")
+        except urllib.error.HTTPError as e:  # the driver's own error answer, e.g. a script that threw
+            try:
+                detail = json.loads(e.read().decode()).get("value", {}).get("message", "")
+            except ValueError:
+                detail = ""
+            raise AssertionError("webdriver %s %s: %s %s" % (method, path, e.code, detail[:300])) from None
 
     def cmd(self, method, path, body=None):
         return self._call(method, "/session/%s%s" % (self.session, path), body)
+
+    def cdp(self, command, params=None):
+        """A DevTools protocol command through chromedriver (throttling, device metrics, scripts)."""
+        return self.cmd("POST", "/goog/cdp/execute", {"cmd": command, "params": params or {}})
 
     def go(self, url):
         self.cmd("POST", "/url", {"url": url})
@@ -85,10 +98,15 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(self.cmd("GET", "/screenshot")))
 
-    def tap(self, x, y):
-        """A touch-like press and release at page pixels (x, y), through real pointer input."""
+    def back(self):
+        self.cmd("POST", "/back", {})
+
+    def tap(self, x, y, touch=False):
+        """A press and release at page pixels (x, y), through real pointer input: a mouse click, or
+        with `touch` a finger (touch events, and no mouse events after them)."""
         self.cmd("POST", "/actions", {"actions": [{
-            "type": "pointer", "id": "finger", "parameters": {"pointerType": "mouse"},
+            "type": "pointer", "id": "finger" if touch else "mouse",
+            "parameters": {"pointerType": "touch" if touch else "mouse"},
             "actions": [{"type": "pointerMove", "duration": 0, "x": int(x), "y": int(y)},
                         {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 80},
                         {"type": "pointerUp", "button": 0}]}]})

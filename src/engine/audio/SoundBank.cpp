@@ -5,8 +5,18 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// web/library_tilecafe.js: 1 when the page's music worker takes the track.
+extern "C" int tilecafe_synth_request(const char* name);
+#endif
 
 namespace {
+#ifdef __EMSCRIPTEN__
+SoundBank* pageBank = nullptr;  // the one the page's music worker answers
+#endif
+
 // A track's working buffers are megabytes; glibc keeps freed blocks of that size in its arenas unless
 // asked to hand them back, which would leave every track ever rendered in the process's footprint.
 void ReturnFreedMemory() {
@@ -16,9 +26,16 @@ void ReturnFreedMemory() {
 }
 }  // namespace
 
-SoundBank::SoundBank(const SoundCatalog& catalog) : catalog(catalog) {}
+SoundBank::SoundBank(const SoundCatalog& catalog) : catalog(catalog) {
+#ifdef __EMSCRIPTEN__
+    pageBank = this;
+#endif
+}
 
 SoundBank::~SoundBank() {
+#ifdef __EMSCRIPTEN__
+    if (pageBank == this) pageBank = nullptr;
+#endif
     {
         std::lock_guard lock(jobMutex);
         stopping = true;
@@ -70,6 +87,10 @@ const PcmBuffer* SoundBank::Music(std::string_view name) const {
 
 void SoundBank::RequestMusic(const std::string& name, MusicReady ready) {
     if (!catalog.FindMusic(name)) return;
+#ifdef __EMSCRIPTEN__
+    // A track takes a good part of a second to render: on the frame thread that would be a frozen frame.
+    if (AskPageWorker(name, ready)) return;
+#endif
     Post(
         [this, name, ready = std::move(ready)] {
             if (!WantsMusic(name)) return;  // replaced before its turn came
@@ -86,6 +107,49 @@ void SoundBank::RequestMusic(const std::string& name, MusicReady ready) {
         },
         true);
 }
+
+#ifdef __EMSCRIPTEN__
+bool SoundBank::AskPageWorker(const std::string& name, MusicReady& ready) {
+    if (Music(name)) return false;  // resident: the job hands it over at once
+    auto waiting = pageWaiting.find(name);
+    if (waiting == pageWaiting.end()) {
+        if (!tilecafe_synth_request(name.c_str())) return false;
+        waiting = pageWaiting.emplace(name, std::vector<MusicReady>{}).first;
+    }
+    waiting->second.push_back(std::move(ready));
+    return true;
+}
+
+void SoundBank::MusicRendered(const std::string& name, PcmBuffer pcm) {
+    auto waiting = pageWaiting.find(name);
+    if (waiting == pageWaiting.end()) return;
+    std::vector<MusicReady> readies = std::move(waiting->second);
+    pageWaiting.erase(waiting);
+    if (pcm.Empty()) {
+        // No worker after all: rendered here, as the desktop's worker thread would.
+        for (MusicReady& ready : readies) RequestMusic(name, std::move(ready));
+        return;
+    }
+    if (!WantsMusic(name)) return;  // replaced while it rendered
+    {
+        std::lock_guard lock(mutex);
+        if (!music.count(name)) {
+            music[name] = std::make_unique<PcmBuffer>(std::move(pcm));
+            ++musicRenders;
+        }
+    }
+    for (MusicReady& ready : readies)
+        if (ready) ready(name);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tilecafe_synth_done(const char* name, void* samples, int count, int rate,
+                                                         int channels) {
+    PcmBuffer pcm = PcmBuffer::Adopt(count > 0 ? samples : nullptr, static_cast<size_t>(count > 0 ? count : 0), rate,
+                                     channels > 0 ? channels : 1);
+    if (count <= 0) std::free(samples);
+    if (pageBank && name) pageBank->MusicRendered(name, std::move(pcm));
+}
+#endif
 
 void SoundBank::KeepOnlyMusic(std::string_view a, std::string_view b,
                               const std::function<bool(const PcmBuffer&)>& inUse) {

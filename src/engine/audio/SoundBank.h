@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/PcmBuffer.h"
 #include "engine/audio/SoundCatalog.h"
@@ -15,7 +16,8 @@
 
 // Synthesised sound data, made on demand. Effects are rendered on first use (or ahead of time on the
 // worker) and kept for the run; music tracks are rendered on the worker and freed when no longer wanted.
-// One worker thread, started by the first background job.
+// One worker thread, started by the first background job. The page has no threads: there jobs run at
+// once, except music, which a Web Worker of the page renders.
 class SoundBank {
 public:
     // Runs on the worker once the track is resident. It looks the data up again (under its own lock) rather
@@ -50,6 +52,12 @@ public:
     // Tracks synthesised to the end since construction.
     size_t MusicRenders() const;
 
+#ifdef __EMSCRIPTEN__
+    // The page's music worker (web/synth_worker.js) hands a track back; an empty one when it could not
+    // render it, which is then rendered here.
+    void MusicRendered(const std::string& name, PcmBuffer pcm);
+#endif
+
 private:
     void Post(std::function<void()> job, bool urgent);
     bool WantsMusic(std::string_view name) const;
@@ -62,6 +70,12 @@ private:
     std::map<std::string, std::unique_ptr<PcmBuffer>, std::less<>> music;
     std::string wantedMusic[2];
     size_t musicRenders = 0;
+
+#ifdef __EMSCRIPTEN__
+    // Asks the page's music worker for the track; false when there is none.
+    bool AskPageWorker(const std::string& name, MusicReady& ready);
+    std::map<std::string, std::vector<MusicReady>, std::less<>> pageWaiting;
+#endif
 
     std::mutex jobMutex;
     std::condition_variable jobSignal;

@@ -1,53 +1,64 @@
 #pragma once
-#include <array>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 
-// A multicast callback. Adding a handler twice makes it run twice; removing takes off the last
-// matching handler; invocation runs over the list as it was when the invocation began. Handlers
-// bound to a scene object are dropped once that object is gone, so nothing calls into the dead.
+// A multicast callback. Adding a handler twice makes it run twice; an invocation runs over the
+// handlers as they were when it began (one disconnected meanwhile still has its turn, one added
+// waits for the next invocation). A handler bound to a scene object, as its method or through an
+// `owner`, is dropped once that object is gone, so nothing calls into the dead.
+//
+// Who owns a subscription:
+// - `Add` returns the Connection that owns it: the listener keeps it (a component as a member) and
+//   the handler goes with it. Dropping it is a compile error ([[nodiscard]] under -Werror).
+//   Where listening ends at a given moment, the listener disconnects it (or assigns over it) there.
+// - `Once` is a one-shot: the handler disconnects itself just before it runs, and does not run if
+//   it was disconnected before its turn.
+// - `AddForLifeOf(owner, ...)` is a subscription meant to last exactly as long as a scene object;
+//   nothing to keep.
+// A publisher never clears its listeners; `Clear` resets the whole list (global state between runs).
 template <class... Args>
 class Event {
 public:
     using Function = std::function<void(Args...)>;
 
     template <class T>
-    void Add(T* target, void (T::*method)(Args...)) {
-        Handler h;
-        h.target = target;
-        h.key = KeyOf(method);
-        h.fn = [target, method](Args... args) { (target->*method)(args...); };
-        h.life = LifeOf(target);
-        Push(std::move(h));
+    [[nodiscard]] Connection Add(T* target, void (T::*method)(Args...)) {
+        return Connection(Push(Bind(target, method), LifeOf(target), false));
     }
-    template <class T>
-    void Remove(T* target, void (T::*method)(Args...)) {
-        RemoveLast(target, KeyOf(method));
+    // `owner`, when given, also ends the handler with that scene object.
+    [[nodiscard]] Connection Add(Function fn, const Object* owner = nullptr) {
+        return Connection(Push(std::move(fn), owner ? owner->lifeBlock() : nullptr, false));
     }
 
-    // A free handler; `key` identifies it for Remove. `owner`, when given, ends it with the owner.
-    void Add(Function fn, const void* key = nullptr, const Object* owner = nullptr) {
-        Handler h;
-        h.target = key;
-        h.fn = std::move(fn);
-        h.life = owner ? owner->lifeBlock() : nullptr;
-        Push(std::move(h));
+    template <class T>
+    [[nodiscard]] Connection Once(T* target, void (T::*method)(Args...)) {
+        return Connection(Push(Bind(target, method), LifeOf(target), true));
     }
-    void Remove(const void* key) { RemoveLast(key, MemberKey{}); }
+    [[nodiscard]] Connection Once(Function fn, const Object* owner = nullptr) {
+        return Connection(Push(std::move(fn), owner ? owner->lifeBlock() : nullptr, true));
+    }
+
+    // For the whole life of `owner`, a scene object: nothing to keep or disconnect.
+    template <class T>
+    void AddForLifeOf(T* owner, void (T::*method)(Args...)) {
+        static_assert(std::is_base_of_v<Object, T>, "a subscription for life needs a scene object");
+        Push(Bind(owner, method), LifeOf(owner), false);
+    }
+    void AddForLifeOf(const Object* owner, Function fn) { Push(std::move(fn), owner->lifeBlock(), false); }
 
     void Clear() {
-        for (auto& h : handlers_)
-            if (h.life) h.life->Release();
+        for (auto& h : handlers_) h->connected = false;
         handlers_.clear();
     }
     int Count() const {
         int n = 0;
         for (auto& h : handlers_)
-            if (!h.life || h.life->alive) ++n;
+            if (h->Live()) ++n;
         return n;
     }
     bool Empty() const { return Count() == 0; }
@@ -55,15 +66,15 @@ public:
     void Invoke(Args... args) {
         if (handlers_.empty()) return;
         Prune();
-        std::vector<Handler> snapshot;
-        snapshot.reserve(handlers_.size());
-        for (auto& h : handlers_) snapshot.push_back(h.Copy());
+        const std::vector<std::shared_ptr<Handler>> snapshot = handlers_;
         for (auto& h : snapshot) {
-            if (h.life && !h.life->alive) continue;
-            h.fn(args...);
+            if (h->life && !h->life->alive) continue;
+            if (h->once) {
+                if (!h->connected) continue;
+                h->connected = false;
+            }
+            h->fn(args...);
         }
-        for (auto& h : snapshot)
-            if (h.life) h.life->Release();
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -73,29 +84,14 @@ public:
     ~Event() { Clear(); }
 
 private:
-    using MemberKey = std::array<unsigned char, 16>;
-    struct Handler {
-        const void* target = nullptr;
-        MemberKey key{};
+    struct Handler : Connection::Slot {
+        Handler(Function f, LifeBlock* l, bool o) : Slot(l, o), fn(std::move(f)) {}
         Function fn;
-        LifeBlock* life = nullptr;
-        Handler Copy() const {
-            Handler h;
-            h.target = target;
-            h.key = key;
-            h.fn = fn;
-            h.life = life;
-            if (life) life->Retain();
-            return h;
-        }
     };
 
-    template <class M>
-    static MemberKey KeyOf(M method) {
-        static_assert(sizeof(M) <= sizeof(MemberKey), "member pointer too large");
-        MemberKey k{};
-        std::memcpy(k.data(), &method, sizeof(M));
-        return k;
+    template <class T>
+    static Function Bind(T* target, void (T::*method)(Args...)) {
+        return [target, method](Args... args) { (target->*method)(args...); };
     }
     template <class T>
     static LifeBlock* LifeOf(T* target) {
@@ -105,24 +101,16 @@ private:
             return nullptr;
         }
     }
-    void Push(Handler h) {
-        if (h.life) h.life->Retain();
-        handlers_.push_back(std::move(h));
-    }
-    void RemoveLast(const void* target, const MemberKey& key) {
-        for (size_t i = handlers_.size(); i-- > 0;) {
-            if (handlers_[i].target == target && handlers_[i].key == key) {
-                if (handlers_[i].life) handlers_[i].life->Release();
-                handlers_.erase(handlers_.begin() + static_cast<long>(i));
-                return;
-            }
-        }
+    std::shared_ptr<Handler> Push(Function fn, LifeBlock* life, bool once) {
+        auto h = std::make_shared<Handler>(std::move(fn), life, once);
+        handlers_.push_back(h);
+        return h;
     }
     void Prune() {
         size_t w = 0;
         for (size_t r = 0; r < handlers_.size(); ++r) {
-            if (handlers_[r].life && !handlers_[r].life->alive) {
-                handlers_[r].life->Release();
+            if (!handlers_[r]->Live()) {
+                handlers_[r]->connected = false;
                 continue;
             }
             if (w != r) handlers_[w] = std::move(handlers_[r]);
@@ -131,5 +119,5 @@ private:
         handlers_.resize(w);
     }
 
-    std::vector<Handler> handlers_;
+    std::vector<std::shared_ptr<Handler>> handlers_;
 };

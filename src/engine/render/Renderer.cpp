@@ -100,12 +100,14 @@ void Renderer::RenderWindowFrame() {
     if (!s.windowPainter) {
 #ifdef __EMSCRIPTEN__
         constexpr bool kRasterWorker = false;  // no threads in the page
+        constexpr bool kKeepsPixels = true;    // the page's canvas keeps its drawing buffer (main.cpp)
 #else
         constexpr bool kRasterWorker = true;
+        constexpr bool kKeepsPixels = false;
 #endif
         s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, kRasterWorker);
         // A software window keeps its pixels between presents; swapped GPU buffers do not.
-        s.windowPainter->SetPartialRedraw(s.window->isSoftware());
+        s.windowPainter->SetPartialRedraw(kKeepsPixels || s.window->isSoftware());
     } else {
         SDL_Rect vp = FramePainter::Letterbox(w, h);
         if (!SDL_RectEquals(&vp, &static_cast<const SDL_Rect&>(s.windowPainter->viewport())))

@@ -31,9 +31,9 @@ void TextField::Focus() {
     if (focused_ || !interactable) return;
     focused_ = true;
     Input::wantsText = true;
-    Input::onText.Add(this, &TextField::OnText);
-    Input::onKey.Add(this, &TextField::OnKey);
-    Input::onAnyPress.Add(this, &TextField::OnAnyPress);
+    onText_ = Input::onText.Add(this, &TextField::OnText);
+    onKey_ = Input::onKey.Add(this, &TextField::OnKey);
+    onAnyPress_ = Input::onAnyPress.Add(this, &TextField::OnAnyPress);
     Show();
 }
 
@@ -41,9 +41,9 @@ void TextField::Blur() {
     if (!focused_) return;
     focused_ = false;
     Input::wantsText = false;
-    Input::onText.Remove(this, &TextField::OnText);
-    Input::onKey.Remove(this, &TextField::OnKey);
-    Input::onAnyPress.Remove(this, &TextField::OnAnyPress);
+    onText_.Disconnect();
+    onKey_.Disconnect();
+    onAnyPress_.Disconnect();
     Show();
 }
 

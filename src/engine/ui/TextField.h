@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 #include "engine/ui/ActionList.h"
 #include "engine/ui/PointerEvents.h"
@@ -42,4 +43,7 @@ private:
     void Show();
     bool focused_ = false;
     bool caretShown_ = false;
+    Connection onText_;  // while focused
+    Connection onKey_;
+    Connection onAnyPress_;
 };

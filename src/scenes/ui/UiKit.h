@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "scenes/ui/Palette.h"
+#include "shell/Palette.h"
 
 class Slider;
 class SpriteRenderer;
@@ -93,7 +93,7 @@ Image* Dim(GameObject* g, float alpha);
 // An announcement's clip `name` of `seconds`: it pops in with a bounce, holds, and fades away,
 // inactive at its end.
 AnimationClip PopClip(const char* name, float seconds);
-// A full-screen panel that dims the screen, with a titled card as its first child.
+// A full-screen panel that dims the screen, with a titled card.
 struct Modal {
     GameObject* root;
     GameObject* card;

@@ -21,4 +21,18 @@ inline constexpr Color kGreyDark(0.45f, 0.42f, 0.4f, 1);      // the grey button
 inline constexpr Color kNight(0.16f, 0.1f, 0.14f, 0.93f);     // behind a full-screen ad
 inline constexpr Color kGold(1, 0.83f, 0.3f, 1);              // stars, coins
 inline constexpr Color kAmberDark(0.72f, 0.46f, 0.1f, 1);     // outlines on gold
+inline constexpr Color kRed(0.851f, 0.271f, 0.227f, 1);       // a day's loss
+inline constexpr Color kLinen(0.9f, 0.84f, 0.78f, 1);         // a tab behind the one shown
+inline constexpr Color kPebble(0.88f, 0.84f, 0.8f, 1);        // a choice not taken
+inline constexpr Color kStone(0.62f, 0.6f, 0.58f, 1);         // what is not reached yet
+inline constexpr Color kShade(0.7f, 0.7f, 0.7f, 1);           // a tile under others
+
+// A tripled income.
+inline constexpr Color kSunGold(0.9843137f, 0.84313726f, 0.22745098f, 1);
+// Outlines on an upgrade's second price line.
+inline constexpr Color kMaroon(90.f / 255.f, 30.f / 255.f, 30.f / 255.f, 1);
+// A waiting client's mood bar, from content to cross.
+inline constexpr Color kMoodHigh(0.42f, 0.8f, 0.37f, 1);
+inline constexpr Color kMoodMid(1, 0.76f, 0.24f, 1);
+inline constexpr Color kMoodLow(0.95f, 0.38f, 0.29f, 1);
 }  // namespace Palette
