@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 
+#include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsRuntime.h"
 #include "analytics/CrashUploader.h"
 #include "capture/CreoItitializer.h"
@@ -778,6 +779,7 @@ int main(int argc, char** argv) {
     AppFlags::debug = args.debug;
     AppFlags::headless = args.headless;
     SavedState::folders = {"Resources"};  // where the game saves its files, for replays
+    SavedState::installKeys = {AnalyticsIdentity::kInstallIdKey};
     // Every run has a seed, so that its recording replays: the one given, else a fresh one.
     if (!args.seed) args.seed = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
 #ifdef __EMSCRIPTEN__

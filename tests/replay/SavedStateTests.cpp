@@ -28,6 +28,7 @@ protected:
     }
     void TearDown() override {
         PrefStore::Close();
+        SavedState::installKeys.clear();
         Log::SetQuiet(false);
     }
     // A save of every kind: bytes that are not text in a pref and in a file, nested folders, secrets.
@@ -129,4 +130,20 @@ TEST_F(SavedStateTest, AReplayNamingAFileOutsideTheDataFolderIsRefused) {
     }
     EXPECT_FALSE(Files::Exists(target.path + "/../escaped.json"));
     EXPECT_FALSE(Files::Exists("/tmp/escaped.json"));
+}
+
+// An id the game draws from the device's entropy differs in every replay: it neither travels in a
+// replay nor moves the hash, while every other key still does.
+TEST_F(SavedStateTest, AnInstallKeyIsNotCarriedNorHashed) {
+    SavedState::installKeys = {"install_id"};
+    WriteSave();
+    PrefStore::SetString("install_id", "5b0c5f1e-0000-4000-8000-00000000a11d");
+    const uint64_t base = SavedState::Hash();
+    EXPECT_EQ(SavedState::Snapshot().dump().find("a11d"), std::string::npos);
+    PrefStore::SetString("install_id", "another");
+    EXPECT_EQ(SavedState::Hash(), base);
+    PrefStore::DeleteKey("install_id");
+    EXPECT_EQ(SavedState::Hash(), base);
+    PrefStore::SetString("install_idx", "not an install key");
+    EXPECT_NE(SavedState::Hash(), base);
 }

@@ -107,6 +107,12 @@ std::vector<std::string> SavedFiles() {
     return out;
 }
 
+bool IsInstallKey(const std::string& key) {
+    for (const std::string& k : SavedState::installKeys)
+        if (k == key) return true;
+    return false;
+}
+
 std::string FloatText(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%a", static_cast<double>(v));
@@ -133,6 +139,7 @@ void HashObject(const GameObject& g, Fnv1a& h) {
 json SavedState::Snapshot() {
     json prefs = json::array();
     for (const PrefStore::Entry& e : PrefStore::Dump()) {
+        if (IsInstallKey(e.key)) continue;
         json entry{{"k", Blob(e.key)}, {"t", static_cast<int>(e.kind)}};
         switch (e.kind) {
             case PrefStore::Kind::Int: entry["v"] = e.intValue; break;
@@ -217,6 +224,7 @@ uint64_t SavedState::Hash() {
     h.AddField("scene");
     h.AddField(scene ? std::to_string(scene->buildIndex) + " " + scene->name : "none");
     for (const PrefStore::Entry& e : PrefStore::Dump()) {
+        if (IsInstallKey(e.key)) continue;
         h.AddField(e.key);
         h.AddField(PrefStore::KindName(e.kind));
         switch (e.kind) {
