@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -117,7 +118,7 @@ void SendNext() {
 nlohmann::json Names(const std::vector<std::string>& names) { return nlohmann::json(names); }
 }  // namespace
 
-bool CrashUploadAllowed() { return Settings::GetBool("crash_upload", true); }
+bool CrashUploadAllowed() { return AnalyticsManager::IsRecording(); }
 
 void CrashUploader::Start() {
     if (running) return;

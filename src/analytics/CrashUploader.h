@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-// Whether crash reports and problem reports may leave the device: the one place that decides. Until
-// the privacy consent asks the player, the "crash_upload" setting (on unless set off).
+// Whether crash reports and problem reports may leave the device: the one place that decides. They
+// go with the analytics recording switch the player's privacy choice drives; asked at each send, so a
+// yes given later in the run sends what waits.
 bool CrashUploadAllowed();
 
 // Sends the reports in the data folder to the studio's crash collector ("crash_collector_url"): at

@@ -118,10 +118,7 @@ protected:
         reports = Named(data.path, "crash-", ".txt");
         ASSERT_EQ(reports.size(), 1u);
     }
-    void TearDown() override {
-        unsetenv("TILECAFE_CRASH_COLLECTOR_URL");
-        unsetenv("TILECAFE_CRASH_UPLOAD");
-    }
+    void TearDown() override { unsetenv("TILECAFE_CRASH_COLLECTOR_URL"); }
     TempFolder data;
     std::vector<std::string> reports;
 };
@@ -160,18 +157,26 @@ TEST_F(CrashUpload, TheNextStartSendsTheReportOnce) {
     EXPECT_EQ(collector.Requests().size(), 1u);
 }
 
+// The analytics recording switch is the player's privacy choice: off from the first frame, nothing
+// leaves; switched on later in the run, what waits goes then.
 TEST_F(CrashUpload, WithoutConsentNothingLeavesAndTheReportStays) {
     Collector collector;
     setenv("TILECAFE_CRASH_COLLECTOR_URL", collector.Url().c_str(), 1);
-    setenv("TILECAFE_CRASH_UPLOAD", "off", 1);
     GameProcess game(data.path);
+    game.Ok({{"cmd", "analytics"}, {"recording", false}});
     game.Send({{"cmd", "frames"}, {"n", 120}});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Send({{"cmd", "frames"}, {"n", 10}});
     const json listed = game.Send({{"cmd", "reports"}});
     EXPECT_TRUE(collector.Requests().empty());
     EXPECT_EQ(listed["waiting"], json::array({reports[0]}));
     EXPECT_FALSE(listed.value("allowed", true));
     EXPECT_FALSE(Files::Exists(data / (reports[0] + ".sent")));
+
+    game.Ok({{"cmd", "analytics"}, {"recording", true}});
+    WaitForRequests(game, collector, 1);
+    EXPECT_EQ(collector.Requests().size(), 1u);
+    EXPECT_TRUE(Files::Exists(data / (reports[0] + ".sent")));
 }
 
 TEST_F(CrashUpload, ACollectorThatSaysNoGetsItAgainNextStart) {

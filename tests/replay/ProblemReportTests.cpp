@@ -106,3 +106,29 @@ TEST(ProblemReport, WithConsentTheBundleGoesToTheCollector) {
     game.Send({{"cmd", "frames"}, {"n", 5}});
     EXPECT_TRUE(Files::Exists(path + ".sent"));
 }
+
+// With a collector but analytics recording off (the player's privacy choice), the bundle stays and
+// the form offers no sending.
+TEST(ProblemReport, WithoutConsentTheBundleStaysOnTheDevice) {
+    TempFolder data;
+    Collector collector;
+    setenv("TILECAFE_CRASH_COLLECTOR_URL", collector.Url().c_str(), 1);
+    GameProcess game(data.path);
+    unsetenv("TILECAFE_CRASH_COLLECTOR_URL");
+    game.Ok({{"cmd", "analytics"}, {"recording", false}});
+    OpenForm(game);
+    game.Ok({{"cmd", "tap"}, {"path", std::string(kForm) + "Topic#0"}});
+    game.Ok({{"cmd", "tap"}, {"path", std::string(kForm) + "SendButton"}});
+    for (int i = 0; i < 10; ++i) {
+        game.Send({{"cmd", "frames"}, {"n", 5}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const std::string path = Panel(game).value("lastReport", "");
+    EXPECT_TRUE(Files::Exists(path)) << path;
+    EXPECT_FALSE(Files::Exists(path + ".sent"));
+    EXPECT_TRUE(collector.Requests().empty());
+    EXPECT_NE(
+        game.Fields("Canvas/ProblemReport/Card/Thanks/Note", "Text").value("text", "").find("kept on this device"),
+        std::string::npos);
+    EXPECT_EQ(game.Send({{"cmd", "reports"}})["waiting"], json::array({path.substr(data.path.size() + 1)}));
+}
