@@ -111,8 +111,9 @@ void SendNext() {
     Http::Headers headers{{"X-Tilecafe-Report", IsCrashReport(name) ? "crash" : "problem"},
                           {"X-Tilecafe-Build", BuildId::Get()},
                           {"X-Tilecafe-Name", name}};
-    request = Http::Post(url, std::move(*body), "application/zip", headers, kTimeoutSeconds,
-                         [name](const HttpResult& r) { OnAnswer(name, r); });
+    request = Http::Post(
+        url, std::move(*body), "application/zip", headers, kTimeoutSeconds,
+        [name](const HttpResult& r) { OnAnswer(name, r); }, Http::Traffic::Outgoing);
 }
 
 nlohmann::json Names(const std::vector<std::string>& names) { return nlohmann::json(names); }

@@ -121,6 +121,7 @@ Worker worker;
 // Frame-thread side: callbacks by request; the worker only ever sees ids.
 std::unordered_map<Http::RequestId, Http::Callback> callbacks;
 Http::RequestId nextId = 1;
+Http::RequestId nextOutgoingId = Http::kOutgoingIds;
 bool shuttingDown = false;
 bool held = false;
 
@@ -258,8 +259,8 @@ std::string Describe(const std::string& url) {
     return url.substr(0, scheme + 3) + url.substr(hostStart, end == std::string::npos ? end : end - hostStart);
 }
 
-Http::RequestId Enqueue(Request request, Http::Callback callback) {
-    request.id = nextId++;
+Http::RequestId Enqueue(Request request, Http::Callback callback, Http::Traffic traffic = Http::Traffic::Game) {
+    request.id = traffic == Http::Traffic::Outgoing ? nextOutgoingId++ : nextId++;
     callbacks.emplace(request.id, std::move(callback));
     if (held) return request.id;
     std::string problem;
@@ -315,7 +316,7 @@ Http::RequestId Http::Get(const std::string& url, double timeoutSeconds, Callbac
 }
 
 Http::RequestId Http::Post(const std::string& url, std::string body, const std::string& contentType,
-                           const Headers& headers, double timeoutSeconds, Callback callback) {
+                           const Headers& headers, double timeoutSeconds, Callback callback, Traffic traffic) {
     Request request;
     request.post = true;
     request.url = url;
@@ -323,7 +324,7 @@ Http::RequestId Http::Post(const std::string& url, std::string body, const std::
     request.contentType = contentType;
     request.headers = headers;
     request.timeoutMs = TimeoutMs(timeoutSeconds);
-    return Enqueue(std::move(request), std::move(callback));
+    return Enqueue(std::move(request), std::move(callback), traffic);
 }
 
 void Http::Poll() {
@@ -339,7 +340,7 @@ void Http::Poll() {
         if (found == callbacks.end()) continue;  // cancelled
         Callback callback = std::move(found->second);
         callbacks.erase(found);
-        if (delivered) delivered(done.id, done.result);
+        if (delivered && done.id < kOutgoingIds) delivered(done.id, done.result);
         if (callback) callback(done.result);
     }
 }
