@@ -55,6 +55,7 @@
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
 #include "shell/SavedNumberRanges.h"
+#include "shell/SceneId.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -526,8 +527,8 @@ int StartUp(const Args& args, Window& window) {
     Input::Install();
     Tweens::Install();
     RegisterScenes();
-    const int wanted = args.capture ? kCaptureScene : args.scene;
-    int start = SceneManager::IsRegistered(wanted) ? wanted : 0;
+    const int wanted = args.capture ? BuildIndex(SceneId::Capture) : args.scene;
+    int start = SceneManager::IsRegistered(wanted) ? wanted : BuildIndex(SceneId::Loading);
     if (start != wanted) Log::Error("no scene with build index " + std::to_string(wanted) + "; starting at 0");
     if (!replaying) StartRecording(args, start);
     SceneManager::LoadSceneImmediate(start);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class GameObject;
 class Scene;
@@ -55,4 +56,7 @@ public:
     // answers from its file, and a yes before the worker is done waits for it, so the scene arrives on
     // the recorded frame however fast the worker is.
     static inline std::function<bool(bool finished)> preloadGate;
+
+private:
+    static inline const ResetOnEngineReset resets_{sceneLoaded};
 };
