@@ -58,7 +58,11 @@ void AccessibilityPanel::Start() {
 
 void AccessibilityPanel::Open() {
     Refresh();
-    if (GameObject* c = card_.get()) c->SetActive(true);
+    if (GameObject* c = card_.get()) {
+        // Over everything else on the settings card, links added after it included.
+        c->transform.SetAsLastSibling();
+        c->SetActive(true);
+    }
 }
 
 void AccessibilityPanel::Close() {
