@@ -75,3 +75,12 @@ void AccessibilityPanelBuilder::MirrorForLeftHand(Transform& parent, std::initia
         if (Transform* t = parent.Find(name))
             if (!t->gameObject.GetComponent<LeftHandedMirror>()) t->gameObject.AddComponent<LeftHandedMirror>();
 }
+
+void AccessibilityPanelBuilder::ShiftForLeftHand(Transform& parent, const char* name, Vector2 shift) {
+    Transform* t = parent.Find(name);
+    if (!t) return;
+    auto* mirror = t->gameObject.GetComponent<LeftHandedMirror>();
+    if (!mirror) mirror = t->gameObject.AddComponent<LeftHandedMirror>();
+    mirror->mirrorX = false;
+    mirror->shift = shift;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <initializer_list>
 
+#include "engine/core/Math.h"
+
 class AccessibilityPanel;
 class Button;
 class GameObject;
@@ -14,4 +16,6 @@ public:
     static AccessibilityPanel* Build(GameObject& settingsCard, Button& pill, PausePanel& pausePanel);
     // The side buttons among `parent`'s children change sides for a left-handed player.
     static void MirrorForLeftHand(Transform& parent, std::initializer_list<const char*> names);
+    // `parent`'s child `name` stays on its side but moves by `shift` for a left-handed player.
+    static void ShiftForLeftHand(Transform& parent, const char* name, Vector2 shift);
 };

@@ -922,8 +922,10 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
     if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 610), shop);
     if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
-    AccessibilityPanelBuilder::MirrorForLeftHand(canvas, {"SettingsButton", "MarketButton", "ShopButton",
-                                                          "ClientsButtonMain", "OfferStrip"});
+    AccessibilityPanelBuilder::MirrorForLeftHand(canvas,
+                                                 {"SettingsButton", "MarketButton", "ShopButton", "ClientsButtonMain"});
+    // The offers stay left of the counter (right of it is the order bubble), under the column.
+    AccessibilityPanelBuilder::ShiftForLeftHand(canvas, "OfferStrip", {0, -90});
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();
