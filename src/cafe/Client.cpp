@@ -491,6 +491,8 @@ Routine Client::EndOfOrder() {
         bubble->transform.localScale = bubbleScale;
         bubble->SetActive(false);
     }
+    // The bar goes with the order: left up, it reads as a guest still waiting at an empty counter.
+    if (moodPanel) moodPanel->SetActive(false);
     co_await Wait::Seconds(0.2f);
     for (size_t i = 0; i < pivots.size(); ++i) {
         GameObject* spot = pivots[i];
@@ -550,6 +552,9 @@ Routine Client::Leaving() {
     if (orderCost > 0) {
         const std::string who = CurrentClientName();
         co_await Pay(who, 1, PrefStore::HasKey(PrefKeys::TutorComplete));
+    } else if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
+        // Nothing served: the guest walks off all the same instead of standing there.
+        StartRoutine(Departure());
     }
     ClearIconRow();
     co_await Wait::Seconds(1);

@@ -182,6 +182,29 @@ TEST_F(CafeDay, TheMoodBarIsFullAgainWhenTheNextClientArrives) {
     EXPECT_EQ(client->moodPicture->sprite, sm->GetClientMoodSprite(0));
 }
 
+// Between two guests the counter is empty: no mood bar of the one who left, served or not.
+TEST_F(CafeDay, TheMoodBarGoesWithTheGuestWhoLeaves) {
+    for (bool served : {true, false}) {
+        PrefStore::SetInt("Day", 3);
+        Build();
+        client->clientWaitTime = 20;  // the unserved guest gives up well before closing time
+        OpenDay();
+        ASSERT_TRUE(StepUntil([&] { return client->moodProcent->text == "34%"; }, 60)) << served;
+        if (served) ServeAll(client);
+        ASSERT_TRUE(StepUntil([&] { return !client->bubble->activeSelf(); }, 40)) << served;
+        Step();
+        EXPECT_FALSE(client->moodPanel->activeSelf()) << served;
+        // Paid or not, the guest has walked off before the next one comes.
+        StepSeconds(1.4f);
+        EXPECT_FALSE(client->moodPanel->activeSelf()) << served;
+        EXPECT_FALSE(client->clientImage->gameObject.activeSelf()) << served;
+        // The next guest brings a full bar of their own.
+        ASSERT_TRUE(StepUntil([&] { return client->moodPanel->activeSelf(); }, 10)) << served;
+        EXPECT_EQ(client->moodProcent->text, "100%") << served;
+        Engine::Reset();
+    }
+}
+
 TEST_F(CafeDay, OrderIconsKeepToTheirOwnSlotsInsideTheBubble) {
     PrefStore::SetInt("Day", 8);
     Build();
