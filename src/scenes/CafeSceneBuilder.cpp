@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/RewardButton.h"
+#include "cafe/CafeRules.h"
 #include "cafe/CarsController.h"
 #include "cafe/Client.h"
 #include "cafe/ClientManager.h"
@@ -25,6 +26,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -454,10 +456,10 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     Picture(glow, "Glow");
     Image* sun = Picture(UiNode("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
     Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
-    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa),
+    const Greeting greeting = GreetingFor(Clock::Now().Hour());
+    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), greeting.title, 96, kCocoa),
             Color::white(), 6);
-    Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
-          Font::Body);
+    Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), greeting.subtitle, 44, kCaramel, Font::Body);
     GameObject* frame = Card("StartFrame", screen->transform, {0, -260}, {700, 420});
     Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));

@@ -6,6 +6,7 @@
 #include "cafe/CookingTimer.h"
 #include "cafe/MoneyFlowEffect.h"
 #include "engine/automation/Automation.h"
+#include "engine/platform/Clock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
@@ -203,6 +204,25 @@ TEST_F(CafeDay, TheMoodBarGoesWithTheGuestWhoLeaves) {
         EXPECT_EQ(client->moodProcent->text, "100%") << served;
         Engine::Reset();
     }
+}
+
+// The opening screen greets by the device's time of day, not always with a morning.
+TEST_F(CafeDay, TheOpeningScreenGreetsByTheDevicesTimeOfDay) {
+    struct Case {
+        int hour;
+        const char* greeting;
+    };
+    constexpr Case kCases[] = {{7, "Good morning!"},   {11, "Good morning!"}, {12, "Good afternoon!"},
+                               {17, "Good afternoon!"}, {19, "Good evening!"}, {2, "Good evening!"}};
+    for (const Case& c : kCases) {
+        Clock::SetSimulated(*DateTime::FromLocal(2027, 1, 4, c.hour, 30));
+        Build();
+        GameObject* greeting = Named("MorningScreen") ? Search(*Named("MorningScreen"), "Greeting") : nullptr;
+        ASSERT_NE(greeting, nullptr);
+        EXPECT_EQ(greeting->GetComponent<Text>()->text, c.greeting) << c.hour;
+        Engine::Reset();
+    }
+    Clock::UseSystemClock();
 }
 
 TEST_F(CafeDay, OrderIconsKeepToTheirOwnSlotsInsideTheBubble) {
