@@ -59,6 +59,7 @@
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
+#include "shop/IAPOfferManager.h"
 #include "shop/MarketIAP.h"
 #include "shop/MarketItemType.h"
 #include "shop/MarketManager.h"
@@ -448,27 +449,39 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
     panel->SetActive(false);
 }
 
+// The morning screen's places, in its own units (centre origin, 1080 x 1920): the start card under
+// the greeting, then three rows of controls with room around each (the achievements button carries a
+// count badge at its top right; the casket's dots hang under it).
+namespace Morning {
+constexpr float kSunY = 520, kGreetingY = 290, kSubtitleY = 180;
+constexpr Vector2 kFrame = {0, -150};
+constexpr float kRow1 = -470, kRow2 = -670, kRow3 = -850, kSide = 370;
+constexpr Vector2 kAchievements = {-kSide, kRow1}, kMarket = {0, kRow1}, kClients = {kSide, kRow1};
+constexpr Vector2 kCasket = {-kSide, kRow2 + 10}, kHeartsGain = {0, kRow2}, kShop = {kSide, kRow2};
+constexpr Vector2 kMap = {0, kRow3};
+}  // namespace Morning
+
 void BuildMorning(Transform& canvas, MergeGameManager* day) {
     GameObject* screen = UiNode("MorningScreen", canvas, {0, 0}, {1080, 1920});
     screen->AddComponent<CanvasGroup>();
     Picture(screen, "WhitePixel", kCream, Taps::Catch)->color = Color(1.0f, 0.93f, 0.82f, 0.82f);
-    GameObject* glow = UiNode("Glow", screen->transform, {0, 430}, {640, 640});
+    GameObject* glow = UiNode("Glow", screen->transform, {0, Morning::kSunY}, {640, 640});
     Picture(glow, "Glow");
-    Image* sun = Picture(UiNode("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
+    Image* sun = Picture(UiNode("Sun", screen->transform, {0, Morning::kSunY}, {260, 260}), "BannerSun");
     Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
     const Greeting greeting = GreetingFor(Clock::Now().Hour());
-    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), greeting.title, 96, kCocoa),
+    Outline(Label(UiNode("Greeting", screen->transform, {0, Morning::kGreetingY}, {900, 130}), greeting.title, 96, kCocoa),
             Color::white(), 6);
-    Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), greeting.subtitle, 44, kCaramel, Font::Body);
-    GameObject* frame = Card("StartFrame", screen->transform, {0, -260}, {700, 420});
+    Label(UiNode("Subtitle", screen->transform, {0, Morning::kSubtitleY}, {900, 70}), greeting.subtitle, 44, kCaramel, Font::Body);
+    GameObject* frame = Card("StartFrame", screen->transform, Morning::kFrame, {700, 420});
     Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
     Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).Breathe();
     // The doubled-hearts button of this screen comes with its ad offer.
     day->levelStartButton = start;
-    day->clientsButton = RoundButton("ClientsButton", screen->transform, {330, -560}, 150, "Heart");
-    day->morningMarketButton = PillButton("MarketButton", screen->transform, {0, -560}, {420, 140}, Pill::Orange,
+    day->clientsButton = RoundButton("ClientsButton", screen->transform, Morning::kClients, 150, "Heart");
+    day->morningMarketButton = PillButton("MarketButton", screen->transform, Morning::kMarket, {420, 140}, Pill::Orange,
                                           "Market", 54, "MarketCart");
 }
 
@@ -879,8 +892,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     // Achievements count from the first day, whether or not their button stands on a morning screen.
     else AchievementSystem::Ensure();
     if (Transform* morning = overlay.Find("MorningScreen")) {
-        GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
-        GoalsUiBuilder::CafeMap(overlay, *morning, {0, -730});
+        GoalsUiBuilder::Achievements(overlay, *morning, Morning::kAchievements);
+        GoalsUiBuilder::CafeMap(overlay, *morning, Morning::kMap);
     }
     BuildAccounts(overlay, day);
     ClientsPanel* album = TownsfolkUiBuilder::Album(overlay);
@@ -890,8 +903,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     if (Button* morningFolk = day->clientsButton.get())
         morningFolk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
     if (Transform* morning = overlay.Find("MorningScreen")) {
-        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, {0, -866}, *album);
-        RouletteUiBuilder::GiftWheel(overlay, *RouletteUiBuilder::Casket(*morning, {-330, -752}));
+        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, Morning::kHeartsGain, *album);
+        RouletteUiBuilder::GiftWheel(overlay, *RouletteUiBuilder::Casket(*morning, Morning::kCasket));
     }
     RouletteUiBuilder::AffectionRoulette(*album, overlay);
     AdsUiBuilder::Announcer(overlay);
@@ -921,8 +934,13 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     // The premium shop over the market, opened from the counter and the morning screen; the offers
     // stand left of the counter, their cards under the shop.
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
+    if (Transform* morningShop = overlay.Find("MorningScreen/ShopButton"))
+        morningShop->localPosition = {Morning::kShop.x, Morning::kShop.y, 0};
     if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
-    if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    // The offers stand in the left column under the townsfolk button, over the curtain, not the window.
+    if (options.offers)
+        if (IAPOfferManager* offers = ShopUiBuilder::Offers(canvas, CanvasPoint(104, 530), overlay, shop))
+            offers->transform.localScale = {0.78f, 0.78f, 1};
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();

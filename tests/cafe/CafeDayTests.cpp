@@ -225,6 +225,63 @@ TEST_F(CafeDay, TheOpeningScreenGreetsByTheDevicesTimeOfDay) {
     Clock::UseSystemClock();
 }
 
+// A control's footprint in its parent's units: itself and everything it shows around it (a count
+// badge, the casket's dots), glows and a tap's tooltip left out.
+Box Footprint(const Transform& t) {
+    Box box = InParent(t);
+    for (int k = 0; k < t.childCount(); ++k) {
+        const Transform& c = *t.GetChild(k);
+        if (!c.gameObject.activeSelf() || c.gameObject.name == "Glow" || c.gameObject.name == "Ready" ||
+            c.gameObject.name == "Tooltip")
+            continue;
+        Box inner = Footprint(c);
+        const Vector3 p = t.localPosition;
+        box = {std::min(box.l, p.x + inner.l), std::min(box.b, p.y + inner.b), std::max(box.r, p.x + inner.r),
+               std::max(box.t, p.y + inner.t)};
+    }
+    return box;
+}
+
+// Every control of the opening screen on a day that shows them all stands clear of the others and
+// inside the screen, with the map unlocked and the video offer ready.
+TEST_F(CafeDay, TheOpeningScreensControlsNeitherOverlapNorLeaveTheScreen) {
+    PrefStore::SetInt("Day", 6);
+    PrefStore::SetInt("TutorMarketComplete", 1);
+    Build();
+    GameObject* morning = Named("MorningScreen");
+    ASSERT_NE(morning, nullptr);
+    const char* names[] = {"StartFrame",      "ClientsButton", "MarketButton", "AchievementsButton", "MapButton",
+                           "HeartsGainButton", "RewardCasket", "ShopButton",   "Greeting",           "Subtitle"};
+    std::vector<std::pair<std::string, Box>> boxes;
+    for (const char* name : names) {
+        Transform* t = morning->transform.Find(name);
+        ASSERT_NE(t, nullptr) << name;
+        t->gameObject.SetActive(true);
+        boxes.emplace_back(name, Footprint(*t));
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i].second;
+        EXPECT_TRUE(a.l >= -540 && a.r <= 540 && a.b >= -960 && a.t <= 960) << boxes[i].first;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(Overlap(a, boxes[j].second)) << boxes[i].first << " / " << boxes[j].first;
+    }
+}
+
+// A panel opened from the opening screen is drawn over all of its controls.
+TEST_F(CafeDay, PanelsOpenedInTheMorningAreDrawnOverItsControls) {
+    PrefStore::SetInt("Day", 6);
+    Build();
+    GameObject* morning = Named("MorningScreen");
+    ASSERT_NE(morning, nullptr);
+    Transform* overlay = morning->transform.parent();
+    for (const char* panel : {"AchievementsPanel", "CafeMap", "ClientsPanel", "CasketRoulette", "DailyRewards",
+                              "PausePanel", "MarketPanel", "PremiumShop"}) {
+        Transform* t = overlay->Find(panel);
+        ASSERT_NE(t, nullptr) << panel;
+        EXPECT_GT(t->GetSiblingIndex(), morning->transform.GetSiblingIndex()) << panel;
+    }
+}
+
 TEST_F(CafeDay, OrderIconsKeepToTheirOwnSlotsInsideTheBubble) {
     PrefStore::SetInt("Day", 8);
     Build();
