@@ -544,6 +544,7 @@ Routine Client::Pay(std::string who, int exp, bool depart) {
     if (fill >= 0.6f) {
         tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
         NewTips.Invoke(tips);
+        if (tips > 0) AudioManager::Effect("Tip");
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
 }

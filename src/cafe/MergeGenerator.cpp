@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
+#include "shell/AudioManager.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
@@ -118,6 +119,7 @@ void MergeGenerator::OnTap() {
             else GenerateAnimationFinished();
             return;
         }
+        AudioManager::Effect("ItemMove");
         if (Transform* slot = meal->AddIngredientWithFloating(ingId, 0.3f)) {
             slot->SetPosition(transform.position());
             Tweening::LocalJump(*slot, {0, 0, 0}, 0.3f, 0.7f);
@@ -173,6 +175,8 @@ Routine MergeGenerator::GenerateProcess() {
         if (!free) co_return;
     }
     inProgress = true;
+    // A dough ball is no cooking: its own move sounds when it lands.
+    if (!generateWithAnimation) AudioManager::Effect("CookStart");
     if (workTween) {
         working_.Kill();
         working_ = workTween(transform);
@@ -205,6 +209,7 @@ Routine MergeGenerator::GenerateProcess() {
     if (generateTime != 0) working_.Pause();
     inProgress = false;
     mealReady = true;
+    if (!generateWithAnimation) AudioManager::Effect("ProductReady");
     if (subGen) SetTouch(true);
     if (generateWithAnimation) GenerateMealBase();
 }
@@ -217,6 +222,7 @@ void MergeGenerator::GenerateMealBase() {
             break;
         }
     if (!space || !mealTemplate) return;
+    AudioManager::Effect("ItemMove");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     if (subGen) SetTouch(false);
     Vector3 from = fakeMeal ? fakeMeal->transform.position() : transform.position();

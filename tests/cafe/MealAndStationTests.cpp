@@ -7,6 +7,7 @@
 #include "cafe/RamenMergeGenerator.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/AudioManager.h"
 
 namespace {
 class Meals : public CafeScene {
@@ -428,6 +429,53 @@ TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
         Engine::Reset();
         PrefStore::DeleteKey(std::string(c.station) + "_purchased");
     }
+}
+
+// Each step of a serve is heard: the machine starts, the coffee is ready, the cup and the topping
+// move, the meals go to the guest and a content guest tips.
+TEST_F(Meals, EveryStepOfAServeHasItsSound) {
+    ASSERT_TRUE(Audio::Init(TILECAFE_SOURCE_CONTENT, AudioOutput::Recording));
+    AudioManager::Ensure();
+    Build();
+    OpenDay();
+    ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
+    client->orders = {OrderOf(MealManager::Coffee, {}, 4), OrderOf(MealManager::Waffle, {0}, 5)};
+    const uint64_t since = Audio::Events().empty() ? 0 : Audio::Events().back().seq;
+    auto heard = [since] {
+        std::vector<std::string> names;
+        for (const AudioEvent& e : Audio::Events(since))
+            if (e.kind == AudioEventKind::Effect) names.push_back(e.name);
+        return names;
+    };
+    auto count = [&](const char* name) {
+        auto names = heard();
+        return std::count(names.begin(), names.end(), name);
+    };
+    MergeGenerator* coffee = Station("Coffee Machine");
+    coffee->OnTap();
+    EXPECT_EQ(count("CookStart"), 1);
+    StepSeconds(coffee->generateTime + 0.3f);
+    EXPECT_EQ(count("ProductReady"), 1);
+    coffee->OnTap();
+    EXPECT_EQ(count("ItemMove"), 1);
+    StepSeconds(0.4f);
+    MealManager* waffle = MealOnBoard(MealManager::Waffle, {});
+    Station("Chocolate")->OnTap();
+    EXPECT_EQ(count("ItemMove"), 2);
+    StepSeconds(0.5f);
+    GameObject* cup = Named("CoffeeSpot")->transform.GetChild(0) ? &Named("CoffeeSpot")->transform.GetChild(0)->gameObject
+                                                                 : nullptr;
+    ASSERT_NE(cup, nullptr);
+    cup->GetComponent<MealManager>()->OnTap();
+    waffle->OnTap();
+    EXPECT_EQ(count("MealServed"), 2);
+    ASSERT_TRUE(StepUntil([&] { return count("Coins") > 0; }, 4));
+    StepSeconds(1);
+    EXPECT_EQ(count("Tip"), 1);
+    // Each of them is in the catalogue, so none plays as silence.
+    for (const char* name : {"CookStart", "ProductReady", "ItemMove", "MealServed", "Tip"})
+        EXPECT_TRUE(Audio::HasEffect(name)) << name;
+    Audio::Shutdown();
 }
 
 TEST_F(Meals, TheRamenPotCooksOnTheStoveAndLeavesWithTheBowl) {
