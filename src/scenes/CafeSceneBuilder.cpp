@@ -181,18 +181,26 @@ CookingTimer* MakeTimer(Transform& canvas, Vector2 at) {
     return timer;
 }
 
+// Where a machine's finished product waits, in the machine's units: on top of it.
+const Vector3 kReadyAt = {0.1f, 0.56f, 0};
+
 // A machine on the counter: its body, an icon of what it makes, and the finished product.
 MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char* body, Color tint, float scale,
                             const char* icon, const char* product, MergeGenerator* station) {
     GameObject* g = &station->gameObject;
     g->name = name;
     g->transform.SetPosition(at);
+    // The finished product stands up out of its machine on a pulsing glow until it is taken:
+    // idle shows the bare machine, working its timer, ready this.
     GameObject* productObject = GameObject::Create("Product", &g->transform);
-    productObject->transform.localPosition = {0, 0.02f, 0};
+    productObject->transform.localPosition = kReadyAt;
     auto* productSprite = productObject->AddComponent<SpriteRenderer>();
     productSprite->sprite = SpriteOrNull(product);
     productSprite->sortingOrder = kProduct;
-    productObject->transform.localScale = {0.62f, 0.62f, 1};
+    productObject->transform.localScale = {0.8f, 0.8f, 1};
+    SpriteRenderer* glow = WorldSprite("ReadyGlow", &productObject->transform, "Glow", {0, 0, 0}, kProduct - 1, 0.8f);
+    glow->color = Color(1, 0.9f, 0.45f, 1);
+    Tween::Scale(glow->transform, {0.95f, 0.95f, 1}, 0.6f).Breathe();
     productObject->SetActive(false);
     SpriteRenderer* bodySprite = g->GetComponent<SpriteRenderer>();
     bodySprite->sprite = SpriteOrNull(body);

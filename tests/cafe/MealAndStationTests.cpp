@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "cafe/CafeScene.h"
+#include "cafe/CookingTimer.h"
 #include "cafe/PizzaDough.h"
 #include "cafe/PizzaMergeGenerator.h"
 #include "cafe/RamenMergeGenerator.h"
@@ -476,6 +477,32 @@ TEST_F(Meals, EveryStepOfAServeHasItsSound) {
     for (const char* name : {"CookStart", "ProductReady", "ItemMove", "MealServed", "Tip"})
         EXPECT_TRUE(Audio::HasEffect(name)) << name;
     Audio::Shutdown();
+}
+
+// Idle, working and ready read apart at a glance: a bare machine, its running timer, and the product
+// standing on top of the machine on a glow.
+TEST_F(Meals, AMachineLooksIdleWorkingOrReady) {
+    Build();
+    OpenDay();
+    for (const char* name : {"Coffee Machine", "Soda Machine", "Waffle Iron"}) {
+        MergeGenerator* station = Station(name);
+        GameObject* product = station->fakeMeal;
+        ASSERT_NE(product, nullptr) << name;
+        Transform* glow = product->transform.Find("ReadyGlow");
+        ASSERT_NE(glow, nullptr) << name;
+        EXPECT_FALSE(product->activeSelf()) << name;
+        EXPECT_LT(station->timer->transform.localScale.x, 0.01f) << name;
+        station->OnTap();
+        StepSeconds(0.5f);
+        EXPECT_FALSE(product->activeSelf()) << name;
+        EXPECT_GT(station->timer->transform.localScale.x, 0.9f) << name;
+        StepSeconds(station->generateTime);
+        ASSERT_TRUE(station->mealReady) << name;
+        EXPECT_TRUE(product->activeSelf() && glow->gameObject.activeSelf()) << name;
+        // On top of the machine, not inside its body.
+        const float bodyTop = station->transform.position().y + 0.35f;
+        EXPECT_GT(product->transform.position().y, bodyTop) << name;
+    }
 }
 
 TEST_F(Meals, TheRamenPotCooksOnTheStoveAndLeavesWithTheBowl) {
