@@ -177,7 +177,8 @@ void MergeGameManager::AfterDialog() {
     if (clientsButtonMainScreen) clientsButtonMainScreen->interactable = true;
     // The townsfolk panel's end-of-day progress display comes first; the accounts follow its closing.
     ClientsPanel* panel = clientsPanel.get();
-    if (panel && panel->ShowProgress()) {
+    // The album shows the evening only when somebody gained a heart.
+    if (panel && panel->HeartGained() && panel->ShowProgress()) {
         onPanelClosed_ = panel->OnClosed.Once(this, &MergeGameManager::ShowAccounts);
         return;
     }

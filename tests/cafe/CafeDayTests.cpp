@@ -114,6 +114,37 @@ TEST_F(CafeDay, ASkippedDayEndsWithTheAccountsAndTheNextDayCanStart) {
     }
 }
 
+// The evening's album comes out only for a new heart; otherwise the accounts follow at once.
+TEST_F(CafeDay, TheEveningAlbumOpensOnlyForANewHeart) {
+    for (bool heart : {false, true}) {
+        SCOPED_TRACE(heart);
+        PrefStore::SetInt("Day", 3);
+        Build();
+        StepSeconds(2);  // the album has taken its baseline
+        const std::string who = "ClientAtlas_3";
+        ClientsAffection* records = ClientsAffection::Instance;
+        ASSERT_FALSE(records->GetClientTalkable(who));
+        const int inHeart = records->GetClientAffection(who) % 100;
+        ASSERT_LT(inHeart, 99);
+        records->AddClientAffection(who, heart ? 100 - inHeart : 1, false);
+        GameObject* host = Named("ClientsPanel");
+        ClientsPanel* album = host ? host->GetComponent<ClientsPanel>() : nullptr;
+        ASSERT_NE(album, nullptr);
+        day->DebugSkipDay();
+        bool opened = false;
+        ASSERT_TRUE(SceneHelpers::StepUntil(
+            [&] {
+                opened = opened || album->IsDisplaying();
+                if (album->IsOpen() && !album->IsDisplaying()) album->DeactivateAchievementsPanel();
+                return day->levelFinishPanel->activeSelf();
+            },
+            75, Time::fixedDeltaTime));
+        EXPECT_EQ(opened, heart);
+        Engine::Reset();
+        std::filesystem::remove_all(folder / "Resources");
+    }
+}
+
 TEST_F(CafeDay, ADayWithNoSales) {
     PrefStore::SetInt("Day", 3);  // an evening without a special visitor
     Build();
