@@ -56,7 +56,7 @@ void MergeGenerator::Start() {
     SpriteManager* sm = SpriteManager::Instance;
     // A station bought since the last first-purchase demonstration waits, locked, for the
     // demonstration to reveal it; every other owned station is simply there.
-    const bool owned = PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::purchased);
+    const bool owned = PrefStore::HasKey((ownedWith.empty() ? gameObject.name : ownedWith) + PrefKeys::Suffix::purchased);
     const bool awaitsDemo = owned && !isDefault && PrefStore::HasKey(PrefKeys::PurchaseToday) &&
                             !PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::unlocked);
     if (isDefault || (owned && !awaitsDemo)) {
@@ -255,7 +255,8 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
         if (subGenerator) subGenerator->doActivate = false;
     };
     if (!isMorning) deactivate();
-    if (!PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::purchased) || isUnlocked) {
+    if (!PrefStore::HasKey((ownedWith.empty() ? gameObject.name : ownedWith) + PrefKeys::Suffix::purchased) ||
+        isUnlocked) {
         deactivate();
         return false;
     }

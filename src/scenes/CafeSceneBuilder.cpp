@@ -744,8 +744,8 @@ void BuildStations(Cafe& cafe) {
     GameObject* pivot = GameObject::Create("PizzaPivot");
     pivot->transform.SetPosition(WorldPoint(956, 1365));
     oven->pizzaPivot = pivot;
-    oven->isDefault = true;  // every cafe has an oven; the dough tub, bought, makes the pizza orderable
-    oven->duplicate = true;
+    // The oven is the pizza's purchase: bought, it brings the dough tub and pizzas are ordered.
+    oven->isDefault = false;
     oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", WorldPoint(956, 1346));
 
     // The dough tub is the pizza's main station: its dough lands on the board.
@@ -757,6 +757,7 @@ void BuildStations(Cafe& cafe) {
     dough->generateWithAnimation = true;
     dough->workSpace = {cafe.board};
     dough->mealTemplate = &MakeDough;
+    dough->ownedWith = "Pizza Oven";
     {
         SpriteRenderer* cover = WorldSprite("PizzaDoughLocked", nullptr, "Mat", WorldPoint(972, 1620), kMat);
         WorldSprite("Tub", &cover->transform, "DoughTub", {0, 0.02f, 0}, kStationIcon)->color = Color(1, 1, 1, 0.45f);

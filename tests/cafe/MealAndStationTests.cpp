@@ -311,7 +311,7 @@ TEST_F(Meals, WaffleCookTimeSetsTheBakingStations) {
     constexpr Case kCases[] = {{35, 3.5f, 3.5f}, {0, 3, 0.6f}, {-1, 3, 0.6f}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("WaffleCookTime", c.tenths);
-        PrefStore::SetInt("Pizza Dough_purchased", 1);
+        PrefStore::SetInt("Pizza Oven_purchased", 1);
         Build();
         OpenDay();
         EXPECT_FLOAT_EQ(Station("Waffle Iron")->generateTime, c.waffle) << c.tenths;
@@ -334,17 +334,21 @@ TEST_F(Meals, AnIngredientAlreadyOnTheMealIsNotAddedAgain) {
     EXPECT_TRUE(meal->CheckIngredient(3));
 }
 
-TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
+// The pizza oven is the pizza's purchase: bought, it brings its dough tub and pizza is on the menu
+// (an old save's dough tub alone no longer does).
+TEST_F(Meals, PizzaIsOnTheMenuOnceTheOvenIsBought) {
     struct Case {
         bool dough, oven;
         bool pizzaOrderable;
     };
-    constexpr Case kCases[] = {{true, false, true}, {true, true, true}, {false, true, false}, {false, false, false}};
+    constexpr Case kCases[] = {{true, false, false}, {true, true, true}, {false, true, true}, {false, false, false}};
     for (const Case& c : kCases) {
         if (c.dough) PrefStore::SetInt("Pizza Dough_purchased", 1);
         if (c.oven) PrefStore::SetInt("Pizza Oven_purchased", 1);
         Build();
         EXPECT_EQ(!sm->CheckMealNullValue(MealManager::Pizza), c.pizzaOrderable) << c.dough << c.oven;
+        EXPECT_EQ(Named("Pizza Dough")->activeSelf(), c.oven) << c.dough << c.oven;
+        EXPECT_EQ(Named("Pizza Oven")->activeSelf(), c.oven) << c.dough << c.oven;
         EXPECT_TRUE(sm->CheckMealNullValue(MealManager::ChocoWaffle));
         EXPECT_FALSE(sm->CheckMealNullValue(MealManager::Waffle));
         EXPECT_TRUE(sm->CheckIngredientNullValue(4));
