@@ -22,6 +22,7 @@
 #include "cafe/PurchaseDemo.h"
 #include "cafe/RamenMergeGenerator.h"
 #include "cafe/SpriteManager.h"
+#include "cafe/StationLevelBadge.h"
 #include "cafe/TrashBin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -358,6 +359,21 @@ DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
         parts.sprites.push_back(icon->gameObject.GetComponent<SpriteRenderer>());
     slot->Bind(parts);
     return slot;
+}
+
+// A machine's level, by its lower right corner once it has been upgraded.
+void LevelBadge(Transform& canvas, MergeGenerator& station) {
+    const Vector3 p = station.transform.position();
+    GameObject* g = UiNode("LevelBadge", canvas, {p.x * Screen::pixelsPerUnit + 58.f, p.y * Screen::pixelsPerUnit - 56.f},
+                           {96, 52});
+    Picture(g, "HudPill", kCocoa);
+    Picture(UiNode("Star", g->transform, {-24, 2}, {50, 50}), "Star");
+    Text* label = Outline(Label(UiNode("Level", g->transform, {20, 2}, {44, 44}), "1", 34, Color::white()), kCocoa);
+    auto* badge = station.gameObject.AddComponent<StationLevelBadge>();
+    badge->itemName = station.gameObject.name;
+    badge->badge = g;
+    badge->label = label;
+    g->SetActive(false);
 }
 
 CarsController* BuildStreet() {
@@ -875,7 +891,10 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
                  {"Tea Pot", SubItemTypes::TeaPot}};
     for (const auto& l : looks)
         if (GameObject* g = GameObject::Find(l.station))
-            if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
+            if (auto* station = g->GetComponent<MergeGenerator>()) {
+                slots.push_back(StationLook(station, l.look));
+                LevelBadge(canvas, *station);
+            }
     Client* client = BuildClient(cafe, canvas, makeClient);
     if (options.guestOnCue) {
         if (client->clientImage) client->clientImage->gameObject.SetActive(false);
