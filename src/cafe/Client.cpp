@@ -104,6 +104,24 @@ void Client::Start() {
             break;
         }
     }
+    // The first days each bring a face never seen before, early in the day so that it is met.
+    const int day = PrefStore::GetInt(PrefKeys::Day, 0);
+    const int newcomer = day >= 2 && day <= kNewcomerDays ? Unmet() : -1;
+    if (newcomer >= 0 && !numb.empty()) {
+        const size_t at = numb.size() > 1 && Talkable(numb[1]) ? 2 : 1;
+        numb.erase(std::remove(numb.begin(), numb.end(), newcomer), numb.end());
+        numb.insert(numb.begin() + static_cast<long>(std::min(at, numb.size())), newcomer);
+    }
+}
+
+int Client::Unmet() const {
+    ClientsAffection* records = ClientsAffection::Instance.get();
+    if (!records || !sm) return -1;
+    for (int k = 0; k < sm->GetClientSpriteCount(); ++k) {
+        const std::string name = NameOf(k);
+        if (!name.empty() && records->IsClientExists(name) && records->GetClientAffection(name) == 0) return k;
+    }
+    return -1;
 }
 
 int Client::IdOf(const std::string& name) const {

@@ -10,6 +10,7 @@
 #include "cafe/ClientManager.h"
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
+#include "cafe/DayNews.h"
 #include "cafe/DecorManager.h"
 #include "cafe/HeartFlowEffect.h"
 #include "cafe/MealCostManeger.h"
@@ -498,9 +499,11 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
             Color::white(), 6);
     Label(UiNode("Subtitle", screen->transform, {0, Morning::kSubtitleY}, {900, 70}), greeting.subtitle, 44, kCaramel, Font::Body);
     GameObject* frame = Card("StartFrame", screen->transform, Morning::kFrame, {700, 420});
-    Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
+    Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 140}, {600, 90}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
-    Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
+    // What is new today, filled in once the market is there.
+    Label(UiNode("News", frame->transform, {0, 58}, {640, 76}), "", 34, kLeafDark, Font::Body);
+    Button* start = PillButton("StartButton", frame->transform, {0, -88}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).Breathe();
     // The doubled-hearts button of this screen comes with its ad offer.
     day->levelStartButton = start;
@@ -958,6 +961,11 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
     if (day->morningMarketButton)
         day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
+    if (Transform* news = overlay.Find("MorningScreen/StartFrame/News")) {
+        auto* line = news->gameObject.AddComponent<DayNews>();
+        line->text = news->gameObject.GetComponent<Text>();
+        line->market = market;
+    }
 
     // The premium shop over the market, opened from the counter and the morning screen; the offers
     // stand left of the counter, their cards under the shop.

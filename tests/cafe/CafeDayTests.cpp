@@ -145,6 +145,42 @@ TEST_F(CafeDay, TheEveningAlbumOpensOnlyForANewHeart) {
     }
 }
 
+// In the first days one of the day's first guests is a townsperson never met, the opening screen says
+// so, and it names what the market offers from the player's level on.
+TEST_F(CafeDay, TheFirstDaysBringANewFaceAndTheMorningSaysWhatIsNew) {
+    struct Case {
+        int day, level;
+        bool newcomer;
+        const char* market;
+    };
+    constexpr Case kCases[] = {{3, 2, true, "Cheese"}, {9, 1, true, nullptr}, {11, 1, false, nullptr}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.day);
+        PrefStore::SetInt("Day", c.day);
+        PrefStore::SetInt("Level", c.level);
+        PrefStore::SetInt("TutorMarketComplete", 1);
+        Build();
+        const int unmet = [&] {
+            for (int k = 0; k < sm->GetClientSpriteCount(); ++k)
+                if (ClientsAffection::Instance->GetClientAffection(sm->GetClientSprite(k)->name) == 0) return k;
+            return -1;
+        }();
+        ASSERT_GE(unmet, 0);
+        const auto first = std::find(client->numb.begin(), client->numb.end(), unmet) - client->numb.begin();
+        if (c.newcomer) {
+            EXPECT_LE(first, 2);
+        }
+        GameObject* news = Search(*Named("MorningScreen"), "News");
+        ASSERT_NE(news, nullptr);
+        const std::string line = news->GetComponent<Text>()->text;
+        EXPECT_EQ(line.find("a new face") != std::string::npos, c.newcomer) << line;
+        if (c.market) {
+            EXPECT_NE(line.find(c.market), std::string::npos) << line;
+        }
+        Engine::Reset();
+    }
+}
+
 TEST_F(CafeDay, ADayWithNoSales) {
     PrefStore::SetInt("Day", 3);  // an evening without a special visitor
     Build();
