@@ -56,7 +56,8 @@ void MergeGenerator::Start() {
     SpriteManager* sm = SpriteManager::Instance;
     // A station bought since the last first-purchase demonstration waits, locked, for the
     // demonstration to reveal it; every other owned station is simply there.
-    const bool owned = PrefStore::HasKey((ownedWith.empty() ? gameObject.name : ownedWith) + PrefKeys::Suffix::purchased);
+    const bool owned = PrefStore::HasKey((ownedWith.empty() ? gameObject.name : ownedWith) +
+                                         PrefKeys::Suffix::purchased);
     const bool awaitsDemo = owned && !isDefault && PrefStore::HasKey(PrefKeys::PurchaseToday) &&
                             !PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::unlocked);
     if (isDefault || (owned && !awaitsDemo)) {

@@ -365,8 +365,8 @@ DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
 // A machine's level, by its lower right corner once it has been upgraded.
 void LevelBadge(Transform& canvas, MergeGenerator& station) {
     const Vector3 p = station.transform.position();
-    GameObject* g = UiNode("LevelBadge", canvas, {p.x * Screen::pixelsPerUnit + 58.f, p.y * Screen::pixelsPerUnit - 56.f},
-                           {96, 52});
+    GameObject* g = UiNode("LevelBadge", canvas,
+                           {p.x * Screen::pixelsPerUnit + 58.f, p.y * Screen::pixelsPerUnit - 56.f}, {96, 52});
     Picture(g, "HudPill", kCocoa);
     Picture(UiNode("Star", g->transform, {-24, 2}, {50, 50}), "Star");
     Text* label = Outline(Label(UiNode("Level", g->transform, {20, 2}, {44, 44}), "1", 34, Color::white()), kCocoa);
@@ -495,9 +495,11 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     Image* sun = Picture(UiNode("Sun", screen->transform, {0, Morning::kSunY}, {260, 260}), "BannerSun");
     Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
     const Greeting greeting = GreetingFor(Clock::Now().Hour());
-    Outline(Label(UiNode("Greeting", screen->transform, {0, Morning::kGreetingY}, {900, 130}), greeting.title, 96, kCocoa),
+    Outline(Label(UiNode("Greeting", screen->transform, {0, Morning::kGreetingY}, {900, 130}), greeting.title, 96,
+                  kCocoa),
             Color::white(), 6);
-    Label(UiNode("Subtitle", screen->transform, {0, Morning::kSubtitleY}, {900, 70}), greeting.subtitle, 44, kCaramel, Font::Body);
+    Label(UiNode("Subtitle", screen->transform, {0, Morning::kSubtitleY}, {900, 70}), greeting.subtitle, 44, kCaramel,
+          Font::Body);
     GameObject* frame = Card("StartFrame", screen->transform, Morning::kFrame, {700, 420});
     Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 140}, {600, 90}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));

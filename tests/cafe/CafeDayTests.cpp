@@ -279,7 +279,7 @@ TEST_F(CafeDay, TheOpeningScreenGreetsByTheDevicesTimeOfDay) {
         int hour;
         const char* greeting;
     };
-    constexpr Case kCases[] = {{7, "Good morning!"},   {11, "Good morning!"}, {12, "Good afternoon!"},
+    constexpr Case kCases[] = {{7, "Good morning!"},    {11, "Good morning!"}, {12, "Good afternoon!"},
                                {17, "Good afternoon!"}, {19, "Good evening!"}, {2, "Good evening!"}};
     for (const Case& c : kCases) {
         Clock::SetSimulated(*DateTime::FromLocal(2027, 1, 4, c.hour, 30));
@@ -317,8 +317,8 @@ TEST_F(CafeDay, TheOpeningScreensControlsNeitherOverlapNorLeaveTheScreen) {
     Build();
     GameObject* morning = Named("MorningScreen");
     ASSERT_NE(morning, nullptr);
-    const char* names[] = {"StartFrame",      "ClientsButton", "MarketButton", "AchievementsButton", "MapButton",
-                           "HeartsGainButton", "RewardCasket", "ShopButton",   "Greeting",           "Subtitle"};
+    const char* names[] = {"StartFrame",       "ClientsButton", "MarketButton", "AchievementsButton", "MapButton",
+                           "HeartsGainButton", "RewardCasket",  "ShopButton",   "Greeting",           "Subtitle"};
     std::vector<std::pair<std::string, Box>> boxes;
     for (const char* name : names) {
         Transform* t = morning->transform.Find(name);

@@ -2,18 +2,18 @@
 #include "cafe/CarsController.h"
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
+#include "cafe/DecorManager.h"
 #include "cafe/HeartFlowEffect.h"
 #include "cafe/MoneyFlowEffect.h"
+#include "cafe/StationLevelBadge.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "shop/CookwareManager.h"
 #include "shop/InAppShopItem.h"
 #include "shop/MarketIAP.h"
 #include "shop/MarketItem.h"
 #include "shop/MarketManager.h"
-#include "cafe/DecorManager.h"
-#include "cafe/StationLevelBadge.h"
-#include "engine/ui/Text.h"
 
 namespace {
 class Dressing : public CafeScene {};

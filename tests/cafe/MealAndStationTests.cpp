@@ -468,8 +468,9 @@ TEST_F(Meals, EveryStepOfAServeHasItsSound) {
     Station("Chocolate")->OnTap();
     EXPECT_EQ(count("ItemMove"), 2);
     StepSeconds(0.5f);
-    GameObject* cup = Named("CoffeeSpot")->transform.GetChild(0) ? &Named("CoffeeSpot")->transform.GetChild(0)->gameObject
-                                                                 : nullptr;
+    GameObject* cup = Named("CoffeeSpot")->transform.GetChild(0)
+                          ? &Named("CoffeeSpot")->transform.GetChild(0)->gameObject
+                          : nullptr;
     ASSERT_NE(cup, nullptr);
     cup->GetComponent<MealManager>()->OnTap();
     waffle->OnTap();
