@@ -975,10 +975,10 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     if (Transform* morningShop = overlay.Find("MorningScreen/ShopButton"))
         morningShop->localPosition = {Morning::kShop.x, Morning::kShop.y, 0};
     if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
-    // The offers stand in the left column under the townsfolk button, over the curtain, not the window.
+    // The offers stand in the left column under the quest card, on the curtain beside the window.
     if (options.offers)
-        if (IAPOfferManager* offers = ShopUiBuilder::Offers(canvas, CanvasPoint(104, 530), overlay, shop))
-            offers->transform.localScale = {0.78f, 0.78f, 1};
+        if (IAPOfferManager* offers = ShopUiBuilder::Offers(canvas, CanvasPoint(105, 690), overlay, shop))
+            offers->transform.localScale = {0.62f, 0.62f, 1};
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();
