@@ -76,11 +76,11 @@ void AccessibilityPanelBuilder::MirrorForLeftHand(Transform& parent, std::initia
             if (!t->gameObject.GetComponent<LeftHandedMirror>()) t->gameObject.AddComponent<LeftHandedMirror>();
 }
 
-void AccessibilityPanelBuilder::ShiftForLeftHand(Transform& parent, const char* name, Vector2 shift) {
+void AccessibilityPanelBuilder::ShiftForLeftHand(Transform& parent, const char* name, Vector2 shift, bool mirror) {
     Transform* t = parent.Find(name);
     if (!t) return;
-    auto* mirror = t->gameObject.GetComponent<LeftHandedMirror>();
-    if (!mirror) mirror = t->gameObject.AddComponent<LeftHandedMirror>();
-    mirror->mirrorX = false;
-    mirror->shift = shift;
+    auto* mover = t->gameObject.GetComponent<LeftHandedMirror>();
+    if (!mover) mover = t->gameObject.AddComponent<LeftHandedMirror>();
+    mover->mirrorX = mirror;
+    mover->shift = shift;
 }

@@ -16,6 +16,7 @@ public:
     static AccessibilityPanel* Build(GameObject& settingsCard, Button& pill, PausePanel& pausePanel);
     // The side buttons among `parent`'s children change sides for a left-handed player.
     static void MirrorForLeftHand(Transform& parent, std::initializer_list<const char*> names);
-    // `parent`'s child `name` stays on its side but moves by `shift` for a left-handed player.
-    static void ShiftForLeftHand(Transform& parent, const char* name, Vector2 shift);
+    // `parent`'s child `name` also moves by `shift` for a left-handed player (and stays on its
+    // side unless `mirror`).
+    static void ShiftForLeftHand(Transform& parent, const char* name, Vector2 shift, bool mirror);
 };
