@@ -386,6 +386,8 @@ IAPOffer* BuildStripCard(Transform& strip, Transform& overlay, InAppShopItem* pa
     ButtonLabel(UiNode("Label", ribbon->transform, {0, 4}, {190, 44}), timed ? "Limited!" : "Offer", 30, kCoralDeep,
                 kMinText);
     Button* buy = PillButton("BuyButton", g->transform, {0, -100}, {196, 96}, Pill::Green, "", 36);
+    // The strip is drawn small: the price takes taps a little beyond its pill, a finger's size on screen.
+    FlatRect(UiNode("Reach", buy->transform, {0, 0}, {220, 160}), Color::clear(), Taps::Catch);
     auto* holder = g->AddComponent<IAPItemHolder>();
     holder->shopItem = pack;
     holder->Bind({buy, nullptr, offer, glow});

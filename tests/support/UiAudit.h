@@ -16,6 +16,7 @@
 #include "engine/render/TextMetrics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/TapArea.h"
@@ -164,7 +165,16 @@ inline std::vector<TapTarget> TapTargets() {
     std::vector<TapTarget> out;
     for (Button* b : All<Button>(false)) {
         if (!b->enabled() || !b->interactable) continue;
-        const Rect r = UiGeometry::WorldBounds(b->transform);
+        // What takes the button's taps: its own rectangle and every tap-taking graphic under it.
+        Rect r = UiGeometry::WorldBounds(b->transform);
+        std::vector<Graphic*> graphics;
+        b->gameObject.GetComponentsInChildren<Graphic>(graphics);
+        for (const Graphic* g : graphics) {
+            if (!g->raycastTarget || !g->enabled() || g->gameObject.GetComponent<Button>() != nullptr) continue;
+            const Rect c = UiGeometry::WorldBounds(g->transform);
+            const float x0 = std::min(r.x, c.x), y0 = std::min(r.y, c.y);
+            r = {x0, y0, std::max(r.x + r.width, c.x + c.width) - x0, std::max(r.y + r.height, c.y + c.height) - y0};
+        }
         if (!OnScreen(r) || r.width <= 0 || r.height <= 0) continue;
         const GameObject* hit = Input::RaycastUI(Centre(r));
         if (!hit || !(hit == &b->gameObject || hit->transform.IsChildOf(&b->transform))) continue;
