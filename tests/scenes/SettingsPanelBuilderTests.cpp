@@ -55,11 +55,13 @@ protected:
         PrefStore::SetInt("Day", 6);
         PrefStore::SetString("loginDay", Clock::Format(Clock::Now().Date()));  // today's reward is taken
         onPause = PausePanel::OnPause.Add([this](bool paused) { pauses.push_back(paused); });
+        BeforeBuild();
         GetParam().build();
         Step(1);
         if (GetParam().opening) Tap(GetParam().opening);
         Step(3);
     }
+    virtual void BeforeBuild() {}
     static void Step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1 / 60.f);
     }
@@ -144,6 +146,31 @@ TEST_P(SettingsInPlayScene, ATouchOnTheMusicSliderSetsAndSavesTheMusicVolume) {
     ASSERT_TRUE(PrefStore::Open());
     EXPECT_NEAR(PrefStore::GetFloat("volumeMusic", -1), 0.25f * audio->volumeMusicMax, 0.005f);
 }
+
+// A morning after a purchase: the demonstration of what is new waits with its own title and button.
+class SettingsOverTheDemo : public SettingsInPlayScene {
+    void BeforeBuild() override { PrefStore::SetInt("PurchaseToday", 1); }
+};
+
+TEST_P(SettingsOverTheDemo, ThePanelIsDrawnAloneInFrontOfEverythingOnItsCanvas) {
+    if (std::string(GetParam().name) == "Cafe") {
+        GameObject* demo = At("Overlay/PurchaseDemo");
+        ASSERT_TRUE(demo && demo->activeSelf()) << "the demonstration did not start";
+    }
+    Step(3);
+    Tap(GetParam().gear);
+    Step(1.2f);
+    PausePanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    Transform* canvas = panel->transform.parent();
+    ASSERT_NE(canvas, nullptr);
+    // Drawn in child order: nothing that comes after the panel may show over its rows.
+    EXPECT_EQ(panel->transform.GetSiblingIndex(), canvas->childCount() - 1)
+        << "something on the canvas is drawn over the settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayScenes, SettingsOverTheDemo, ::testing::ValuesIn(kPlayScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, SettingsInPlayScene, ::testing::ValuesIn(kPlayScenes),
                          [](const auto& info) { return std::string(info.param.name); });
