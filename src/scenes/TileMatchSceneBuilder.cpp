@@ -398,10 +398,18 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     free->onClick.AddListener(failLogic, &MahjongFail::FreeContinueButton);
     fail->SetActive(false);
 
-    // A won level may bring the invitation to rate the game.
+    // A won level may bring the invitation to rate the game, once the player leaves the end panel.
     if (!tutorial) {
         RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
-        MahjongGameManager::OnLevelWon.AddForLifeOf(rate, [rate] { rate->LevelWon(); });
+        MahjongGameManager::OnLevelWon.AddForLifeOf(rate, [rate] { rate->CountWin(); });
+        Ref<RateUsPanel> asked = rate;
+        manager->beforeLeaving = [asked](std::function<void()> then) {
+            if (!asked) {
+                then();
+                return false;
+            }
+            return asked->AskThen(std::move(then));
+        };
     }
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel

@@ -69,6 +69,9 @@ inline constexpr const char* AdMultCoins = "AdMultCoins";
 inline constexpr const char* game_rated = "game_rated";
 inline constexpr const char* RateUsWins = "RateUsWins";          // won levels since the rate panel last showed
 inline constexpr const char* RateUsShownDay = "RateUsShownDay";  // the day it last showed
+inline constexpr const char* RateUsAsked = "RateUsAsked";        // times the rate panel has shown
+inline constexpr const char* RateUsLaterDay = "RateUsLaterDay";  // device day number of the last "Later"
+inline constexpr const char* RateUsDeclined = "RateUsDeclined";  // "No thanks": never asked again
 // A demonstration switch the game never writes: when present, a cafe day does not wait for dialogs.
 inline constexpr const char* DEMO = "DEMO";
 

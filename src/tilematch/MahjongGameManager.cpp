@@ -108,16 +108,28 @@ void MahjongGameManager::StartGame(bool boosters) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener([] {
-                // A direct load when the scene has no curtain.
-                if (SceneLoader::sceneLoader) {
-                    SceneLoader::sceneLoader->TransitionIn(3);
-                } else {
-                    SceneManager::LoadScene(3);
-                }
-            });
+            button->onClick.AddListener([this] { LeaveToCafe(); }, this, this);
         }
     }
+}
+
+namespace {
+void GoToCafe() {
+    // A direct load when the scene has no curtain.
+    if (SceneLoader::sceneLoader) {
+        SceneLoader::sceneLoader->TransitionIn(3);
+    } else {
+        SceneManager::LoadScene(3);
+    }
+}
+}  // namespace
+
+void MahjongGameManager::LeaveToCafe() {
+    if (endPanel && endPanel->activeSelf() && beforeLeaving) {
+        if (beforeLeaving(&GoToCafe)) endPanel->SetActive(false);
+        return;
+    }
+    GoToCafe();
 }
 
 void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state)); }
