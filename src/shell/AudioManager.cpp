@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Button.h"
 #include "shell/PrefKeys.h"
 
 std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
@@ -16,7 +17,8 @@ std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
                            "ItemUnlock",     "TileTap",       "TileCombo",         "LevelComplete",
                            "LevelLose",      "BonusPicked",   "BonusToBackPack",   "BoosterBoomerang",
                            "BoosterShuffle", "BoosterEraser", "BoosterDenied",     "Deny",
-                           "RouletteTick",   "RouletteWin"};
+                           "RouletteTick",   "RouletteWin",   "ButtonClick",       "TileToTray",
+                           "AchievementReached"};
     std::vector<SFX> out;
     for (const char* name : names) out.push_back({name, name});
     // The end panel's reward slots ring one step higher each: "BonusPicked1", "BonusPicked2"...
@@ -53,6 +55,8 @@ void AudioManager::Start() {
     volumeMusic = SavedVolume(PrefKeys::volumeMusic, volumeMusicMax);
     volumeFX = SavedVolume(PrefKeys::volumeFX, volumeFXMax);
     SceneManager::sceneLoaded.AddForLifeOf(this, &AudioManager::ActiveSceneChanged);
+    // Every button of every scene answers a press with the same soft click.
+    Button::onAnyClick.AddForLifeOf(this, [this] { PlayEffect("ButtonClick"); });
     musicSource.clip = audioClipMenu;
     if (Audio::IsInitialised()) {
         Audio::PlayMusic(audioClipMenu, musicSource.volume, true);

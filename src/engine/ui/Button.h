@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/ActionList.h"
@@ -12,6 +13,8 @@ class Button : public Component, public IPointerHandler {
     TC_COMPONENT(Button)
 public:
     ActionList<> onClick;
+    // Any button's click, before its own listeners run: one place for the game's click sound.
+    static inline Event<> onAnyClick;
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // set to the Image on the same object when left empty
 
