@@ -180,15 +180,17 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Picture(topBar, "Panel", kCream);
     GameObject* coins = Counter("Coins", top->transform, {-340, 40}, "Coin", PrefStore::GetInt(PrefKeys::Coins, 0));
     GameObject* gems = Counter("Gems", top->transform, {340, 40}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0));
-    Label(UiNode("LevelTitle", top->transform, {0, 82}, {300, 64}), "Level " + std::to_string(std::max(day, 1)), 46,
-          kCocoa);
+    // Not "Level": the player's level is the star's number. The puzzle is named after the cafe day it
+    // follows ("Day" has moved on when that day closed).
+    const int cafeDay = std::max(day - 1, 1);
+    Label(UiNode("LevelTitle", top->transform, {0, 82}, {300, 64}), "Puzzle " + std::to_string(cafeDay), 46, kCocoa);
     GameObject* counter = UiNode("LevelCounter", top->transform, {0, 28}, {240, 64});
     for (int k = 0; k < 3; ++k) {
         GameObject* marker = UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62});
         Picture(marker, "Star")->color = Color(0.55f, 0.5f, 0.45f, 0.55f);
         level.stageMarkers.push_back(marker);
     }
-    Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)), 30,
+    Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "after café day " + std::to_string(cafeDay), 30,
           kCaramel, Font::Body);
     auto* wallet = top->AddComponent<Wallet>();
     Wallet::Parts walletParts;
