@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/TapArea.h"
 #include "shell/AudioManager.h"
 #include "shell/Tweening.h"
@@ -92,6 +93,16 @@ void Tile::Deactivate(bool state) {
 }
 
 void Tile::FreezeTutor(bool state) { SetBoxEnabled(state); }
+
+void Tile::FadeIn(float seconds) {
+    TakeParts();
+    for (SpriteRenderer* sr : {body_.get(), sprite.get(), shadow_.get()}) {
+        if (!sr) continue;
+        const float to = sr->color.a;
+        sr->color.a = 0;
+        Tween::Alpha(*sr, to, seconds);
+    }
+}
 
 void Tile::Destroy() { GameObject::Destroy(&gameObject); }
 

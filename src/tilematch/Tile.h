@@ -50,6 +50,8 @@ public:
     SpriteRenderer* GetSprite() const { return sprite.get(); }
     void Deactivate(bool state);
     void FreezeTutor(bool state);
+    // Its pictures from transparent to opaque, as it drops into the field.
+    void FadeIn(float seconds);
     void Destroy();
 
     // Drawing order of the whole tile (body and face; the shadow one step below).
