@@ -291,9 +291,11 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     controller->boosterController = boostersCtl;
 
     // The booster tutorial's text panel and pointing hand.
-    GameObject* tutorPanel = UiNode("TutorPanel", canvas, CanvasPoint(540, 1230), {900, 170});
+    // Above the field, under the meter: the tiles stay in view while it is read. The text keeps to the
+    // bubble's body, clear of its tail.
+    GameObject* tutorPanel = UiNode("TutorPanel", canvas, CanvasPoint(540, 420), {940, 230});
     Picture(tutorPanel, "SpeechBubble", kCream);
-    Text* tutorText = Label(UiNode("Text", tutorPanel->transform, {0, 6}, {820, 150}), "", 38, kCocoa, Font::Body);
+    Text* tutorText = Label(UiNode("Text", tutorPanel->transform, {0, 24}, {840, 150}), "", 38, kCocoa, Font::Body, 26);
     tutorPanel->SetActive(false);
     GameObject* pointer = UiNode("Pointer", canvas, {0, 0}, {160, 160});
     Image* ring = Picture(pointer, "Glow");
@@ -348,7 +350,8 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green,
                                    "Back to the café", 52);
     toCafe.push_back(endButton);
-    GameObject* landing = UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
+    // Beside the trophy, clear of the grid the rewards jump into.
+    GameObject* landing = UiNode("BackpackPlace", end->transform, {-300, 370}, {10, 10});
     end->AddComponent<Animation>()->AddClip(ShowClip());
     end->SetActive(false);
 

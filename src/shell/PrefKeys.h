@@ -43,6 +43,8 @@ inline constexpr const char* Starter_timeout = "Starter_timeout";
 // Tutorials.
 inline constexpr const char* TutorComplete = "TutorComplete";
 inline constexpr const char* TutorBoosterComplete = "TutorBoosterComplete";
+// The booster tutorial has had its level: one left unfinished is not given again.
+inline constexpr const char* TutorBoosterStarted = "TutorBoosterStarted";
 inline constexpr const char* TutorMarketComplete = "TutorMarketComplete";
 inline constexpr const char* TutorMahjongLevel = "TutorMahjongLevel";
 // Where a first-time tutorial left off: 0 the cafe half, 1 the tile-match half, 2 back in the cafe.
