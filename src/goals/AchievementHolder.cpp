@@ -1,5 +1,6 @@
 #include "goals/AchievementHolder.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -28,6 +29,10 @@ void AchievementHolder::SetItemParams(Achievement* shown) {
     // A goal not yet reached shows its progress only: no claim that could not be taken.
     const bool claimable = shown->isReached && !shown->isClaimed;
     if (GameObject* done = doneMark.get()) done->SetActive(shown->isClaimed);
+    if (Text* left = toGo.get()) {
+        left->gameObject.SetActive(!shown->isReached);
+        left->text = std::to_string(std::max(0, shown->goal - shown->progress)) + " to go";
+    }
     if (Button* button = claimButton.get()) {
         button->interactable = claimable;
         button->gameObject.SetActive(claimable);

@@ -142,6 +142,7 @@ AchievementHolder* AchievementCard(Transform& grid) {
     card->rewardText->alignment = TextAnchor::MiddleLeft;
     card->doneMark = UiNode("Done", g->transform, {270, -45}, {80, 80});
     Picture(card->doneMark.get(), "Check");
+    card->toGo = Label(UiNode("ToGo", g->transform, {270, -45}, {220, 60}), "", 34, kCaramel, Font::Body, 22);
     card->claimButton = PillButton("ClaimButton", g->transform, {270, -45}, {220, 96}, Pill::Green, "Claim", 42);
     return card;
 }
@@ -322,6 +323,7 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
     GameObject* costBox = UiNode("Cost", unlock.card->transform, {0, -110}, {640, 230});
     Picture(costBox, "Panel", kCream)->color = Color(0.96f, 0.9f, 0.8f, 1);
     Text* cost = Label(UiNode("Text", costBox->transform, {0, 0}, {580, 200}), "", 40, kCocoa, Font::Body);
+    Text* notEnough = Label(UiNode("NotEnough", unlock.card->transform, {0, -250}, {640, 56}), "", 40, kCoralDeep);
     Button* unlockButton = PillButton("UnlockButton", unlock.card->transform, {0, -350}, {420, 150}, Pill::Green,
                                       "Unlock", 56);
     GameObject* unlockRoot = unlock.root;
@@ -342,6 +344,7 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
 
     mapParts.unlockPanel = unlockRoot;
     mapParts.unlockButton = unlockButton;
+    mapParts.notEnough = notEnough;
     mapParts.unlockCafeName = cafeName;
     mapParts.unlockCafeIcon = icon;
     mapParts.unlockText = cost;
