@@ -89,10 +89,16 @@ bool Tile::IsOpened() const { return box && box->enabled(); }
 void Tile::Deactivate(bool state) {
     onGameEnded_.Disconnect();
     onFreeze_.Disconnect();
+    frozen_ = false;  // no freeze outlives the stage: a continue opens the tiles again
     SetBoxEnabled(false);
 }
 
-void Tile::FreezeTutor(bool state) { SetBoxEnabled(state); }
+// A freeze holds taps back without forgetting whether the tile takes them: a tile in the tray or
+// under another stays closed when the freeze ends.
+void Tile::FreezeTutor(bool state) {
+    frozen_ = !state;
+    if (box) box->SetEnabled(wantsTaps_ && !frozen_);
+}
 
 void Tile::FadeIn(float seconds) {
     TakeParts();
@@ -135,7 +141,8 @@ void Tile::SetColor(Color color) {
 }
 
 void Tile::SetBoxEnabled(bool on) {
-    if (box) box->SetEnabled(on);
+    wantsTaps_ = on;
+    if (box) box->SetEnabled(on && !frozen_);
 }
 
 namespace {

@@ -72,4 +72,6 @@ private:
     Ref<SpriteRenderer> body_;
     Ref<SpriteRenderer> shadow_;
     Connection onGameEnded_, onFreeze_;  // from Init to the stage's end
+    bool wantsTaps_ = false;             // open by the cover rule and the tray
+    bool frozen_ = false;                // held back by the booster tutorial
 };

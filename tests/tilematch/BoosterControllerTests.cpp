@@ -323,3 +323,28 @@ TEST_F(BoosterControllerTest, AShuffleAfterAnEraseKeepsTheHeldFacesAndWholeTripl
     for (auto& [face, n] : count) EXPECT_EQ(n % 3, 0) << "face " << face << " is left without its triple";
 }
 }  // namespace
+
+namespace {
+// Tiles taken into the tray before the booster tutorial points at the Shuffle, then the Shuffle: when
+// its step ends the field opens again and the tray's tiles stay closed, so a tap on one does nothing.
+TEST_F(BoosterControllerTest, TheTutorialsFreezeEndsWithTheTraysTilesStillClosed) {
+    PrefStore::DeleteKey("TutorBoosterComplete");
+    Tweens::Clear();
+    Engine::Reset();
+    Tweens::Install();
+    Build();
+    auto t = Lay({3, 5, 6, 3, 5, 6, 7, 7, 7});
+    Step(0.2f);
+    for (int k : {0, 1, 2}) {
+        Tap(t[static_cast<size_t>(k)]);
+        Step(0.1f);
+    }
+    Step(0.6f);
+    Click(BoosterController::kShuffle);
+    Step(5);
+    for (int k : {0, 1, 2}) EXPECT_FALSE(t[static_cast<size_t>(k)]->IsOpened()) << "tray tile " << k << " takes taps";
+    int open = 0;
+    for (size_t k = 3; k < t.size(); ++k) open += t[k]->IsOpened();
+    EXPECT_GT(open, 0) << "the field stayed frozen";
+}
+}  // namespace
