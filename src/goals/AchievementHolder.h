@@ -17,7 +17,7 @@ public:
     Ref<Text> title;
     Ref<Text> description;
     Ref<Text> rewardText;
-    Ref<Button> claimButton;  // shown only while the reward waits to be claimed
+    Ref<Button> claimButton;   // shown only while the reward waits to be claimed
     Ref<GameObject> doneMark;  // the tick of a claimed reward
     Ref<Text> toGo;            // where the claim shows, until the goal is reached: what is left
     Ref<Text> progressText;

@@ -137,8 +137,9 @@ Routine CasketRoulette::Spin() {
     const int extra = Random::Range(-2, 3);
     WheelSpin spin(WheelSpin::TargetAngle(spinNum, extra, winner), &animationCurve, speedMod, Time::fixedDeltaTime,
                    maxSpinDuration);
-    co_await WheelSpin::Turn(spin, rotatingPoint, upDownPointer, WheelSpin::Clock::Game, true,
-                             [] { Sfx("RouletteTick"); }, [this] { UprightLabels(); });
+    co_await WheelSpin::Turn(
+        spin, rotatingPoint, upDownPointer, WheelSpin::Clock::Game, true, [] { Sfx("RouletteTick"); },
+        [this] { UprightLabels(); });
     co_await Prize();
     spinning_ = false;
 }

@@ -97,7 +97,8 @@ void MapController::UnlockCafe(Cafes& cafe) {
         if (held >= r.value) continue;
         // Said in words as well: the pulse alone read as a tap that did nothing.
         if (notEnough) {
-            notEnough->text = std::string("Not enough ") + (r.currency == MarketItemType::Currency::Coins ? "coins" : "gems");
+            notEnough->text = std::string("Not enough ") +
+                              (r.currency == MarketItemType::Currency::Coins ? "coins" : "gems");
             notEnough->gameObject.SetActive(true);
         }
         if (AudioManager* audio = AudioManager::audioManager.get()) audio->PlayEffect("Deny");

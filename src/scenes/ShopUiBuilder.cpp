@@ -75,7 +75,8 @@ std::vector<Piece> PiecesOf(const InAppShopItem& pack) {
             }
             case InAppType::InAppTypes::MarketItem:
                 // Named in the pack's line of items (ItemNames); the count sits by its picture.
-                if (const MarketItem* item = MarketItem::Find(c.param)) pieces.push_back({item->image, "\xC3\x97" + count});
+                if (const MarketItem* item = MarketItem::Find(c.param))
+                    pieces.push_back({item->image, "\xC3\x97" + count});
                 break;
         }
     }
@@ -340,7 +341,8 @@ void BuildRewardPanel(GameObject& root, MarketIAP* shop) {
     picture->preserveAspect = true;
     Text* name = Label(UiNode("PackName", reward.card->transform, {0, 130}, {760, 70}), "", 50, kCocoa, Font::Title,
                        kMinText);
-    Label(UiNode("Caption", reward.card->transform, {0, 65}, {760, 50}), "Added to your cafe:", 36, kCaramel, Font::Body);
+    Label(UiNode("Caption", reward.card->transform, {0, 65}, {760, 50}), "Added to your cafe:", 36, kCaramel,
+          Font::Body);
     Text* list = Label(UiNode("Granted", reward.card->transform, {0, -140}, {720, 340}), "", 42, kCocoa, Font::Body,
                        kMinText);
     list->alignment = TextAnchor::UpperCenter;

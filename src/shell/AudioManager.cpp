@@ -13,12 +13,11 @@
 #include "shell/PrefKeys.h"
 
 std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
-    const char* names[] = {"Bells",          "Coins",         "LevelCompleteCafe", "Buy",
-                           "ItemUnlock",     "TileTap",       "TileCombo",         "LevelComplete",
-                           "LevelLose",      "BonusPicked",   "BonusToBackPack",   "BoosterBoomerang",
-                           "BoosterShuffle", "BoosterEraser", "BoosterDenied",     "Deny",
-                           "RouletteTick",   "RouletteWin",   "ButtonClick",       "TileToTray",
-                           "AchievementReached"};
+    const char* names[] = {
+        "Bells",          "Coins",         "LevelCompleteCafe", "Buy",         "ItemUnlock",      "TileTap",
+        "TileCombo",      "LevelComplete", "LevelLose",         "BonusPicked", "BonusToBackPack", "BoosterBoomerang",
+        "BoosterShuffle", "BoosterEraser", "BoosterDenied",     "Deny",        "RouletteTick",    "RouletteWin",
+        "ButtonClick",    "TileToTray",    "AchievementReached"};
     std::vector<SFX> out;
     for (const char* name : names) out.push_back({name, name});
     // The end panel's reward slots ring one step higher each: "BonusPicked1", "BonusPicked2"...

@@ -184,12 +184,10 @@ void AddLines(const InAppShopItem& pack, std::vector<std::string>& lines) {
             case InAppType::InAppTypes::Gem: lines.push_back(Counted(c.count, "gem", "gems")); break;
             case InAppType::InAppTypes::Shuffle: lines.push_back(Counted(c.count, "Shuffle", "Shuffles")); break;
             case InAppType::InAppTypes::Eraser: lines.push_back(Counted(c.count, "Eraser", "Erasers")); break;
-            case InAppType::InAppTypes::Boomerang:
-                lines.push_back(Counted(c.count, "Boomerang", "Boomerangs"));
-                break;
+            case InAppType::InAppTypes::Boomerang: lines.push_back(Counted(c.count, "Boomerang", "Boomerangs")); break;
             case InAppType::InAppTypes::Character:
-                lines.push_back(Counted(static_cast<int>(pack.characterImages.size()), "new townsperson",
-                                        "new townsfolk"));
+                lines.push_back(
+                    Counted(static_cast<int>(pack.characterImages.size()), "new townsperson", "new townsfolk"));
                 break;
             case InAppType::InAppTypes::NoADS: lines.push_back("No more ads between levels"); break;
             case InAppType::InAppTypes::MarketItem: {

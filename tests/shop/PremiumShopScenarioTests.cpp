@@ -93,8 +93,9 @@ TEST(PremiumShopScenario, AStarterPackBoughtOnTheSheetOneCancelledAndNoAdsStopsO
         // The purchase ends on a panel that names the pack and what it granted; OK closes it.
         EXPECT_EQ(game.Fields("Overlay/PremiumShop/PackReward/Card/PackName", "Text").value("text", ""),
                   "Starter pack");
-        EXPECT_NE(game.Fields("Overlay/PremiumShop/PackReward/Card/Granted", "Text").value("text", "").find("1500 coins"),
-                  std::string::npos);
+        EXPECT_NE(
+            game.Fields("Overlay/PremiumShop/PackReward/Card/Granted", "Text").value("text", "").find("1500 coins"),
+            std::string::npos);
         game.Tap("Overlay/PremiumShop/PackReward/Card/OkButton");
         game.Step(0.3f);
 
