@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class Button;
@@ -89,4 +90,5 @@ private:
     void ShowReward(const InAppShopItem& pack);
     std::string lastMessage_;
     bool buying_ = false;
+    static inline const ResetOnEngineReset resets_{OnPurchase, OnSwitch, OnIAPPurchaseComplete};
 };

@@ -122,9 +122,9 @@ namespace {
 void GoToCafe() {
     // A direct load when the scene has no curtain.
     if (SceneLoader::sceneLoader) {
-        SceneLoader::sceneLoader->TransitionIn(3);
+        SceneLoader::sceneLoader->TransitionIn(SceneId::Cafe);
     } else {
-        SceneManager::LoadScene(3);
+        SceneManager::LoadScene(BuildIndex(SceneId::Cafe));
     }
 }
 }  // namespace

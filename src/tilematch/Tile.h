@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shell/Palette.h"
 #include "tilematch/Vector2Int.h"
 
@@ -74,4 +75,5 @@ private:
     Connection onGameEnded_, onFreeze_;  // from Init to the stage's end
     bool wantsTaps_ = false;             // open by the cover rule and the tray
     bool frozen_ = false;                // held back by the booster tutorial
+    static inline const ResetOnEngineReset resets_{OnTileSelected, OnErasedTileSelected, OnFreeze};
 };

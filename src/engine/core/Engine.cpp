@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -62,6 +63,7 @@ void Engine::Frame(float realSeconds) {
     Time::deltaTime = realSeconds * Time::timeScale;
     Time::unscaledTime += realSeconds;
     Time::realtimeSinceStartup = Time::unscaledTime;
+    RunHooks(hooks(Phase::FrameStart));
 
     // Physics steps for the game time that passed.
     fixedAccumulator_ += Time::deltaTime;
@@ -238,4 +240,5 @@ void Engine::Reset() {
     Time::timeScale = 1;
     Time::time = Time::unscaledTime = Time::realtimeSinceStartup = Time::fixedTime = 0;
     Time::frameCount = 0;
+    ResetOnEngineReset::ResetAll();
 }

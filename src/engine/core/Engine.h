@@ -9,12 +9,12 @@ class Scene;
 
 // The frame loop and the book-keeping of live components.
 //
-// Frame order: physics steps for the scaled time that passed (none at time scale 0) and their
-// waiters -> input -> Start/Update -> frame and seconds waiters -> tweens -> render -> end-of-frame
-// waiters -> deferred destruction and scene activation.
+// Frame order: frame start (the frame's time is set) -> physics steps for the scaled time that passed
+// (none at time scale 0) and their waiters -> input -> Start/Update -> frame and seconds waiters ->
+// tweens -> render -> end-of-frame waiters -> deferred destruction and scene activation.
 class Engine {
 public:
-    enum class Phase { FixedStep, Input, LateUpdate, Tweens, Render, EndOfFrame, FrameEnd, Count };
+    enum class Phase { FrameStart, FixedStep, Input, LateUpdate, Tweens, Render, EndOfFrame, FrameEnd, Count };
 
     // Advances one frame by `realSeconds` of real time.
     static void Frame(float realSeconds);
@@ -33,11 +33,13 @@ public:
     };
     static bool Building() { return buildDepth_ > 0; }
 
-    // Work that Reset must also undo (queued touches, running value tweens...), by owner name.
+    // Work set up at run time that Reset must also undo (an ad service...), by owner name; statics
+    // register with ResetOnEngineReset instead.
     static void SetResetHook(const char* owner, std::function<void()> hook);
 
     static int LiveComponentCount();
-    // Destroys everything, resets time; for tests and shutdown.
+    // Destroys everything, resets time and the statics listed with ResetOnEngineReset; for tests and
+    // shutdown.
     static void Reset();
 
 private:

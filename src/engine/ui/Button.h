@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/ui/ActionList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
@@ -37,4 +38,5 @@ private:
     Color pressedColor_;
     Vector3 restScale_;
     Vector3 pressedScale_;
+    static inline const ResetOnEngineReset resets_{onAnyClick};
 };
