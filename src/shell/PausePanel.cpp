@@ -123,9 +123,6 @@ void PausePanel::OnDestroy() {
 }
 
 void PausePanel::ShowPanel() {
-    // In front of whatever the scene shows on the same canvas (the purchase demonstration, a reward):
-    // one panel at a time, and this one is on top.
-    transform.SetAsLastSibling();
     PauseOn();
     Tweening::LocalMove(transform, {0, 0, 0}, 1, true);
 }
