@@ -54,6 +54,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/SavedNumberRanges.h"
 #include "shell/SceneId.h"
 #ifdef __EMSCRIPTEN__
@@ -495,6 +496,7 @@ int StartUp(const Args& args, Window& window) {
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
+    AccessibilitySettings::Apply();
     if (!replaying) {
         CrashUploader::Start();
         Watchdog::Start(Settings::GetFloat("watchdog_seconds", 10));

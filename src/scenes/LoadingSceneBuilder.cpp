@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/LoadingScene.h"
 #include "shell/ShellAutomation.h"
 #include "shell/Tweening.h"
@@ -18,6 +19,7 @@ void LoadingSceneBuilder::Build() {
     ShellAutomation::Register();
     // Once per run: the loading scene is only ever entered at start-up.
     AnalyticsManager::Initialize();
+    AccessibilitySettings::ReportToAnalytics();
     EnsureRunManagers();
 
     MakeCamera();

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "scenes/AccessibilityPanelBuilder.h"
 #include "scenes/ProblemReportPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PausePanel.h"
@@ -63,6 +64,9 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     parts.vibrationOff = vibration.off;
     RowLabel("VibrationLabel", card->transform, {90, -40}, "Vibration");
     panel->Bind(parts);
+    Button* access = PillButton("AccessibilityButton", card->transform, {215, -240}, {380, 130}, Pill::Blue,
+                                "Accessibility", 46);
+    AccessibilityPanelBuilder::Build(*card, *access, *panel);
 
     Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);
