@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -121,13 +123,17 @@ bool FramePainter::Paint(bool onlyIfChanged) {
     stats_ = {};
     paintedArea_ = static_cast<long>(viewport_.w) * viewport_.h;
     frame_.Clear();
+    frameMs_ = Time::realtimeSinceStartup * 1000;
     Walk();
     partial_ = false;
+    painted_.clear();
+    pixelIntervalMs_ = 0;
     bool whole = true;
     if (onlyIfChanged && haveLast_) {
         if (!Compare(whole)) {
             std::swap(frame_, last_);
             paintedArea_ = 0;
+            pixelIntervalMs_ = std::numeric_limits<double>::infinity();
             text_->EndFrame();
             return false;
         }
@@ -137,7 +143,7 @@ bool FramePainter::Paint(bool onlyIfChanged) {
             long area = 0;
             for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
             partial_ = area * 10 < paintedArea_ * 6;
-            if (partial_) paintedArea_ = area;
+            if (partial_) paintedArea_ = area, painted_ = damage_;
         }
     }
     Replay();
@@ -148,23 +154,62 @@ bool FramePainter::Paint(bool onlyIfChanged) {
     return true;
 }
 
-bool FramePainter::SameDraw(const Op& a, const Frame& fa, const Op& b, const Frame& fb) {
-    if (a.kind != b.kind || a.texture != b.texture || a.tag != b.tag || a.flip != b.flip || a.whole != b.whole ||
-        a.clipOn != b.clipOn || a.hasSrc != b.hasSrc || a.blend != b.blend)
-        return false;
-    if (std::memcmp(&a.color, &b.color, sizeof a.color) != 0 || !SDL_RectEquals(&a.dst, &b.dst)) return false;
-    if (a.clipOn && !SDL_RectEquals(&a.clip, &b.clip)) return false;
-    if (a.hasSrc && !SDL_RectEquals(&a.src, &b.src)) return false;
-    if (a.kind != Op::Geometry) return true;
-    return a.vertexCount == b.vertexCount && a.indexCount == b.indexCount &&
-           std::memcmp(fa.vertices.data() + a.vertexAt, fb.vertices.data() + b.vertexAt,
-                       a.vertexCount * sizeof(SDL_Vertex)) == 0 &&
-           std::memcmp(fa.indices.data() + a.indexAt, fb.indices.data() + b.indexAt, a.indexCount * sizeof(int)) == 0;
+float FramePainter::Difference(const Op& a, const Frame& fa, const Op& b, const Frame& fb) {
+    // `whole` follows from the sizes, which a move may change.
+    if (a.kind != b.kind || a.texture != b.texture || a.tag != b.tag || a.flip != b.flip || a.clipOn != b.clipOn ||
+        a.hasSrc != b.hasSrc || a.blend != b.blend)
+        return -1;
+    if (std::memcmp(&a.color, &b.color, sizeof a.color) != 0) return -1;
+    if (a.clipOn && !SDL_RectEquals(&a.clip, &b.clip)) return -1;
+    if (a.hasSrc && !SDL_RectEquals(&a.src, &b.src)) return -1;
+    if (a.kind != Op::Geometry) {
+        if (SDL_RectEquals(&a.dst, &b.dst)) return 0;
+        int d = std::max(std::abs(a.dst.x - b.dst.x), std::abs(a.dst.y - b.dst.y));
+        d = std::max(d, std::abs(a.dst.x + a.dst.w - b.dst.x - b.dst.w));
+        return static_cast<float>(std::max(d, std::abs(a.dst.y + a.dst.h - b.dst.y - b.dst.h)));
+    }
+    if (a.vertexCount != b.vertexCount || a.indexCount != b.indexCount ||
+        std::memcmp(fa.indices.data() + a.indexAt, fb.indices.data() + b.indexAt, a.indexCount * sizeof(int)) != 0)
+        return -1;
+    const SDL_Vertex* va = fa.vertices.data() + a.vertexAt;
+    const SDL_Vertex* vb = fb.vertices.data() + b.vertexAt;
+    if (std::memcmp(va, vb, a.vertexCount * sizeof(SDL_Vertex)) == 0) return 0;
+    float d = 0;
+    for (uint32_t k = 0; k < a.vertexCount; ++k) {
+        if (std::memcmp(&va[k].color, &vb[k].color, sizeof va[k].color) != 0 ||
+            va[k].tex_coord.x != vb[k].tex_coord.x || va[k].tex_coord.y != vb[k].tex_coord.y)
+            return -1;
+        d = std::max(
+            {d, std::fabs(va[k].position.x - vb[k].position.x), std::fabs(va[k].position.y - vb[k].position.y)});
+    }
+    return std::max(d, 1e-6f);
+}
+
+double FramePainter::PixelInterval(Op& a, const Op& b, float moved, double now) {
+    if (a.kind == Op::Geometry) {
+        // Its corners move by fractions of a pixel: the speed is the move over the time since the last one.
+        a.movedAt[0] = now;
+        return (now - b.movedAt[0]) / moved;
+    }
+    // Each edge of a box steps a whole pixel at a time, each at its own moment.
+    const int ea[4] = {a.dst.x, a.dst.y, a.dst.x + a.dst.w, a.dst.y + a.dst.h};
+    const int eb[4] = {b.dst.x, b.dst.y, b.dst.x + b.dst.w, b.dst.y + b.dst.h};
+    double interval = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < 4; ++e) {
+        if (ea[e] == eb[e]) {
+            a.movedAt[e] = b.movedAt[e];
+            continue;
+        }
+        a.movedAt[e] = now;
+        interval = std::min(interval, (now - b.movedAt[e]) / std::abs(ea[e] - eb[e]));
+    }
+    return interval;
 }
 
 bool FramePainter::Compare(bool& whole) {
     whole = true;
     damage_.clear();
+    pixelIntervalMs_ = 0;
     if (frame_.draws != last_.draws) return true;
     // Once the changes span most of the picture, the whole frame is drawn: finding the rest would cost
     // more than it saves.
@@ -178,19 +223,28 @@ bool FramePainter::Compare(bool& whole) {
         else SDL_UnionRect(&span, &box, &span);
         return static_cast<long>(span.w) * span.h >= limit;
     };
-    const std::vector<Op>& now = frame_.ops;
+    const double now = Time::realtimeSinceStartup * 1000;
+    double interval = std::numeric_limits<double>::infinity();
+    std::vector<Op>& ops = frame_.ops;
     const std::vector<Op>& was = last_.ops;
     size_t j = 0;
-    for (size_t i = 0; i < now.size(); ++i) {
-        const Op& a = now[i];
+    for (size_t i = 0; i < ops.size(); ++i) {
+        Op& a = ops[i];
         if (a.kind == Op::TextureMod || a.kind == Op::TextureBlend) continue;
         while (was[j].kind == Op::TextureMod || was[j].kind == Op::TextureBlend) ++j;
         const Op& b = was[j++];
-        if (SameDraw(a, frame_, b, last_)) continue;
+        float moved = Difference(a, frame_, b, last_);
+        if (moved == 0) {
+            std::copy(b.movedAt, b.movedAt + 4, a.movedAt);
+            continue;
+        }
         changed = true;
+        if (moved < 0 || a.kind == Op::Clear) interval = 0;
+        else interval = std::min(interval, PixelInterval(a, b, moved, now));
         if (a.kind == Op::Clear || b.kind == Op::Clear) return true;
         if (add(a.box) || add(b.box)) return true;
     }
+    pixelIntervalMs_ = interval;
     whole = false;
     return changed;
 }
@@ -306,6 +360,7 @@ void FramePainter::SettleDamage() {
 }
 
 void FramePainter::Record(Op& op, const SDL_Rect& box, bool whole) {
+    std::fill(op.movedAt, op.movedAt + 4, frameMs_);
     op.clipOn = clipOn_;
     op.clip = clipOn_ ? clipRect_ : SDL_Rect{0, 0, 0, 0};
     op.tag = tag_;
@@ -818,19 +873,15 @@ void FramePainter::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_
     op.kind = Op::Copy;
     op.texture = texture;
     TextureState(texture, op.color, op.blend);
-    op.hasSrc = src != nullptr;
+    // No source is all of the texture: the same copy either way.
+    op.hasSrc = true;
     if (src) op.src = *src;
+    else SDL_QueryTexture(texture, nullptr, nullptr, &op.src.w, &op.src.h);
     op.dst = dst;
     op.flip = static_cast<uint8_t>(flip);
     // SDL scales a plain copy after cutting it to the clip, rounding the cut source to whole texels; a
     // mirrored one is scaled whole first and then cut.
-    bool scaled = false;
-    if (flip == SDL_FLIP_NONE) {
-        int w = 0, h = 0;
-        if (src) w = src->w, h = src->h;
-        else SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        scaled = w != dst.w || h != dst.h;
-    }
+    bool scaled = flip == SDL_FLIP_NONE && (op.src.w != dst.w || op.src.h != dst.h);
     Record(op, dst, scaled);
 }
 

@@ -41,6 +41,12 @@ public:
     void Invalidate() { haveLast_ = false; }
     // Output pixels the last Paint drew (the whole viewport for a whole frame, 0 for a skipped one).
     long paintedArea() const { return paintedArea_; }
+    // For a frame loop's pace: after a Paint that found every change a drawing moving a little, the
+    // shortest time (milliseconds) any of them took to move a pixel; 0 after any other change or a
+    // whole frame, infinity after a repeat.
+    double pixelIntervalMs() const { return pixelIntervalMs_; }
+    // The rectangles the last Paint drew when it drew only a part (empty when it drew all or nothing).
+    const std::vector<SDL_Rect>& paintedRects() const { return painted_; }
     // Follows a new output size (window resize); keeps the caches unless the scale moved a lot.
     void Resize(int outputWidth, int outputHeight);
 
@@ -75,7 +81,8 @@ private:
         uint64_t tag = 0;  // what the texture holds, where its address alone does not tell
         SDL_Rect clip{0, 0, 0, 0}, src{0, 0, 0, 0}, dst{0, 0, 0, 0};
         uint32_t vertexAt = 0, vertexCount = 0, indexAt = 0, indexCount = 0;
-        SDL_Rect box{0, 0, 0, 0};  // output pixels it may touch, inside its clip
+        SDL_Rect box{0, 0, 0, 0};          // output pixels it may touch, inside its clip
+        double movedAt[4] = {0, 0, 0, 0};  // when each edge last moved (milliseconds of real time)
     };
     struct Frame {
         std::vector<Op> ops;
@@ -91,7 +98,10 @@ private:
     };
     void Walk();
     void PaintWorld(Affine2D worldToOut);
-    static bool SameDraw(const Op& a, const Frame& fa, const Op& b, const Frame& fb);
+    // 0 for the same draw, -1 for another picture, colour or shape, else how far it moved (output pixels).
+    static float Difference(const Op& a, const Frame& fa, const Op& b, const Frame& fb);
+    // Milliseconds the draw `a` took for each pixel it moved since `b`; notes when its edges moved.
+    static double PixelInterval(Op& a, const Op& b, float moved, double now);
     // Finds what differs from the last frame: false when nothing does, else damage_ holds the
     // rectangles to redraw, or `whole` is set when most of the picture changed.
     bool Compare(bool& whole);
@@ -151,6 +161,9 @@ private:
     SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
     bool partial_ = false;          // the replay draws only inside damage_
     std::vector<SDL_Rect> damage_;  // disjoint
+    std::vector<SDL_Rect> painted_;
+    double frameMs_ = 0;
+    double pixelIntervalMs_ = 0;
     SDL_Rect sdlClip_{0, 0, 0, 0};  // the one SDL has in a replay
     bool sdlClipOn_ = false;
     long paintedArea_ = 0;
