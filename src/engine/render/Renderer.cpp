@@ -106,6 +106,7 @@ void Renderer::RenderWindowFrame() {
         constexpr bool kKeepsPixels = false;
 #endif
         s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, kRasterWorker);
+        s.windowPainter->atlas().spreadOverFrames = !kRasterWorker;
         // A software window keeps its pixels between presents; swapped GPU buffers do not.
         s.windowPainter->SetPartialRedraw(kKeepsPixels || s.window->isSoftware());
     } else {
@@ -188,6 +189,11 @@ bool Renderer::Screenshot(const std::string& path, int width, int height) {
 }
 
 FramePainter* Renderer::windowPainter() { return S().windowPainter.get(); }
+
+int Renderer::picturesPending() {
+    FramePainter* painter = S().windowPainter.get();
+    return painter ? painter->atlas().pendingCount() : 0;
+}
 FramePainter* Renderer::offscreenPainter() { return S().offscreenPainter.get(); }
 double Renderer::firstPresentMs() { return S().firstPresent; }
 

@@ -35,6 +35,8 @@ public:
     // The painter of the window or of the last offscreen render (stats, caches), or null.
     static FramePainter* windowPainter();
     static FramePainter* offscreenPainter();
+    // Sprite pictures the window still has to make (0 without a window).
+    static int picturesPending();
     // Frees every renderer resource (textures, fonts, the offscreen surface).
     static void Shutdown();
 
