@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "analytics/AnalyticsRuntime.h"
+#include "analytics/ConsentState.h"
 #include "capture/CreoItitializer.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
@@ -112,7 +113,9 @@ constexpr const char* kUsage = R"(usage: tilecafe [options]
 
 Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened, 3 the game is already running
 on this data folder (this start touched nothing in it; the capture mode's folder is a folder of its own).
-Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error.
+Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error;
+TILECAFE_CONSENT=all or necessary answers the first-launch privacy question ahead, as an adult who
+chose that (test rigs, kiosks; the capture mode answers necessary unless it is set).
 )";
 
 struct Args {
@@ -390,6 +393,9 @@ int StartUp(const Args& args, Window& window) {
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
+    // Before any report can be made: nothing is recorded until the player's answer allows it. The
+    // capture mode records nothing unless its setting says otherwise.
+    ConsentState::Load(args.capture ? "necessary" : "");
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
     if (args.seed) Random::InitState(*args.seed);
 

@@ -3,8 +3,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "scenes/PrivacyUiBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PausePanel.h"
+#include "shell/PrivacyPanel.h"
 
 using namespace UiKit;
 using namespace Palette;
@@ -41,30 +43,34 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     LoadSprites(kIcons, "IconMusic", "settings panel");
     GameObject* root = UiNode("PausePanel", canvas, {0, -1920}, {1080, 1920});
     Dim(UiNode("Dim", root->transform, {0, 0}, {1080, 1920}), 0.45f);
-    GameObject* card = Card("Card", root->transform, {0, 0}, {900, 1060});
-    Ribbon(card->transform, {0, 520}, "Settings");
+    GameObject* card = Card("Card", root->transform, {0, 0}, {900, 1360});
+    Ribbon(card->transform, {0, 660}, "Settings");
 
     auto* panel = root->AddComponent<PausePanel>();
     PausePanel::Parts parts;
-    RowLabel("MusicLabel", card->transform, {90, 330}, "Music");
-    const Channel music = ChannelButton("MusicButton", card->transform, {-330, 250}, "IconMusic");
+    RowLabel("MusicLabel", card->transform, {90, 470}, "Music");
+    const Channel music = ChannelButton("MusicButton", card->transform, {-330, 390}, "IconMusic");
     parts.musicButton = music.button;
     parts.musicOff = music.off;
-    parts.musicSlider = VolumeSlider("MusicSlider", card->transform, {90, 250}, {520, 56});
-    RowLabel("SoundLabel", card->transform, {90, 110}, "Sound effects");
-    const Channel sound = ChannelButton("SoundButton", card->transform, {-330, 30}, "IconSound");
+    parts.musicSlider = VolumeSlider("MusicSlider", card->transform, {90, 390}, {520, 56});
+    RowLabel("SoundLabel", card->transform, {90, 250}, "Sound effects");
+    const Channel sound = ChannelButton("SoundButton", card->transform, {-330, 170}, "IconSound");
     parts.soundButton = sound.button;
     parts.soundOff = sound.off;
-    parts.soundSlider = VolumeSlider("SoundSlider", card->transform, {90, 30}, {520, 56});
-    const Channel vibration = ChannelButton("VibrationButton", card->transform, {-330, -190}, "IconVibration");
+    parts.soundSlider = VolumeSlider("SoundSlider", card->transform, {90, 170}, {520, 56});
+    const Channel vibration = ChannelButton("VibrationButton", card->transform, {-330, -40}, "IconVibration");
     parts.vibrationButton = vibration.button;
     parts.vibrationOff = vibration.off;
-    RowLabel("VibrationLabel", card->transform, {90, -190}, "Vibration");
+    RowLabel("VibrationLabel", card->transform, {90, -40}, "Vibration");
     panel->Bind(parts);
 
-    Button* done = PillButton("DoneButton", card->transform, {0, -400}, {420, 150}, Pill::Green, "Done", 58);
+    PrivacyPanel* privacy = PrivacyUiBuilder::BuildPrivacyPanel(root->transform);
+    PillButton("PrivacyButton", card->transform, {-215, -240}, {380, 130}, Pill::Blue, "Privacy", 48, "IconPrivacy")
+        ->onClick.AddListener(privacy, &PrivacyPanel::Show);
+
+    Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);
-    CloseButton(card->transform, {410, 500})->onClick.AddListener(panel, &PausePanel::HidePanel);
+    CloseButton(card->transform, {410, 640})->onClick.AddListener(panel, &PausePanel::HidePanel);
     return panel;
 }
 
