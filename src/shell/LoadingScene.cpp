@@ -54,6 +54,7 @@ Routine LoadingScene::Load() {
     co_await Wait::Seconds(0.2);
     if (progressBar) progressBar->fillAmount = 1;
     // The privacy screen over the loading card is answered before the game goes on.
+    ConsentState::EnsureLoaded();
     co_await Wait::Until([] { return !ConsentState::NeedsAnswer(); });
     if (operation) operation->allowSceneActivation = true;
     else Log::Error("the start screen is not registered");

@@ -80,7 +80,7 @@ TEST(ShellScenario, SettingsPanelPausesAndItsVolumesSurviveARestart) {
         game.Ok({{"cmd", "step"}, {"seconds", 1.3}});
         EXPECT_EQ(game.Ok({{"cmd", "timescale"}})["value"], 0);
         // Far left of the music slider: below the mute threshold.
-        game.Ok({{"cmd", "tap"}, {"screen", {374, 710}}});
+        game.Ok({{"cmd", "tap"}, {"screen", {374, 570}}});
         auto slider = game.Ok({{"cmd", "inspect"}, {"path", "Canvas/PausePanel/Card/MusicSlider"}});
         EXPECT_LT(slider["components"]["Slider"]["value"].get<float>(), 0.05f);
         game.Ok({{"cmd", "tap"}, {"path", "Canvas/PausePanel/Card/VibrationButton"}});
