@@ -124,7 +124,7 @@ PrivacyScreen* PrivacyUiBuilder::BuildPrivacyScreen(Transform& canvas) {
     PrivacyScreen::Parts parts;
 
     Paragraph("Intro", c, {0, 655}, {860, 150},
-              "Tile Café plays the same whatever you choose. We collect nothing until you allow it.", 40);
+              "Tile Café plays the same whatever you choose. Nothing is collected until you allow it.", 38);
     Label(UiNode("AgeQuestion", c, {0, 530}, {860, 70}), "How old are you?", 50, kCocoa);
     const char* bands[] = {"Under 13",
                            "13\xe2\x80\x93"

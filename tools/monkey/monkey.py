@@ -43,6 +43,8 @@ class Game:
         self.log_path = os.path.join(log_dir or data, "stderr.log")
         self.log = open(self.log_path, "w+")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    env.setdefault("TILECAFE_CONSENT", "all")  # the privacy question answered ahead
+        env.setdefault("TILECAFE_CONSENT", "all")  # the privacy question answered ahead
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         self.proc = subprocess.Popen([binary, "--headless", "--automation", "--data-dir", data, "--seed", str(seed)],
