@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "shell/ConsentSwitch.h"
+#include "shell/PausePanel.h"
 #include "shell/UpdateHandler.h"
 
 void PrivacyPanel::Bind(const Parts& parts) {
@@ -27,7 +28,15 @@ void PrivacyPanel::Bind(const Parts& parts) {
     CloseDialogs();
 }
 
-void PrivacyPanel::Start() { changed_ = ConsentState::OnChanged.Add(this, &PrivacyPanel::Refresh); }
+void PrivacyPanel::Start() {
+    changed_ = ConsentState::OnChanged.Add(this, &PrivacyPanel::Refresh);
+    paused_ = PausePanel::OnPause.Add(this, &PrivacyPanel::OnPause);
+}
+
+// The settings panel closing (its Done, its close, the back key) closes this one inside it too.
+void PrivacyPanel::OnPause(bool paused) {
+    if (!paused) Hide();
+}
 
 void PrivacyPanel::Show() {
     CloseDialogs();

@@ -44,5 +44,7 @@ private:
     Ref<ConsentSwitch> analytics_, ads_;
     Ref<Text> lockReason_;
     Ref<GameObject> notice_, confirm_, offer_, resetDone_;
+    void OnPause(bool paused);
     Connection changed_;
+    Connection paused_;
 };
