@@ -45,6 +45,7 @@
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
 #include "shell/SavedNumberRanges.h"
+#include "shell/SceneId.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -424,8 +425,8 @@ int StartUp(const Args& args, Window& window) {
     Input::Install();
     Tweens::Install();
     RegisterScenes();
-    const int wanted = args.capture ? kCaptureScene : args.scene;
-    int start = SceneManager::IsRegistered(wanted) ? wanted : 0;
+    const int wanted = args.capture ? BuildIndex(SceneId::Capture) : args.scene;
+    int start = SceneManager::IsRegistered(wanted) ? wanted : BuildIndex(SceneId::Loading);
     if (start != wanted) Log::Error("no scene with build index " + std::to_string(wanted) + "; starting at 0");
     SceneManager::LoadSceneImmediate(start);
     Mark("start scene built");

@@ -10,6 +10,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // The one way the game shows full-screen ads: interstitials between scenes on a cooldown (none
 // before day 3, none after the no-ads pack), and rewarded videos the player asks for. Game time
@@ -87,4 +88,5 @@ private:
     // The ad system's events while an ad of ours runs.
     std::vector<Connection> interstitialAd_, rewardedAd_;
     Connection onReward_;
+    static inline const ResetOnEngineReset resets_{Instance, connectivityAnswer};
 };

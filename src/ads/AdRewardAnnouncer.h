@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Text;
 
@@ -36,4 +37,5 @@ protected:
 private:
     Routine Announcement();
     RoutineId running_;
+    static inline const ResetOnEngineReset resets_{OnAdReward};
 };

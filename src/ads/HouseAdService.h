@@ -7,6 +7,7 @@
 #include "ads/HouseAdPanel.h"
 #include "ads/MediationService.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/Rng.h"
 
 class GameObject;
@@ -93,4 +94,5 @@ private:
     AdConsent consent_;
     int nextCreative_ = 0;
     Rng rng_;
+    static inline const ResetOnEngineReset resets_{panelBuilder, bannerBuilder};
 };

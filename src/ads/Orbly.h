@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class BannerModuleImplementor;
 class InterstitialModuleImplementor;
@@ -57,4 +58,7 @@ public:
     static BannerModuleImplementor* BannerModule();
 
     static const char* ToString(AdType type);
+
+private:
+    static inline const ResetOnEngineReset resets_{OnAdOpened, OnAdClosed, OnAdShowFailed, OnRewardedVideoAdRewarded};
 };

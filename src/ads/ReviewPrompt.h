@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/ResetOnEngineReset.h"
 
 // The platform's in-app review prompt: request the review information, then launch the flow.
 // The desktop build has no store to rate in: the calls are logged and counted, and a phone build
@@ -10,9 +11,9 @@ public:
 
     static int requests() { return requests_; }
     static int launches() { return launches_; }
-    static void ResetCounts() { requests_ = launches_ = 0; }
 
 private:
     static inline int requests_ = 0;
     static inline int launches_ = 0;
+    static inline const ResetOnEngineReset resets_{requests_, launches_};
 };

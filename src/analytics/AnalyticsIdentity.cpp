@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsOutbox.h"
 #include "analytics/Uuid.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/PrefStore.h"
 
 namespace {
@@ -10,6 +11,7 @@ std::string session;
 int sessions = 0;
 int64_t backgroundSince = -1;
 double lastFrame = -1;
+const ResetOnEngineReset resets{session, sessions, backgroundSince, lastFrame};
 }  // namespace
 
 std::string AnalyticsIdentity::InstallId() {
@@ -56,11 +58,4 @@ void AnalyticsIdentity::EnterForeground(int64_t nowUtc) {
 void AnalyticsIdentity::FrameAt(double steadySeconds) {
     if (lastFrame >= 0 && steadySeconds - lastFrame >= static_cast<double>(kSessionTimeout)) NewSession();
     lastFrame = steadySeconds;
-}
-
-void AnalyticsIdentity::ResetSession() {
-    session.clear();
-    sessions = 0;
-    backgroundSince = -1;
-    lastFrame = -1;
 }

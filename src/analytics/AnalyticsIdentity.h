@@ -28,6 +28,4 @@ public:
     // A frame ran at `steadySeconds` of a monotonic clock. No frames for kSessionTimeout (a hidden
     // window or browser tab, a process the system froze) ends the session as a stay in the background does.
     static void FrameAt(double steadySeconds);
-    // Forgets the run's session and timing (tests).
-    static void ResetSession();
 };

@@ -7,6 +7,7 @@
 
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/BonusType.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // What a premium pack report needs to know of the pack (filled from the shop's pack asset).
 struct IapReport {
@@ -94,4 +95,7 @@ public:
     // Resource names of the tile-match and chest events; empty for BoosterEach.
     static std::string ResourceName(BonusType type);
     static std::string AdEventName(AdType adType, AdAction adAction);
+
+private:
+    static inline const ResetOnEngineReset resets_{logInConsole};
 };

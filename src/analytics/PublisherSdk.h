@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // The level notifications of the publisher SDK. Each is recorded for the SDK and raised to the
 // ad facade, which listens when it is present.
@@ -10,4 +11,7 @@ public:
 
     static inline Event<int> OnLevelStart;
     static inline Event<int, bool> OnLevelCompleted;
+
+private:
+    static inline const ResetOnEngineReset resets_{OnLevelStart, OnLevelCompleted};
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/Rng.h"
 #include "engine/tween/Tween.h"
 #include "shell/DayEvents.h"
@@ -162,4 +163,6 @@ private:
         std::vector<Ref<Image>> ingredients;
     };
     std::vector<MadeIcon> madeIcons_;  // in the row, until it is cleared
+    static inline const ResetOnEngineReset resets_{Instance, TutorialClientServed, ServedClientLeaved, NewTips,
+                                                   OnSpecificIngredient};
 };

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class GameObject;
 class Transform;
@@ -37,4 +38,5 @@ protected:
 
 private:
     Ref<GameObject> spot_;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -3,6 +3,7 @@
 
 #include "cafe/ProductData.h"
 #include "engine/core/Component.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shop/PriceList.h"
 
 // The meal and ingredient prices, kept in a JSON file in the data folder so upgrades last.
@@ -39,4 +40,5 @@ private:
     void WriteAuthored(const std::string& reason);
     ProductData authored_;
     bool loaded_ = false;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class GameObject;
@@ -77,4 +78,5 @@ private:
     bool trashing_ = false;
     Connection onLastClientLeft_;  // until the meal is served, trashed, baking or the day ends
     Connection onDialogState_;     // until the day ends
+    static inline const ResetOnEngineReset resets_{OnReadyToBaking, OnMealServed, OnMealTrashed};
 };

@@ -121,7 +121,7 @@ void MergeGameManager::LevelStart() {
         levelFinishButton->onClick.RemoveAllListeners();
         levelFinishButton->onClick.AddListener(
             [] {
-                if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
+                if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(SceneId::TileMatch);
             },
             this, this);
         levelFinishButton->onClick.AddListener([] { PrefStore::SetInt(PrefKeys::TutorComplete, 1); }, this, this);

@@ -5,6 +5,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shell/DayEvents.h"
 
 class Button;
@@ -88,4 +89,5 @@ private:
     Connection onLastClientLeft_, onNewTips_, onDialogState_;  // through the day
     Connection onDemoComplete_;                                // the morning's purchase demonstration
     Connection onDialogEnd_, onPanelClosed_;                   // the evening, before the accounts
+    static inline const ResetOnEngineReset resets_{Instance, StartDayAnim, GameEntered};
 };

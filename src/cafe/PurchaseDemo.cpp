@@ -38,7 +38,7 @@ void PurchaseDemo::StartDemo(bool isMorning) {
         return;
     }
     if (isMorning) gameObject.SetActive(false);
-    else if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
+    else if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(SceneId::TileMatch);
     if (!OnDemoComplete.Empty()) OnDemoComplete.Invoke();
 }
 
@@ -85,7 +85,7 @@ void PurchaseDemo::Finish(bool isMorning) {
         OnDemoComplete.Invoke();
         gameObject.SetActive(false);
     } else if (SceneLoader* loader = SceneLoader::Ensure()) {
-        loader->TransitionIn(2);
+        loader->TransitionIn(SceneId::TileMatch);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Button;
 class DecorManager;
@@ -36,4 +37,5 @@ private:
     Routine Show(bool isMorning);
     void Burst(Vector3 at);
     void Finish(bool isMorning);
+    static inline const ResetOnEngineReset resets_{OnDemoComplete};
 };

@@ -5,6 +5,7 @@
 #include "cafe/SpriteAndPurchase.h"
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 struct Sprite;
 
@@ -67,4 +68,5 @@ private:
     SpriteAndPurchase* Ingredient(int id);
     const SpriteAndPurchase* Ingredient(int id) const;
     Connection onStartDay_;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // Where refused food is thrown. Tapping the bin does nothing.
 class TrashBin : public Component {
@@ -12,4 +13,7 @@ protected:
     void OnDestroy() override {
         if (trashBin.get() == this) trashBin = nullptr;
     }
+
+private:
+    static inline const ResetOnEngineReset resets_{trashBin};
 };

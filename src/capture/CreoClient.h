@@ -4,6 +4,7 @@
 #include "cafe/Client.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Button;
 class Image;
@@ -56,4 +57,6 @@ private:
     const ClientsCreo* Line() const;
     const ClientCreo* current_ = nullptr;
     int served_ = 0;
+    static inline const ResetOnEngineReset resets_{Instance, LastClientLeaved, ServedClientLeaved, NewTips,
+                                                   OnSpecificIngredient};
 };

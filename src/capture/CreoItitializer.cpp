@@ -1,6 +1,7 @@
 #include "capture/CreoItitializer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "shell/PrefKeys.h"
@@ -8,6 +9,7 @@
 namespace {
 std::string captureFolder;  // set once the mode is entered
 bool writtenForThisLoad = false;
+const ResetOnEngineReset resets{captureFolder, writtenForThisLoad};
 }  // namespace
 
 std::string CreoItitializer::CaptureFolder(std::string_view dataFolder) {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Achievement;
 class AchievementHolder;
@@ -48,4 +49,5 @@ private:
     Routine FillGrid(Ref<GameObject> grid);
     bool started_ = false;
     std::vector<Ref<AchievementHolder>> cards_;  // made in the grid, in panel order
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "townsfolk/MapView.h"
 
 class Button;
@@ -30,4 +31,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class GameObject;
@@ -48,4 +49,5 @@ private:
     Connection onDayStartAnim_;
     // The quest asset outlives the scene: its refresh ends with the card.
     Connection onProgressChanged_;
+    static inline const ResetOnEngineReset resets_{OnStart};
 };

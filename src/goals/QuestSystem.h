@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "townsfolk/QuestView.h"
 
 class Animation;
@@ -78,4 +79,5 @@ private:
     Connection counted_;            // the counting handler on its source event
     Connection onQuestComplete_;    // the quest last initialised
     Connection onFinishDialogEnd_;  // a completed quest waits for its giver's dialog to end
+    static inline const ResetOnEngineReset resets_{Instance};
 };

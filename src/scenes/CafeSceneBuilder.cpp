@@ -434,7 +434,7 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
     next->onClick.AddListener(
         [day] {
             day->OnLoadNextDay();
-            if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(2);
+            if (SceneLoader* loader = SceneLoader::Ensure()) loader->TransitionIn(SceneId::TileMatch);
         },
         day, day);
     day->salesText = values[0];

@@ -14,17 +14,19 @@
 #include "scenes/TileMatchSceneBuilder.h"
 #include "scenes/TutorialSceneBuilder.h"
 #include "shell/AudioManager.h"
+#include "shell/SceneId.h"
 #include "shell/SceneLoader.h"
 #include "shell/VibrationManager.h"
 
 void RegisterScenes() {
-    SceneManager::Register(0, "Loading", &LoadingSceneBuilder::Build);
-    SceneManager::Register(1, "Start", &StartSceneBuilder::Build);
-    SceneManager::Register(2, "TileMatch", &TileMatchSceneBuilder::Build);
-    SceneManager::Register(3, "Cafe", &CafeSceneBuilder::Build);
-    SceneManager::Register(4, "Tutorial", &TutorialSceneBuilder::Build);
-    SceneManager::Register(90, "Demo", &DemoScene::Build);
-    if (CreoItitializer::IsCaptureMode()) SceneManager::Register(kCaptureScene, "Capture", &CaptureSceneBuilder::Build);
+    SceneManager::Register(BuildIndex(SceneId::Loading), "Loading", &LoadingSceneBuilder::Build);
+    SceneManager::Register(BuildIndex(SceneId::Start), "Start", &StartSceneBuilder::Build);
+    SceneManager::Register(BuildIndex(SceneId::TileMatch), "TileMatch", &TileMatchSceneBuilder::Build);
+    SceneManager::Register(BuildIndex(SceneId::Cafe), "Cafe", &CafeSceneBuilder::Build);
+    SceneManager::Register(BuildIndex(SceneId::Tutorial), "Tutorial", &TutorialSceneBuilder::Build);
+    SceneManager::Register(BuildIndex(SceneId::Demo), "Demo", &DemoScene::Build);
+    if (CreoItitializer::IsCaptureMode())
+        SceneManager::Register(BuildIndex(SceneId::Capture), "Capture", &CaptureSceneBuilder::Build);
 }
 
 void EnsureRunManagers() {

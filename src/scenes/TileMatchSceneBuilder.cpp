@@ -377,7 +377,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Button* retry = PillButton("RetryButton", failCard->transform, {0, -330}, {480, 120}, Pill::Orange, "Try again",
                                46);
     retry->onClick.AddListener([] {
-        if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(2);
+        if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(SceneId::TileMatch);
     });
     toCafe.push_back(
         PillButton("ToCafeButton", failCard->transform, {0, -460}, {480, 110}, Pill::Grey, "To the café", 44));

@@ -10,6 +10,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
 #include "shell/PrefKeys.h"
+#include "shell/SceneId.h"
 
 std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
     const char* names[] = {"Bells",          "Coins",         "LevelCompleteCafe", "Buy",
@@ -72,7 +73,7 @@ void AudioManager::SetMusicPlayerVolume(float volume) {
 }
 
 void AudioManager::ActiveSceneChanged(int buildIndex) {
-    if (buildIndex == 1) return;
+    if (buildIndex == BuildIndex(SceneId::Start)) return;
     isCafe = !isCafe;
     StartRoutine(MusicSwap(buildIndex));
 }
@@ -84,7 +85,7 @@ Routine AudioManager::MusicSwap(int buildIndex) {
         SetMusicPlayerVolume(std::max(0.f, musicSource.volume - Time::fixedDeltaTime));
     }
     co_await Wait::Seconds(1);
-    const auto& tracks = buildIndex == 2 ? audioClipsMahjong : audioClipsCafe;
+    const auto& tracks = buildIndex == BuildIndex(SceneId::TileMatch) ? audioClipsMahjong : audioClipsCafe;
     if (!tracks.empty()) {
         musicSource.clip = tracks[static_cast<size_t>(Random::Range(0, static_cast<int>(tracks.size())))];
         if (Audio::IsInitialised()) Audio::PlayMusic(musicSource.clip, musicSource.volume, true);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // Music and sound effects for the whole run: the menu track at start-up, a fade to a random
 // tile-match or cafe track at every change to a play scene, effects by name.
@@ -58,4 +59,5 @@ private:
     // A saved volume, within 0..most.
     static float SavedVolume(const char* key, float most);
     bool registered_ = false;
+    static inline const ResetOnEngineReset resets_{audioManager};
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/SceneId.h"
 
 std::vector<std::string> LoadingScene::LoadMessages() {
     std::vector<std::string> messages;
@@ -39,7 +40,7 @@ Routine LoadingScene::Load() {
     Show(0);
     float threshold = 0.33f;
     size_t next = 1;
-    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(1);  // a later load frees it
+    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(BuildIndex(SceneId::Start));  // a later load frees it
     if (operation) operation->allowSceneActivation = false;
     co_await Wait::Seconds(0.1);
     while (operation && !operation->isDone && progress < 0.9f) {

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Button;
 class GameObject;
@@ -59,4 +60,5 @@ private:
     void SetOffMark(const Button* button, bool shown);
     Ref<GameObject> musicOff_, soundOff_, vibrationOff_;
     bool paused_ = false;
+    static inline const ResetOnEngineReset resets_{OnPause};
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class PlayerLevelPanel;
 
@@ -38,4 +39,5 @@ protected:
 private:
     void LevelUp();
     Connection onExpChanged_, onLastClientLeft_;  // until the day ends
+    static inline const ResetOnEngineReset resets_{OnExpChanged, NewLevel};
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/PrefStore.h"
 
 class CanvasGroup;
@@ -42,4 +43,5 @@ private:
     float alpha_ = 0;
     float target_ = 0;
     float restingY_ = 0;
+    static inline const ResetOnEngineReset resets_{saveNotice};
 };

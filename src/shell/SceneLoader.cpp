@@ -60,17 +60,18 @@ void SceneLoader::Play(const char* clip) {
     if (curtain) curtain->Play(clip);
 }
 
-void SceneLoader::TransitionIn(int lvl) {
+void SceneLoader::TransitionIn(SceneId scene) {
     if (loading) return;
     loading = true;
-    target_ = lvl;
+    target_ = BuildIndex(scene);
     Play("In");
-    StartRoutine(Transition(lvl));
+    StartRoutine(Transition(scene));
 }
 
-Routine SceneLoader::Transition(int lvl) {
+Routine SceneLoader::Transition(SceneId scene) {
+    const int index = BuildIndex(scene);
     // Checked: a direct load while the curtain is closed frees this operation.
-    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(lvl);
+    Ref<AsyncOperation> operation = SceneManager::LoadSceneAsync(index);
     if (operation) operation->allowSceneActivation = false;
     co_await Wait::Realtime(duration);
     if (interstitialAttempt) interstitialAttempt();
@@ -80,7 +81,7 @@ Routine SceneLoader::Transition(int lvl) {
         co_await Wait::Frame();
     }
     if (operation) operation->allowSceneActivation = true;
-    else Log::Info("scene " + std::to_string(lvl) + " load was replaced by another; opening on the active scene");
+    else Log::Info("scene " + std::to_string(index) + " load was replaced by another; opening on the active scene");
     loading = false;
     progress = 0;
     OnSceneChanged.Invoke();

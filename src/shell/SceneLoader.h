@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
+#include "shell/SceneId.h"
 
 class Animation;
 class AsyncOperation;
@@ -24,7 +26,7 @@ public:
     Event<> OnSceneChanged;
     Ref<Animation> curtain;
 
-    void TransitionIn(int lvl);
+    void TransitionIn(SceneId scene);
     void FakeIn();
     void FakeOut();
     int target() const { return target_; }
@@ -38,7 +40,8 @@ protected:
     void Awake() override;
 
 private:
-    Routine Transition(int lvl);
+    Routine Transition(SceneId scene);
     void Play(const char* clip);
     int target_ = -1;
+    static inline const ResetOnEngineReset resets_{sceneLoader, interstitialAttempt};
 };

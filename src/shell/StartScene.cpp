@@ -5,7 +5,6 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -43,10 +42,10 @@ void StartScene::Start() {
 
 bool StartScene::IsNewPlayer() { return !PrefStore::HasKey(PrefKeys::Day) && !PrefStore::WasUnreadable(PrefKeys::Day); }
 
-int StartScene::PlayTarget() {
-    if (IsNewPlayer()) return 4;
+SceneId StartScene::PlayTarget() {
+    if (IsNewPlayer()) return SceneId::Tutorial;
     // Only the two play scenes, whatever the save holds.
-    return 2 + Mathf::Clamp(PrefStore::GetInt(PrefKeys::MahjongCompleted, 0), 0, 1);
+    return PrefStore::GetInt(PrefKeys::MahjongCompleted, 0) > 0 ? SceneId::Cafe : SceneId::TileMatch;
 }
 
 void StartScene::Play() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "shell/SceneId.h"
 
 class CanvasGroup;
 class GameObject;
@@ -24,8 +25,8 @@ public:
     Ref<CanvasGroup> uiGroup;
 
     void Play();
-    // Build index that Play opens for the saved progress.
-    static int PlayTarget();
+    // The scene that Play opens for the saved progress.
+    static SceneId PlayTarget();
     // No "Day" saved. A "Day" row that could not be read is a damaged save, not a new player.
     static bool IsNewPlayer();
     void Inspect(nlohmann::json& out) const override;

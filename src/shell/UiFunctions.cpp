@@ -11,9 +11,9 @@
 #include "shell/SceneLoader.h"
 
 namespace {
-void Open(int buildIndex) {
-    if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(buildIndex);
-    else SceneManager::LoadScene(buildIndex);
+void Open(SceneId scene) {
+    if (SceneLoader::sceneLoader) SceneLoader::sceneLoader->TransitionIn(scene);
+    else SceneManager::LoadScene(BuildIndex(scene));
 }
 }  // namespace
 
@@ -25,7 +25,7 @@ void UiFunctions::ReloadScene() {
     if (Scene* scene = SceneManager::GetActiveScene()) SceneManager::LoadSceneAsync(scene->buildIndex);
 }
 
-void UiFunctions::LoadMahjong() { Open(2); }
-void UiFunctions::LoadCafe() { Open(3); }
+void UiFunctions::LoadMahjong() { Open(SceneId::TileMatch); }
+void UiFunctions::LoadCafe() { Open(SceneId::Cafe); }
 
 void UiFunctions::Inspect(nlohmann::json& out) const { out["dayCount"] = UiInspect::PathOf(dayCount.get()); }

@@ -12,7 +12,7 @@ public:
 
     void ReloadScene();
     static void LoadMahjong();
-    // Opens the cafe (build index 3).
+    // Opens the cafe.
     static void LoadCafe();
     void Inspect(nlohmann::json& out) const override;
 

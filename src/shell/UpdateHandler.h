@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class CanvasGroup;
 class GameObject;
@@ -28,4 +29,5 @@ protected:
 private:
     Ref<CanvasGroup> content_;
     Ref<GameObject> card_;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // Haptic presets for the whole run (0 selection ... 8 soft impact), played while haptics are on.
 class VibrationManager : public Component {
@@ -17,4 +18,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    static inline const ResetOnEngineReset resets_{vibrationManager};
 };

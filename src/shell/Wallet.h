@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Bonus;
 class GameObject;
@@ -69,4 +70,5 @@ private:
     bool initialised_ = false;
     Ref<GameObject> coinsCounter_;
     Ref<GameObject> gemsCounter_;
+    static inline const ResetOnEngineReset resets_{Instance, OnCoinsChanged, OnGemsChanged, saved_};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shop/MarketItemType.h"
 
 class GameObject;
@@ -39,4 +40,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    static inline const ResetOnEngineReset resets_{OnCurrencyNeeded};
 };

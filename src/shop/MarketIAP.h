@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Animation;
 class Button;
@@ -79,4 +80,5 @@ private:
     void Announce(const InAppShopItem* pack, const std::string& message);
     std::string lastMessage_;
     bool buying_ = false;
+    static inline const ResetOnEngineReset resets_{OnPurchase, OnSwitch, OnIAPPurchaseComplete};
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shop/MarketItemType.h"
 
 class Animation;
@@ -79,4 +80,5 @@ private:
     Connection onPurchase_;                     // while the panel is open
     Ref<MarketItemHolder> rowTemplate_;
     std::vector<Ref<MarketItemHolder>> rows_;  // copies of the template, in list order
+    static inline const ResetOnEngineReset resets_{OnPurchase, OnIAPPurchase};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Component;
 
@@ -31,4 +32,5 @@ protected:
 private:
     static inline Ref<Component> owner_;
     static inline PriceList* current_ = nullptr;
+    static inline const ResetOnEngineReset resets_{owner_, current_};
 };

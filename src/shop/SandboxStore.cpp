@@ -5,11 +5,13 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/platform/PrefStore.h"
 #include "shell/PrefKeys.h"
 
 namespace {
 Store* current = nullptr;
+const ResetOnEngineReset resets{current};
 
 std::vector<std::pair<std::string, std::string>> ReadPending() {
     std::vector<std::pair<std::string, std::string>> list;

@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace {
 Ref<StoreConfirmSheet> showing;
+const ResetOnEngineReset resets{showing};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 #include "tilematch/Booster.h"
 
@@ -132,4 +133,9 @@ private:
     bool stageEnded_ = false;
     bool pressed_ = false;
     float pointerAlpha_ = 1;
+    static inline const ResetOnEngineReset resets_{OnBoomerangRequested, OnShuffleRequested, OnEraserRequested,
+                                                   OnBoomerangActive,    OnShuffleActive,    OnEraserActive,
+                                                   OnBoomerang,          OnShuffle,          OnEraser,
+                                                   OnBoosterEnd,         OnBoomerangDenied,  OnShuffleDenied,
+                                                   OnEraserDenied};
 };

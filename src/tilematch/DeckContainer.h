@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "tilematch/Vector2Int.h"
 
 class GameObject;
@@ -67,4 +68,6 @@ private:
     bool freeingFullTray_ = false;
     std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
     std::vector<Ref<GameObject>> slots_;
+    static inline const ResetOnEngineReset resets_{paused,     OnCombo,         OnComboCheckEnded,
+                                                   OnDeckFull, OnTileReturning, OnTileErase};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 
 class BonusManager;
@@ -65,4 +66,5 @@ private:
     RoutineId hint_;
     int hintsShown_ = 0;
     std::vector<Connection> gameConnections_;  // from a stage's start or continue to its end
+    static inline const ResetOnEngineReset resets_{OnGameEnded, gameActive};
 };

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 
 class Animation;
@@ -55,4 +56,5 @@ private:
     bool busy_ = false;
     bool shown_ = false;
     RoutineId hide_;
+    static inline const ResetOnEngineReset resets_{OnRevive};
 };

@@ -111,9 +111,9 @@ void MahjongGameManager::StartGame(bool boosters) {
             button->onClick.AddListener([] {
                 // A direct load when the scene has no curtain.
                 if (SceneLoader::sceneLoader) {
-                    SceneLoader::sceneLoader->TransitionIn(3);
+                    SceneLoader::sceneLoader->TransitionIn(SceneId::Cafe);
                 } else {
-                    SceneManager::LoadScene(3);
+                    SceneManager::LoadScene(BuildIndex(SceneId::Cafe));
                 }
             });
         }

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 
 class Bonus;
@@ -126,4 +127,5 @@ private:
     Routine CountUp(Ref<GameObject> wallet, int from, int to);
 
     Connection onGameEnded_;  // while a stage of the level plays
+    static inline const ResetOnEngineReset resets_{gamesCount, OnLevelWon};
 };

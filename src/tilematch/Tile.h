@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "shell/Palette.h"
 #include "tilematch/Vector2Int.h"
 
@@ -70,4 +71,5 @@ private:
     Ref<SpriteRenderer> body_;
     Ref<SpriteRenderer> shadow_;
     Connection onGameEnded_, onFreeze_;  // from Init to the stage's end
+    static inline const ResetOnEngineReset resets_{OnTileSelected, OnErasedTileSelected, OnFreeze};
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 struct Sprite;
 
@@ -41,4 +42,5 @@ protected:
 
 private:
     bool Write();
+    static inline const ResetOnEngineReset resets_{Instance};
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "townsfolk/ClientData.h"
 
 // Keeper of every townsperson's record for the whole run: loads the townsfolk file (seeding it from
@@ -65,4 +66,5 @@ private:
     Records* FindOrWarn(const std::string& clientName, const char* operation);
     void SeedFromContent(const std::string& reason);
     bool loaded_ = false;
+    static inline const ResetOnEngineReset resets_{Instance};
 };

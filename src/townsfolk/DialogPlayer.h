@@ -6,6 +6,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "townsfolk/DialogScene.h"
 #include "townsfolk/SpecialEvents.h"
 
@@ -113,4 +114,5 @@ private:
     Connection onLastClientLeft_;
     // A quest answer's reaction waits for the dialog's end.
     std::vector<Connection> questAnswers_;
+    static inline const ResetOnEngineReset resets_{Instance, OnDialogState, OnDialogEnd, OnQuestFinishDialogEnd};
 };

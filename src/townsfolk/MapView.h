@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Component;
 
@@ -28,4 +29,5 @@ protected:
 private:
     static inline Ref<Component> owner_;
     static inline MapView* current_ = nullptr;
+    static inline const ResetOnEngineReset resets_{owner_, current_};
 };

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class Component;
 
@@ -40,4 +41,5 @@ protected:
 private:
     static inline Ref<Component> owner_;
     static inline QuestView* current_ = nullptr;
+    static inline const ResetOnEngineReset resets_{owner_, current_};
 };

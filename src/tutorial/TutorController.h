@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 
 class Button;
@@ -61,4 +62,5 @@ private:
 
     bool started_ = false;
     bool ended_ = false;
+    static inline const ResetOnEngineReset resets_{OnTutorEnd};
 };

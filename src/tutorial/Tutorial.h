@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/Routine.h"
 #include "townsfolk/Dialog.h"
 
@@ -83,4 +84,5 @@ private:
     int earlyResumes_ = 0;
     RoutineId opening_;
     Connection onMahjongEnded_;
+    static inline const ResetOnEngineReset resets_{OnTutorEnd};
 };

@@ -13,14 +13,7 @@ class AdsScene : public ShellScene {
 protected:
     void SetUp() override {
         ShellScene::SetUp();
-        AdManager::connectivityAnswer.reset();
-        HouseAdService::panelBuilder = nullptr;
         Orbly::Initialize();
-    }
-    void TearDown() override {
-        ShellScene::TearDown();
-        Orbly::Shutdown();
-        AdManager::connectivityAnswer.reset();
     }
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {

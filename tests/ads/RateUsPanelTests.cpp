@@ -9,14 +9,9 @@ struct RateUsPanelTest : AdsScene {
     void SetUp() override {
         AdsScene::SetUp();
         Clock::SetSimulated(*DateTime::FromLocal(2026, 12, 24, 10));
-        ReviewPrompt::ResetCounts();
         GameObject* g = GameObject::Create("RateUsPanel");
         panel = g->AddComponent<RateUsPanel>();
         g->SetActive(false);
-    }
-    void TearDown() override {
-        Clock::UseSystemClock();
-        AdsScene::TearDown();
     }
     bool Shown() const { return panel->gameObject.activeSelf(); }
     RateUsPanel* panel = nullptr;

@@ -6,6 +6,7 @@
 
 #include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsOutbox.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
@@ -24,13 +25,12 @@ protected:
         AnalyticsOutbox::Instance().Open(folder.path);
         AnalyticsOutbox::Instance().ForgetReports();
         AnalyticsOutbox::Instance().SetRecording(true);
-        AnalyticsIdentity::ResetSession();
         Clock::SetSimulated(*DateTime::FromLocal(2026, 3, 10, 9, 0, 0));
     }
     void TearDown() override {
         AnalyticsOutbox::Instance().SetRecording(true);
         AnalyticsOutbox::Instance().Close();
-        Clock::UseSystemClock();
+        Engine::Reset();
         PrefStore::DeleteAll();
     }
 

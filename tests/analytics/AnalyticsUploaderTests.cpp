@@ -503,6 +503,20 @@ TEST_F(AnalyticsUploaderTest, ASessionEndsAfterHalfAnHourAwayOrWithoutFrames) {
     EXPECT_EQ(AnalyticsOutbox::Instance().Reports().back().sessionId, AnalyticsIdentity::SessionId());
 }
 
+// A reset between runs (the next test, the next row of a table) starts with no session and no timing.
+TEST_F(AnalyticsUploaderTest, EngineResetForgetsTheRunsSessionAndItsTiming) {
+    const std::string first = AnalyticsIdentity::SessionId();
+    AnalyticsIdentity::EnterBackground(1000);
+    AnalyticsIdentity::FrameAt(10);
+    Engine::Reset();
+    EXPECT_EQ(AnalyticsIdentity::sessionsStarted(), 0);
+    AnalyticsIdentity::EnterForeground(1000 + 1800);  // never went away in this run
+    AnalyticsIdentity::FrameAt(10 + 1800);            // the first frame of this run
+    EXPECT_EQ(AnalyticsIdentity::sessionsStarted(), 0);
+    EXPECT_NE(AnalyticsIdentity::SessionId(), first);
+    EXPECT_EQ(AnalyticsIdentity::sessionsStarted(), 1);
+}
+
 TEST_F(AnalyticsUploaderTest, AFullBatchIsMadeOverSeveralFramesAndGoesOutWhole) {
     FakeCollector collector({200});
     AnalyticsOutbox& outbox = AnalyticsOutbox::Instance();

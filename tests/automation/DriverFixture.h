@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         Files::SetPersistentPath(data.path);
         ASSERT_TRUE(PrefStore::Open());
-        Input::Reset();
         Input::Install();
         Tweens::Install();
     }
@@ -39,8 +38,5 @@ protected:
 
     TempFolder data;
     Automation driver;
-    EngineReset reset{[] {
-        PrefStore::Close();
-        Clock::UseSystemClock();
-    }};
+    EngineReset reset{[] { PrefStore::Close(); }};
 };

@@ -462,7 +462,6 @@ TEST_F(CafeDay, FromDayFourASecondDialogOfTheDayIsPassedOverOnce) {
         EXPECT_EQ(client->CurrentClientName(), c.skipped ? name(1) : name(0)) << "day " << c.day;
         EXPECT_EQ(client->skips, c.skipped ? 0 : 1);
         Engine::Reset();
-        ClientsAffection::Instance = nullptr;
         PrefStore::DeleteKey("ClientDataWaffleJSONInit");
         Files::Delete(ClientsAffection::FilePath());
     }

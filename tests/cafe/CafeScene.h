@@ -38,6 +38,8 @@ protected:
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("Day", 2);
     }
+    // Scenes built on this one are taken down while their own parts still live.
+    void TearDown() override { reset.Run(); }
     // Builds the scene and runs its first frame (every Start).
     void Build() {
         CafeSceneBuilder::Build();

@@ -74,7 +74,6 @@ protected:
         PrefStore::Close();
         ASSERT_TRUE(PrefStore::Open());
         Random::InitState(11);
-        DeckContainer::paused = false;
         const GameScreen& screen = std::get<0>(GetParam());
         if (screen.returning) {
             for (const char* key : {"TutorComplete", "TutorBoosterComplete", "TutorMarketComplete"})
@@ -121,7 +120,6 @@ protected:
         Renderer::Detach();
         Renderer::Shutdown();
         PrefStore::Close();
-        DeckContainer::paused = false;
         if (wholeSdl) SDL_DestroyRenderer(wholeSdl);
         if (whole) SDL_FreeSurface(whole);
         window.Close();

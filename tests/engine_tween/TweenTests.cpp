@@ -80,7 +80,6 @@ TEST_F(TweenFacility, EveryKindEasesOutQuadUnlessToldOtherwise) {
         Run(0.6f);
         EXPECT_NEAR(c.read(*g, &value), 1.f, 1e-4f);
         EXPECT_EQ(Tweens::ActiveCount(), 0);
-        Tweens::Clear();
         Engine::Reset();
     }
 }
@@ -141,7 +140,6 @@ TEST_F(TweenFacility, LoopsRestartYoyoAndRunForEver) {
         Run(c.runFor, 1.f / 20);
         EXPECT_NEAR(g->transform.localPosition.x, c.expected, 0.02f);
         EXPECT_EQ(t.IsActive(), c.active);
-        Tweens::Clear();
         Engine::Reset();
     }
 }

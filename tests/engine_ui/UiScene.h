@@ -15,10 +15,7 @@
 // A headless scene with touch routing installed; touches are given in canvas pixels, origin lower left.
 class UiScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Input::Reset();
-        Input::Install();
-    }
+    void SetUp() override { Input::Install(); }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) Engine::Frame(1 / 60.f);

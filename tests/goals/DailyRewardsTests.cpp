@@ -28,10 +28,6 @@ struct DailyRewardsTest : ShellScene {
         }
         wallet = GameObject::Create("Wallet")->AddComponent<Wallet>();
     }
-    void TearDown() override {
-        Clock::UseSystemClock();
-        ShellScene::TearDown();
-    }
     static DateTime At(int month, int day, int hour, int minute = 0) {
         return *DateTime::FromLocal(2026, month, day, hour, minute);
     }

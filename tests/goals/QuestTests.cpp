@@ -62,9 +62,7 @@ protected:
     }
     // A fresh run: the scene objects of the last one are gone, the saved keys and files stay.
     void Boot() {
-        Tweens::Clear();
         Engine::Reset();
-        DialogPlayer::OnQuestFinishDialogEnd.Clear();
         Content::ClearCache();
         {
             Engine::BuildScope scope;
@@ -91,10 +89,7 @@ protected:
     TempFolder content, data;
     ClientsAffection* records = nullptr;
     QuestSystem* quests = nullptr;
-    EngineReset reset{[] {
-        DialogPlayer::OnQuestFinishDialogEnd.Clear();
-        PrefStore::DeleteAll();
-    }};
+    EngineReset reset{[] { PrefStore::DeleteAll(); }};
 };
 
 TEST_F(QuestTest, CountsOnlyWhatItsTypeAndTargetName) {

@@ -89,7 +89,6 @@ protected:
         album = Find<ClientsPanel>("Overlay/ClientsPanel");
         ASSERT_TRUE(records && roulette && casket && gift && album);
     }
-    void TearDown() override { AdManager::connectivityAnswer.reset(); }
 
     // By path from a root, through inactive objects too (the wheels' panels wait hidden).
     template <class T>

@@ -50,7 +50,6 @@ protected:
         Input::Install();
         ASSERT_TRUE(PrefStore::Open());  // on disk, so that a restart can read the save back
         Random::InitState(3);
-        DeckContainer::paused = false;
         for (const char* key : {"TutorComplete", "TutorBoosterComplete", "MahjongCompleted"}) PrefStore::SetInt(key, 1);
         PrefStore::SetInt("Day", 6);
         PrefStore::SetString("loginDay", Clock::Format(Clock::Now().Date()));  // today's reward is taken
@@ -85,11 +84,7 @@ protected:
     TempFolder folder;
     std::vector<bool> pauses;
     Connection onPause;
-    EngineReset reset{[this] {
-        onPause.Disconnect();
-        PrefStore::Close();
-        DeckContainer::paused = false;
-    }};
+    EngineReset reset{[] { PrefStore::Close(); }};
 };
 
 TEST_P(SettingsInPlayScene, TheGearPausesTheGameUntilThePanelIsClosed) {

@@ -24,10 +24,6 @@ struct TimerScene : ShellScene {
         ShellScene::SetUp();
         Clock::SetSimulated(*DateTime::FromLocal(2026, 5, 1, 12, 0, 0));
     }
-    void TearDown() override {
-        Clock::UseSystemClock();
-        ShellScene::TearDown();
-    }
     RealTimeTimer* Make(int hours) {
         GameObject* g = GameObject::Create("Timer");
         auto* t = g->AddComponent<RealTimeTimer>();

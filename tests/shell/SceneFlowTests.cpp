@@ -63,16 +63,15 @@ TEST_F(SceneFlow, ASecondTransitionWhileTheCurtainClosesIsIgnored) {
     SceneLoader* loader = SceneLoader::Ensure();
     int attempts = 0;
     SceneLoader::interstitialAttempt = [&] { ++attempts; };
-    loader->TransitionIn(3);
+    loader->TransitionIn(SceneId::Cafe);
     Step(3);
-    loader->TransitionIn(2);
+    loader->TransitionIn(SceneId::TileMatch);
     StepUntilSettled(loader);
-    SceneLoader::interstitialAttempt = nullptr;
     EXPECT_EQ(Active(), 3);
     EXPECT_EQ(attempts, 1);
     EXPECT_FALSE(loader->loading);
     // The curtain survived and opens the next transition as well.
-    loader->TransitionIn(2);
+    loader->TransitionIn(SceneId::TileMatch);
     StepUntilSettled(loader);
     EXPECT_EQ(Active(), 2);
     EXPECT_EQ(SceneLoader::sceneLoader.get(), loader);
@@ -177,7 +176,7 @@ TEST_F(SceneFlow, TheSettingsPanelOpenedWhileTheCurtainClosesNeitherStopsTheLoad
         SceneManager::LoadSceneImmediate(1);
         SceneLoader* loader = SceneLoader::Ensure();
         PausePanel* panel = BarePausePanel();
-        loader->TransitionIn(3);
+        loader->TransitionIn(SceneId::Cafe);
         Step(tapAfter);
         panel->ShowPanel();
         ASSERT_EQ(Time::timeScale, 0);
@@ -195,7 +194,7 @@ TEST_F(SceneFlow, ADirectLoadWhileTheCurtainIsClosedLeavesTheLoaderWorking) {
     SceneManager::LoadSceneImmediate(1);
     SceneLoader* loader = SceneLoader::Ensure();
     for (int loadAfter : {1, 20, 40}) {
-        loader->TransitionIn(3);
+        loader->TransitionIn(SceneId::Cafe);
         Step(loadAfter);
         // The driver's `load` (or any direct load) frees the transition's operation.
         SceneManager::LoadSceneImmediate(2);
@@ -204,7 +203,7 @@ TEST_F(SceneFlow, ADirectLoadWhileTheCurtainIsClosedLeavesTheLoaderWorking) {
         EXPECT_FALSE(loader->loading) << loadAfter;
         StepSeconds(1);
         EXPECT_GT(loader->transform.localPosition.y, 1000) << "the curtain opened on the loaded scene";
-        loader->TransitionIn(1);
+        loader->TransitionIn(SceneId::Start);
         StepUntilSettled(loader);
         EXPECT_EQ(Active(), 1);
     }

@@ -50,7 +50,6 @@ TEST_F(WalletScene, CounterJumpsOrCountsUpInTenSteps) {
         EXPECT_EQ(static_cast<int>(seen.size()) - 1, c.distinctTexts)
             << c.from << "+" << c.added;  // minus the start text
         Engine::Reset();
-        Wallet::Instance = nullptr;
     }
 }
 
@@ -65,7 +64,6 @@ TEST_F(WalletScene, StartCreatesMissingBalancesAndCreditsPendingWinningsOnlyWith
     EXPECT_EQ(PrefStore::GetInt("BonusCoins", -1), 0);
 
     Engine::Reset();
-    Wallet::Instance = nullptr;
     PrefStore::SetInt("BonusCoins", 40);
     Wallet* bare = MakeWallet(false);
     EXPECT_EQ(bare->coins, 25);  // dropped, as a scene without counters does
@@ -105,7 +103,6 @@ TEST_F(WalletScene, EveryCounterShowsTheSavedBalanceWhenItIsOnScreen) {
         EXPECT_EQ(Log::CountContaining("routine not started"), 0);
         PrefStore::DeleteAll();
         Engine::Reset();
-        Wallet::Instance = nullptr;
     }
 }
 
@@ -167,7 +164,6 @@ TEST_F(WalletScene, GrantBonusByTypeAndByTileMatchFlag) {
             EXPECT_EQ(Rewards(c.reported), 1);
         }
         Engine::Reset();
-        Wallet::Instance = nullptr;
     }
 }
 
@@ -202,7 +198,6 @@ TEST_F(WalletScene, BalancesNearTheIntLimitsSaturateInsteadOfWrapping) {
         EXPECT_EQ(announced, std::vector<int>{c.announced});
         EXPECT_EQ(w->CoinsPan->text, c.shown);
         Engine::Reset();
-        Wallet::Instance = nullptr;
     }
 
     // Stocks and the cheat panel's additions saturate too.
@@ -216,7 +211,6 @@ TEST_F(WalletScene, BalancesNearTheIntLimitsSaturateInsteadOfWrapping) {
     EXPECT_EQ(PrefStore::GetInt("Boomerang"), kMax);
     EXPECT_EQ(PrefStore::GetInt("Shuffle"), 2 + 5);  // a new stock starts at two
     Engine::Reset();
-    Wallet::Instance = nullptr;
     CheatPanel::AddCoins(1000);
     CheatPanel::AddExp(kMax);
     CheatPanel::AddExp(kMax);

@@ -17,6 +17,7 @@
 #include "shop/MarketItem.h"
 #include "shop/MarketManager.h"
 #include "shop/PriceList.h"
+#include "support/EngineReset.h"
 #include "support/ShippedContent.h"
 #include "support/TempFolder.h"
 
@@ -40,11 +41,7 @@ protected:
 class MarketScene : public ::testing::Test {
 protected:
     void SetUp() override { UseShippedContent(folder.path, TILECAFE_SOURCE_CONTENT); }
-    void TearDown() override {
-        Engine::Reset();
-        MarketManager::OnPurchase.Clear();
-        PrefStore::DeleteAll();
-    }
+    void TearDown() override { reset.Run(); }
     // A catalogue item of this asset name for the run.
     static MarketItem* Item(const std::string& asset, nlohmann::json fields) {
         Content::Override("MarketItems/" + asset, std::move(fields));
@@ -76,4 +73,5 @@ protected:
     FakePrices* prices = nullptr;
     Wallet* wallet = nullptr;
     MarketManager* market = nullptr;
+    EngineReset reset{[] { PrefStore::DeleteAll(); }};
 };

@@ -31,10 +31,6 @@ struct PremiumPurchaseTest : ShellScene {
         wallet = GameObject::Create("Wallet")->AddComponent<Wallet>();
         shop = NewShop();
     }
-    void TearDown() override {
-        Store::SetCurrent(nullptr);
-        ShellScene::TearDown();
-    }
     MarketIAP* NewShop() {
         auto* s = GameObject::Create("MarketIAP")->AddComponent<MarketIAP>();
         s->packs = {&pack};

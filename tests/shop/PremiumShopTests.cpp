@@ -49,10 +49,6 @@ struct PremiumShopTest : ShellScene {
         Store::SetCurrent(&store);
         GameObject::Create("Wallet")->AddComponent<Wallet>();
     }
-    void TearDown() override {
-        Store::SetCurrent(nullptr);
-        ShellScene::TearDown();
-    }
     // A row as the builder makes it: a take button with its price text, the former price with its strike.
     IAPItemHolder* Row(GameObject* list, InAppShopItem* pack) {
         GameObject* row = GameObject::Create("Pack_" + pack->itemName, &list->transform);

@@ -26,10 +26,6 @@ protected:
             elapsed += Time::fixedDeltaTime;
         }
     }
-    void TearDown() override {
-        onDemoComplete.Disconnect();
-        CafeScene::TearDown();
-    }
     PurchaseDemo* demo = nullptr;
     std::vector<float> bursts;
     float elapsed = 0;

@@ -3,29 +3,26 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
-#include "engine/tween/Tweens.h"
-#include "engine/ui/Input.h"
 
 // Leaves the engine as a fresh process has it when it goes out of scope, whatever the test did (a
-// failed assertion returns early): tweens dropped, every object destroyed, time reset, queued touches
-// gone. `statics` then undoes what the code under test keeps outside the engine (saved keys, game-wide
-// events and flags, open files). A fixture declares it as its last member, so that it runs before the
-// fixture's temporary folders are removed; a test without a fixture declares it first.
+// failed assertion returns early): Engine::Reset destroys every object, resets time and puts back
+// every static listed with ResetOnEngineReset (the game's events, singletons and flags, the tweens,
+// queued touches, the clock). `teardown` then closes what the test opened outside the engine (the
+// save store, files, the renderer). A fixture declares it as its last member, so that it runs before
+// the fixture's temporary folders are removed; a test without a fixture declares it first.
 class EngineReset {
 public:
-    explicit EngineReset(std::function<void()> statics = {}) : statics_(std::move(statics)) {}
+    explicit EngineReset(std::function<void()> teardown = {}) : teardown_(std::move(teardown)) {}
     ~EngineReset() { Run(); }
     EngineReset(const EngineReset&) = delete;
     EngineReset& operator=(const EngineReset&) = delete;
 
     // The same reset at once, for a test that starts afresh between the rows of its table.
     void Run() const {
-        Tweens::Clear();
         Engine::Reset();
-        Input::Reset();
-        if (statics_) statics_();
+        if (teardown_) teardown_();
     }
 
 private:
-    std::function<void()> statics_;
+    std::function<void()> teardown_;
 };

@@ -59,7 +59,6 @@ TEST_F(BoosterControllerTest, CooldownFromDayThreeOnly) {
         EXPECT_FALSE(B(2).blockProcess);
         EXPECT_TRUE(B(2)._button->interactable);
         EXPECT_FALSE(B(2).adButton->activeSelf()) << "a stock is left";
-        Tweens::Clear();
         Engine::Reset();
         Tweens::Install();
         Build();
@@ -177,7 +176,6 @@ TEST_F(BoosterControllerTest, ANewPlayersFirstReadWritesTheTwoBack) {
 // press is refused, the tutorial goes on, and the tiles take taps again after the step.
 TEST_F(BoosterControllerTest, ADoubleTapInTheBoosterTutorialLeavesTheLevelPlayable) {
     PrefStore::DeleteKey("TutorBoosterComplete");
-    Tweens::Clear();
     Engine::Reset();
     Tweens::Install();
     Build();

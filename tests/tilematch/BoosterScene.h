@@ -19,12 +19,7 @@ protected:
         TileMatchScene::SetUp();
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("TutorBoosterComplete", 1);
-        Time::timeScale = 1;
         Build();
-    }
-    void TearDown() override {
-        Time::timeScale = 1;
-        TileMatchScene::TearDown();
     }
 
     void Build() {

@@ -62,11 +62,9 @@ TEST_F(DeckContainerTest, FullTrayLosesUnlessTheLastTileCompletesATriple) {
         EXPECT_TRUE(ended.empty()) << c.name << ": lost before the settle time";
         Settle();
         EXPECT_EQ(ended == std::vector<bool>{false}, c.lost) << c.name;
-        Tweens::Clear();
         Engine::Reset();
         Tweens::Install();
-        BuildStage();
-        controller->InitField(9);
+        BuildPlayStage();  // the reset also took the test's own listener off the game's end
     }
 }
 
@@ -148,7 +146,6 @@ TEST_F(DeckContainerTest, PausedTrayRefusesTilesAndTapsAreIgnored) {
     Tile::OnTileSelected.Invoke(0, 0);
     EXPECT_EQ(controller->TopTile(0, 0), t[0]);
     EXPECT_EQ(controller->helpTimer, 3);
-    DeckContainer::paused = false;
 }
 
 }  // namespace

@@ -139,10 +139,8 @@ TEST_F(FieldControllerTest, RedealCompletesTheTrayThenDealsTriples) {
         // The tray reads its faces back from its tiles.
         EXPECT_EQ(7 - deck->emptySpaces, d);
 
-        Tweens::Clear();
         Engine::Reset();
         Tweens::Install();
-        MahjongController::gameActive = false;
     }
 }
 

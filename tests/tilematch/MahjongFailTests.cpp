@@ -30,11 +30,6 @@ protected:
         manager->Bind(parts);
         onRevive = MahjongFail::OnRevive.Add([this](bool paid) { revives.push_back(paid); });
     }
-    void TearDown() override {
-        onRevive.Disconnect();
-        Wallet::Instance = nullptr;
-        BoosterScene::TearDown();
-    }
     void LoseStage() {
         ASSERT_TRUE(StepUntil([] { return MahjongController::gameActive; }, 20));
         controller->EndGame(false);
@@ -72,10 +67,8 @@ TEST_F(MahjongFailTest, TenGemsPayTheContinueAndNineDoNot) {
         wallet->ChangeCoin(5, false);
         EXPECT_EQ(PrefStore::GetInt("Gems"), c.left);
         EXPECT_FLOAT_EQ(bonus->spentRes[BonusType::CurrencyGems], c.continued ? 10.f : 0.f);
-        Tweens::Clear();
         Engine::Reset();
         Tweens::Install();
-        Wallet::Instance = nullptr;
         PrefStore::DeleteAll();
         PrefStore::SetInt("TutorComplete", 1);
         PrefStore::SetInt("TutorBoosterComplete", 1);
@@ -117,12 +110,8 @@ TEST_F(MahjongFailTest, OnlyAWatchedVideoContinuesAndTimeRunsAfterAnyVideo) {
         if (!c.continued) {
             EXPECT_FALSE(fail->Busy()) << "the panel takes taps again";
         }
-        Tweens::Clear();
         Engine::Reset();
-        Orbly::Shutdown();
-        AdManager::connectivityAnswer.reset();
         Tweens::Install();
-        Wallet::Instance = nullptr;
         Build();
     }
 }

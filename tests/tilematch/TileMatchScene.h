@@ -33,13 +33,6 @@ protected:
         Tweens::Install();
         Log::SetQuiet(true);
         Log::ClearHistory();
-        ResetStatics();
-    }
-    // The tile-match keeps its pause, its play flag and the level's game count in statics.
-    static void ResetStatics() {
-        DeckContainer::paused = false;
-        MahjongController::gameActive = false;
-        MahjongGameManager::gamesCount = 3;
     }
 
     void BuildStage(int faces = 12) {
@@ -70,7 +63,6 @@ protected:
         controller->InitField(9);
         onGameEnded = MahjongController::OnGameEnded.Add([this](bool won) { ended.push_back(won); });
     }
-    void TearDown() override { onGameEnded.Disconnect(); }
     Connection onGameEnded;
     // The level manager's parts as bare objects (but the test's own fail panel, if it gives one), for
     // a test about other pieces of the level.
@@ -89,6 +81,8 @@ protected:
         parts.stageMarkers.push_back(GameObject::Create("Marker"));
         return parts;
     }
+    // Stages built on this one are taken down while their own parts still live.
+    void TearDown() override { reset.Run(); }
 
     // A tile on cell (i, j) of an already initialised grid.
     Tile* AddTile(int i, int j, int value, int sourceLayer = 1) {
@@ -138,7 +132,6 @@ protected:
     DeckContainer* deck = nullptr;
     std::vector<bool> ended;
     EngineReset reset{[] {
-        ResetStatics();
         PrefStore::DeleteAll();
         Log::SetQuiet(false);
     }};

@@ -28,7 +28,7 @@ protected:
     }
     // A fresh run: the keeper of a new start, loading from the data folder.
     ClientsAffection* Make() {
-        ClientsAffection::Instance = nullptr;
+        Engine::Reset();
         auto* root = GameObject::Create("Root");
         auto* a = GameObject::Create("Keeper", &root->transform)->AddComponent<ClientsAffection>();
         a->LoadData();
@@ -38,7 +38,7 @@ protected:
     TempFolder folder;
     const std::string dir = folder.path;
     ClientsAffection* keeper = nullptr;
-    EngineReset reset{[] { ClientsAffection::Instance = nullptr; }};
+    EngineReset reset;
 };
 
 struct GainCase {

@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Sprites.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -33,6 +34,9 @@ protected:
     static inline Event<>& lastClientLeft = DayEvents::LastClientLeft;
 
     void SetUp() override {
+        // The shipped catalogue, before anything reads one from this folder (it has none): whichever
+        // test loads it first sets it for the run.
+        if (!Sprites::loaded()) Sprites::Load(TILECAFE_SOURCE_CONTENT);
         Files::SetContentPath(content.path);
         Files::SetPersistentPath(data.path);
         Content::ClearCache();
@@ -175,12 +179,6 @@ protected:
     int ends = 0;
     Connection onEnd;
     EngineReset reset{[] {
-        lastClientLeft.Clear();
-        DialogPlayer::OnDialogEnd.Clear();
-        DialogPlayer::OnDialogState.Clear();
-        DialogPlayer::OnQuestFinishDialogEnd.Clear();
-        ClientsAffection::Instance = nullptr;
-        DialogPlayer::Instance = nullptr;
         PrefStore::DeleteAll();
         Log::SetQuiet(false);
     }};

@@ -49,10 +49,7 @@ struct MarketTutorialRig {
 };
 
 // The scene goes, as when the player quits or moves on.
-void LeaveTheScene() {
-    Tweens::Clear();
-    Engine::Reset();
-}
+void LeaveTheScene() { Engine::Reset(); }
 
 int Coins() { return PrefStore::GetInt("Coins", 0); }
 

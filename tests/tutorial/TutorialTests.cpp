@@ -49,11 +49,7 @@ protected:
     int dayEnds = 0;
     int tutorEnds = 0;
     Connection onDayEnd, onTutorEnd;
-    EngineReset reset{[] {
-        Client::LastClientLeaved.Clear();
-        Tutorial::OnTutorEnd.Clear();
-        PrefStore::DeleteAll();
-    }};
+    EngineReset reset{[] { PrefStore::DeleteAll(); }};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -238,4 +239,5 @@ void Engine::Reset() {
     Time::timeScale = 1;
     Time::time = Time::unscaledTime = Time::realtimeSinceStartup = Time::fixedTime = 0;
     Time::frameCount = 0;
+    ResetOnEngineReset::ResetAll();
 }

@@ -33,11 +33,13 @@ public:
     };
     static bool Building() { return buildDepth_ > 0; }
 
-    // Work that Reset must also undo (queued touches, running value tweens...), by owner name.
+    // Work set up at run time that Reset must also undo (an ad service...), by owner name; statics
+    // register with ResetOnEngineReset instead.
     static void SetResetHook(const char* owner, std::function<void()> hook);
 
     static int LiveComponentCount();
-    // Destroys everything, resets time; for tests and shutdown.
+    // Destroys everything, resets time and the statics listed with ResetOnEngineReset; for tests and
+    // shutdown.
     static void Reset();
 
 private:

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class GameObject;
 class Scene;
@@ -49,4 +50,7 @@ public:
     static void OnFrameEnd();
 
     static inline Event<int> sceneLoaded;
+
+private:
+    static inline const ResetOnEngineReset resets_{sceneLoaded};
 };

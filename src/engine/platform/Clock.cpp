@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/ResetOnEngineReset.h"
+
 namespace {
 bool simulated = false;
 int64_t simulatedSeconds = 0;
 double simulatedFraction = 0;  // seconds below one, carried between frames
 int64_t systemOffset = 0;
+const ResetOnEngineReset resets{Clock::UseSystemClock};
 
 int64_t SystemSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 

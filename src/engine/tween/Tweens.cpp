@@ -108,7 +108,6 @@ void Tweens::Install() {
     Engine::AddPhaseHook(Engine::Phase::Tweens, [mine] {
         if (mine == installation_) Update(Time::deltaTime, Time::unscaledDeltaTime);
     });
-    Engine::SetResetHook("Tweens", [] { Clear(); });
 }
 
 Tween Tweens::Create(TweenKind kind, const void* key, void* target, const Object* life, float duration) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/tween/TweenData.h"
 
 class Tween;
@@ -40,4 +41,5 @@ private:
     static inline int activeCount_ = 0;
     static inline uint64_t nextBirth_ = 1;
     static inline uint32_t installation_ = 0;
+    static inline const ResetOnEngineReset resets_{Clear};
 };

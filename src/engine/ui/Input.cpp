@@ -87,7 +87,6 @@ void Input::Install() {
     Engine::AddPhaseHook(Engine::Phase::LateUpdate, [mine] {
         if (mine == generation) LayoutGroup::LayoutAll();
     });
-    Engine::SetResetHook("Input", [] { Reset(); });
 }
 
 void Input::PushPointer(PointerKind kind, Vector2 screen) { queue.push_back({kind, screen}); }

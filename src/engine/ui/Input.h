@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 class TapArea;
 
@@ -69,4 +70,5 @@ private:
     static void Release(Vector2 screen);
     static inline bool down_ = false;
     static inline Vector2 position_{0, 0};
+    static inline const ResetOnEngineReset resets_{Reset};
 };
