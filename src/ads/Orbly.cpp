@@ -53,7 +53,10 @@ void Orbly::Initialize() { Initialize(nullptr); }
 
 void Orbly::Initialize(std::unique_ptr<MediationService> service) {
     Drop();
-    Engine::SetResetHook("Orbly", [] { Drop(); });
+    Engine::SetResetHook("Orbly", [] {
+        Drop();
+        consent = AdConsent{};
+    });
     Sdk& s = State();
     s.service = service ? std::move(service) : std::make_unique<HouseAdService>();
     // Before the first load: a request never goes out under a choice the player did not make.

@@ -6,7 +6,6 @@
 #include "analytics/AnalyticsRuntime.h"
 #include "engine/automation/Automation.h"
 #include "engine/content/Content.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Settings.h"
@@ -87,7 +86,6 @@ void ConsentState::Load(std::string_view unsetAnswer) {
     s.reportsSent = sent;
     s.reportsDue = due;
     s.loaded = true;
-    Engine::SetResetHook("ConsentState", [] { S() = State{}; });
     RegisterAutomation();
     ReadNotice(s);
 
@@ -110,6 +108,8 @@ void ConsentState::Load(std::string_view unsetAnswer) {
     }
     Apply();
 }
+
+void ConsentState::Forget() { S() = State{}; }
 
 void ConsentState::EnsureLoaded() {
     if (!S().loaded) Load();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnEngineReset.h"
 
 // The player's privacy answer: an age band and two choices, analytics and personalised ads, each off
 // until allowed, for one version of the privacy notice. It lives here, below the shell and the ads,
@@ -65,4 +66,7 @@ public:
 private:
     static void Apply();
     static void Save();
+    // Back to not loaded: the next run (or test) reads the save again.
+    static void Forget();
+    static inline const ResetOnEngineReset resets_{OnChanged, Forget};
 };
