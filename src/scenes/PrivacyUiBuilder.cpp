@@ -126,10 +126,7 @@ PrivacyScreen* PrivacyUiBuilder::BuildPrivacyScreen(Transform& canvas) {
     Paragraph("Intro", c, {0, 655}, {860, 150},
               "Tile Café plays the same whatever you choose. Nothing is collected until you allow it.", 38);
     Label(UiNode("AgeQuestion", c, {0, 530}, {860, 70}), "How old are you?", 50, kCocoa);
-    const char* bands[] = {"Under 13",
-                           "13\xe2\x80\x93"
-                           "15",
-                           "16 or over"};
+    const char* bands[] = {"Under 13", "13–15", "16 or over"};
     const char* names[] = {"AgeUnder13", "Age13To15", "Age16OrOver"};
     for (int i = 0; i < 3; ++i) {
         const float x = (i - 1) * 300.f;
