@@ -124,7 +124,12 @@ case "${1:-build}" in
       printf '%-22s %12s %8s %6s\n' "$t" "${inputs:-0}" "$crashes" "$hangs"
       if [ "$crashes" -gt 0 ] || [ "$hangs" -gt 0 ]; then
         failed=1
-        echo "  see $log and $artifacts" >&2
+        echo "  see $log" >&2
+        # libFuzzer keeps each failing input; running the target on one replays that failure.
+        find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*' \
+          -o -name 'slow-unit-*' \) | sort | while read -r input; do
+          echo "  failing input: $input (replay: $build/tests/fuzz/$t $input)" >&2
+        done
       fi
     done
     exit $failed ;;

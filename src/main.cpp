@@ -16,12 +16,15 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsRuntime.h"
 #include "analytics/ConsentState.h"
+#include "analytics/CrashUploader.h"
 #include "capture/CreoItitializer.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
@@ -29,18 +32,26 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationSocket.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/CrashReporter.h"
+#include "engine/platform/CrashTest.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Watchdog.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/Window.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
+#include "engine/replay/SavedState.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
@@ -89,6 +100,10 @@ const SteadyClock::time_point processStart = SteadyClock::now();
 
 constexpr int kExitNoWindow = 2;
 constexpr int kExitAlreadyRunning = 3;
+#ifndef __EMSCRIPTEN__
+constexpr int kExitOtherBuild = 4;
+constexpr int kExitReplayDrifted = 5;
+#endif
 
 constexpr const char* kUsage = R"(usage: tilecafe [options]
 
@@ -111,9 +126,22 @@ constexpr const char* kUsage = R"(usage: tilecafe [options]
                          folder's path with "-capture" added, wiped at each start; the player's saves
                          are never touched), scripted clients and a replayed tap list
   --width W, --height H  window size (default 540x960)
+  --record FILE          records the session into FILE for --replay (the last ten minutes are always
+                         kept in the data folder as well: replay-ring.old.bin, replay-ring.bin)
+  --replay FILE          plays a recorded session back (headless with --headless, else in a window) on
+                         a fresh temporary data folder holding the recorded starting save, then prints
+                         "state hash: <hex>" of the saved state and scene it ends in
+  --trace FILE           with --replay: "frame N rng R tree T state S" lines every --trace-every N frames
+                         (default 60) from frame --trace-from N on (default 0), for tools/replay-diff;
+                         --trace-to N stops the replay after frame N
+  --replay-keep          with --replay: keep the replay's data folder and print where it is
+  --crash-test KIND      with --debug: fails on purpose 30 frames in (segv, abort, throw, stack, hang) to
+                         show the crash report it writes
 
 Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened, 3 the game is already running
-on this data folder (this start touched nothing in it; the capture mode's folder is a folder of its own).
+on this data folder (this start touched nothing in it; the capture mode's folder is a folder of its own),
+4 a replay recorded by another build (it would not play the same), 5 a replay that ended in another
+state than its recording did.
 Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error;
 TILECAFE_CONSENT=all or necessary answers the first-launch privacy question ahead, as an adult who
 chose that (test rigs, kiosks; the capture mode answers necessary unless it is set).
@@ -134,6 +162,14 @@ struct Args {
     bool capture = false;
     int width = 540;
     int height = 960;
+    std::string record;
+    std::string replay;
+    std::string trace;
+    long traceEvery = 60;
+    long traceFrom = 0;
+    long traceTo = -1;
+    bool replayKeep = false;
+    std::string crashTest;
 };
 
 bool ParseLong(std::string_view text, long long lo, long long hi, long long& out) {
@@ -211,6 +247,25 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
         } else if (arg == "--height") {
             good = number(64, 8192, n);
             args.height = static_cast<int>(n);
+        } else if (arg == "--record") {
+            good = next(args.record) && !args.record.empty();
+        } else if (arg == "--replay") {
+            good = next(args.replay) && !args.replay.empty();
+        } else if (arg == "--trace") {
+            good = next(args.trace) && !args.trace.empty();
+        } else if (arg == "--trace-every") {
+            good = number(1, 1'000'000, n);
+            args.traceEvery = static_cast<long>(n);
+        } else if (arg == "--trace-from") {
+            good = number(0, std::numeric_limits<int>::max(), n);
+            args.traceFrom = static_cast<long>(n);
+        } else if (arg == "--trace-to") {
+            good = number(0, std::numeric_limits<int>::max(), n);
+            args.traceTo = static_cast<long>(n);
+        } else if (arg == "--replay-keep") {
+            args.replayKeep = true;
+        } else if (arg == "--crash-test") {
+            good = next(args.crashTest) && CrashTest::IsKind(args.crashTest);
         } else {
             std::fprintf(stderr, "tilecafe: unknown argument %s (see --help)\n", argv[i]);
             return 1;
@@ -219,6 +274,18 @@ std::optional<int> ParseArgs(int argc, char** argv, Args& args) {
             std::fprintf(stderr, "tilecafe: bad or missing value for %s (see --help)\n", arg.c_str());
             return 1;
         }
+    }
+    if (!args.crashTest.empty() && !args.debug) {
+        std::fprintf(stderr, "tilecafe: --crash-test is for debug runs (add --debug)\n");
+        return 1;
+    }
+    if (args.capture && !args.record.empty()) {
+        std::fprintf(stderr, "tilecafe: the capture mode plays a tap list of its own; it is not recorded\n");
+        return 1;
+    }
+    if (!args.replay.empty() && (args.automation || args.automationPort >= 0 || !args.record.empty())) {
+        std::fprintf(stderr, "tilecafe: --replay plays a recording alone (no driver, no --record)\n");
+        return 1;
     }
     return std::nullopt;
 }
@@ -381,6 +448,41 @@ int AlreadyRunning(const Args& args) {
     return kExitAlreadyRunning;
 }
 
+// Crash reports go into the data folder, taking the ring's replay along; a hung frame is reported too.
+void InstallCrashReports(const Args& args) {
+    const std::string folder = Files::PersistentPath();
+    CrashReporter::Install(folder);
+    CrashReporter::AddAttachment(folder + "/" + ReplayRecorder::kRingOldFile, "-replay-old.bin");
+    CrashReporter::AddAttachment(folder + "/" + ReplayRecorder::kRingFile, "-replay.bin");
+    CrashReporter::SetFlushHook(&ReplayRecorder::FlushFromSignal);
+    CrashReporter::SetCopyHook(&ReplayRecorder::CopyPendingTo);
+    CrashReporter::SetContext("seed", std::to_string(args.seed.value_or(0)));
+    // For the whole run, as the reporter is.
+    static Connection sceneContext;
+    sceneContext = SceneManager::sceneLoaded.Add([](int index) {
+        const Scene* scene = SceneManager::GetActiveScene();
+        CrashReporter::SetContext("scene", std::to_string(index) + " " + (scene ? scene->name : std::string()));
+    });
+}
+
+// The session's inputs, for replays: into --record's file, and always the ring in the data folder.
+void StartRecording(const Args& args, int scene) {
+    ReplayRecorder::Options options;
+    options.file = args.record;
+    options.ring = !args.capture;
+    options.seed = args.seed.value_or(0);
+    options.fps = args.fps;
+    options.scene = scene;
+    options.headless = args.headless;
+    options.debug = args.debug;
+    options.width = args.width;
+    options.height = args.height;
+    options.crashTest = args.crashTest;
+    options.ringPartSeconds = Settings::GetFloat("replay_ring_seconds", 300);
+    if (!ReplayRecorder::Start(options) && !args.record.empty())
+        Log::Error("this session is not being recorded (see above)");
+}
+
 // Everything between the arguments and the first frame. 0, or the exit code to leave with.
 int StartUp(const Args& args, Window& window) {
     if (!args.dataDir.empty()) Files::SetPersistentPath(args.dataDir);
@@ -391,12 +493,18 @@ int StartUp(const Args& args, Window& window) {
     // Before anything in the folder is read or written.
     if (dataFolderLock.Take(Files::PersistentPath()) == DataFolderLock::Result::InUse) return AlreadyRunning(args);
     Files::RemoveStaleTemporaries(Files::PersistentPath());
+    const bool replaying = !args.replay.empty();
+    if (!replaying) InstallCrashReports(args);
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
-    // Before any report can be made: nothing is recorded until the player's answer allows it. The
-    // capture mode records nothing unless its setting says otherwise.
+    // Before any report can be made: nothing is recorded (nor any crash report sent) until the
+    // player's answer allows it. The capture mode records nothing unless its setting says otherwise.
     ConsentState::Load(args.capture ? "necessary" : "");
+    if (!replaying) {
+        CrashUploader::Start();
+        Watchdog::Start(Settings::GetFloat("watchdog_seconds", 10));
+    }
     if (!args.clock.empty()) Clock::SetSimulated(*Clock::ParseIso(args.clock));
     if (args.seed) Random::InitState(*args.seed);
 
@@ -428,12 +536,17 @@ int StartUp(const Args& args, Window& window) {
     const int wanted = args.capture ? BuildIndex(SceneId::Capture) : args.scene;
     int start = SceneManager::IsRegistered(wanted) ? wanted : BuildIndex(SceneId::Loading);
     if (start != wanted) Log::Error("no scene with build index " + std::to_string(wanted) + "; starting at 0");
+    if (!replaying) StartRecording(args, start);
     SceneManager::LoadSceneImmediate(start);
     Mark("start scene built");
+    if (!args.crashTest.empty()) CrashTest::Arm(args.crashTest, 30);
     return 0;
 }
 
 void ShutDown(Window& window) {
+    ReplayRecorder::Stop();
+    Watchdog::Stop();
+    CrashUploader::Stop();
     Engine::Reset();
     AnalyticsRuntime::Stop();
     Http::Shutdown();
@@ -445,6 +558,77 @@ void ShutDown(Window& window) {
     PrefStore::Close();
     dataFolderLock.Release();  // every save is written by now
 }
+
+#ifndef __EMSCRIPTEN__
+// --replay: the recorded session on a data folder of its own, frame for frame, then its state hash.
+int RunReplay(Args args) {
+    std::string why;
+    if (!ReplayPlayer::Load(args.replay, why)) {
+        std::fprintf(stderr, "tilecafe: %s\n", why.c_str());
+        return 1;
+    }
+    if (const std::string other = ReplayPlayer::BuildMismatch(); !other.empty()) {
+        std::fprintf(stderr, "tilecafe: this replay was %s; it would not play the same, so it is not played\n",
+                     other.c_str());
+        return kExitOtherBuild;
+    }
+    ReplayPlayer::ApplyEnvironment();
+    if (!ReplayPlayer::PrepareDataFolder(why)) {
+        std::fprintf(stderr, "tilecafe: %s\n", why.c_str());
+        ReplayPlayer::RemoveDataFolder();
+        return 1;
+    }
+    const nlohmann::json& h = ReplayPlayer::header();
+    args.dataDir = ReplayPlayer::dataFolder();
+    args.seed = h.value("seed", uint64_t{0});
+    args.fps = h.value("fps", 60.0f);
+    args.scene = h.value("scene", 0);
+    args.debug = h.value("debug", false);
+    args.width = h.value("width", args.width);
+    args.height = h.value("height", args.height);
+    args.clock.clear();
+    args.crashTest = h.value("crashTest", "");
+    AppFlags::debug = args.debug;
+    Clock::SetSimulated(DateTime(h.value("clock", int64_t{0})));
+    if (!h.value("exact", true))
+        Log::Warning("replay: this part starts at frame " + std::to_string(h.value("startFrame", 0)) +
+                     " from the saved state there, the scene built afresh: its first moments may differ from "
+                     "what the player saw");
+
+    Window window;
+    if (int failed = StartUp(args, window)) return failed;
+    ReplayPlayer::Begin();
+    const auto budget = std::chrono::duration<double>(1.0 / args.fps);
+    auto step = [&](float dt) {
+        const auto start = SteadyClock::now();
+        if (!args.headless) window.PumpEvents();
+        Http::Poll();
+        Engine::Frame(dt);
+        if (!args.headless && SteadyClock::now() - start < budget)
+            std::this_thread::sleep_for(budget - (SteadyClock::now() - start));
+    };
+    auto stop = [&] { return window.quitRequested || quitSignalled != 0; };
+    const bool whole = ReplayPlayer::Run(step, stop,
+                                         ReplayPlayer::Trace{args.trace, static_cast<int>(args.traceEvery),
+                                                             args.traceFrom, args.traceTo});
+    const std::string hash = SavedState::Hex(SavedState::Hash());
+    const std::string recorded = ReplayPlayer::RecordedHash();
+    std::printf("state hash: %s\n", hash.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "replay: %lld frames, %zu events%s; the recording %s\n",
+                 static_cast<long long>(ReplayPlayer::framesPlayed()), ReplayPlayer::EventCount(),
+                 whole ? "" : " (stopped early)",
+                 recorded.empty()   ? "was cut off (the game died or was killed): no state to compare"
+                 : recorded == hash ? "ended in the same state"
+                                    : ("ended in state " + recorded + ": this replay drifted").c_str());
+    ReplayPlayer::End();
+    ShutDown(window);
+    if (args.replayKeep) std::fprintf(stderr, "replay: its data folder is %s\n", ReplayPlayer::dataFolder().c_str());
+    else ReplayPlayer::RemoveDataFolder();
+    const bool drifted = whole && !recorded.empty() && recorded != hash && h.value("exact", true);
+    return drifted ? kExitReplayDrifted : 0;
+}
+#endif
 
 #ifdef __EMSCRIPTEN__
 // The page: the browser calls one frame per display refresh (and none while the page is hidden),
@@ -601,6 +785,10 @@ int main(int argc, char** argv) {
     if (auto exitCode = ParseArgs(argc, argv, args)) return *exitCode;
     AppFlags::debug = args.debug;
     AppFlags::headless = args.headless;
+    SavedState::folders = {"Resources"};  // where the game saves its files, for replays
+    SavedState::installKeys = {AnalyticsIdentity::kInstallIdKey};
+    // Every run has a seed, so that its recording replays: the one given, else a fresh one.
+    if (!args.seed) args.seed = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
 #ifdef __EMSCRIPTEN__
     webArgs = args;
     webArgs.dataDir = "/persist";
@@ -623,6 +811,9 @@ int main(int argc, char** argv) {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
     }
 
+#ifndef __EMSCRIPTEN__
+    if (!args.replay.empty()) return RunReplay(args);
+#endif
     Window window;
     if (int failed = StartUp(args, window)) return failed;
     int code = args.headless ? RunHeadless(args, answerFd) : RunWindowed(args, window);

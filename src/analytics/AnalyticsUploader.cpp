@@ -177,11 +177,13 @@ void AnalyticsUploader::Update(double now) {
     const std::string url = AnalyticsEndpoint(config_.url, FormatOf(*batch));
     // The answer may need to look into the batch (a partial success names reports), so it keeps a copy.
     std::string body = batch->body;
-    request_ = Http::Post(url, std::move(body), "application/json", headers, config_.timeout,
-                          [this, sent = std::move(*batch)](const HttpResult& result) {
-                              request_ = 0;
-                              OnResult(result, sent, lastNow_);
-                          });
+    request_ = Http::Post(
+        url, std::move(body), "application/json", headers, config_.timeout,
+        [this, sent = std::move(*batch)](const HttpResult& result) {
+            request_ = 0;
+            OnResult(result, sent, lastNow_);
+        },
+        Http::Traffic::Outgoing);
 }
 
 void AnalyticsUploader::ReportDrop(const char* reason, int status, long long reports, const std::string& batchId) {

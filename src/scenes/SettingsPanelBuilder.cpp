@@ -4,9 +4,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "scenes/PrivacyUiBuilder.h"
+#include "scenes/ProblemReportPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PausePanel.h"
 #include "shell/PrivacyPanel.h"
+#include "shell/ProblemReportPanel.h"
 
 using namespace UiKit;
 using namespace Palette;
@@ -71,6 +73,11 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);
     CloseButton(card->transform, {410, 640})->onClick.AddListener(panel, &PausePanel::HidePanel);
+
+    ProblemReportPanel* report = ProblemReportPanelBuilder::Build(canvas);
+    report->coveredPanel = root;
+    ProblemReportPanelBuilder::BuildLink(card->transform, {0, -590})
+        ->onClick.AddListener(report, &ProblemReportPanel::Show);
     return panel;
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
@@ -182,6 +183,25 @@ TEST_F(HttpTest, RefusedRequestsStillAnswerThroughPoll) {
     EXPECT_EQ(answered, 0);
     Http::Poll();
     EXPECT_EQ(answered, 5);
+}
+
+// A report sent out between two game requests leaves the game's numbering and the recorder's view
+// alone: a replay, which sends no reports, numbers the game's requests the same.
+TEST_F(HttpTest, OutgoingTrafficIsNumberedApartAndNotRecorded) {
+    std::vector<Http::RequestId> seen;
+    Http::delivered = [&](Http::RequestId id, const HttpResult&) { seen.push_back(id); };
+    int answered = 0;
+    const Http::RequestId first = Http::Get("ftp://refused/", 1, [&](const HttpResult&) { ++answered; });
+    const Http::RequestId report = Http::Post(
+        "ftp://refused/", "zip", "application/zip", {}, 1, [&](const HttpResult&) { ++answered; },
+        Http::Traffic::Outgoing);
+    const Http::RequestId second = Http::Get("ftp://refused/", 1, [&](const HttpResult&) { ++answered; });
+    Http::Poll();
+    Http::delivered = nullptr;
+    EXPECT_EQ(second, first + 1);
+    EXPECT_GE(report, Http::kOutgoingIds);
+    EXPECT_EQ(answered, 3) << "the outgoing request is answered all the same";
+    EXPECT_EQ(seen, (std::vector<Http::RequestId>{first, second}));
 }
 
 TEST_F(HttpTest, ShutdownAbandonsPendingRequestsAndCancelledOnesStayQuiet) {

@@ -40,13 +40,24 @@ void SeedReturningPlayer(Game& game, int mahjongCompleted) {
     game.SetInt("Exp", 0);
 }
 
-// The game answers, its curtain is not stuck closed and time runs, or the settings panel that
-// stopped it can be closed with its Done button.
+// The game answers, its curtain is not stuck closed and time runs, or the ad or settings panel that
+// stopped it can be closed.
 void ExpectUsable(Game& game, const std::string& when) {
     SCOPED_TRACE(when);
     for (int i = 0; i < 40 && game.CurtainBusy(); ++i) game.Step(0.25f);
     EXPECT_FALSE(game.CurtainBusy()) << "the curtain stays closed";
+    // A full-screen ad a reward button started holds time until it is closed, as a player closes it.
+    if (game.TimeScale() == 0 && !game.Send({{"cmd", "ads"}}).value("showing", json()).is_null()) {
+        game.Send({{"cmd", "ads.finish"}, {"result", "close"}});
+        game.Step(0.5f);
+    }
     if (game.TimeScale() == 0) {
+        // A problem report form the taps opened over the settings panel closes first, by its cross (a
+        // form resting off screen takes no tap).
+        for (auto& form : game.FindAll("ProblemReportPanel")) {
+            game.Send({{"cmd", "tap"}, {"path", form["path"].get<std::string>() + "/Card/CloseButton"}});
+            game.Step(0.6f);
+        }
         json panels = game.FindAll("PausePanel");
         ASSERT_FALSE(panels.empty()) << "time stopped with no settings panel to resume it";
         game.Tap(panels[0]["path"].get<std::string>() + "/Card/DoneButton");

@@ -475,6 +475,27 @@ def check_private(run, browser, site, work):
             server.stop()
 
 
+def check_ring_and_crash(run, browser):
+    """The page keeps the last minutes of play for replays in its saves, as the desktop game does,
+    and a JavaScript error leaves a crash report there."""
+    page = Page(browser)
+    page.run(cmd="frames", n=70)
+    ring = page.read_file("/persist/replay-ring.bin")
+    run.check("the page records its replay ring into the saves", ring.startswith(b"TCREPLAY 1\n"),
+              "(%d bytes)" % len(ring))
+    # From a script of the page's own (the browser hides the text of other scripts' errors).
+    browser.js("""var s = document.createElement('script');
+        s.textContent = "setTimeout(function() { throw new Error('web crash check'); }, 0);";
+        document.body.appendChild(s); return 1;""")
+    report = browser.wait_for("""
+        var names = FS.readdir('/persist').filter(function(n) { return n.indexOf('crash-') === 0; });
+        return names.length ? names[0] : null;""", timeout=20)
+    text = page.read_file("/persist/" + report).decode("utf-8", "replace") if report else ""
+    run.check("a JavaScript error writes a crash report into the saves",
+              "what: JavaScript error" in text and "web crash check" in text and "log (last lines):" in text,
+              "(%s: %r)" % (report, text[:120]))
+
+
 def check_retry(run, browser, site):
     """The browser refuses three saves in a row (a full disk): the page keeps trying, tells the player
     meanwhile, and the change reaches IndexedDB by itself."""
@@ -662,7 +683,8 @@ def main():
                       lambda: check_redraw(run, browser, page, work),
                       lambda: check_tabs(run, browser, server, work), lambda: check_saves(run, browser, server),
                       lambda: check_private(run, browser, site, work), lambda: check_retry(run, browser, site),
-                      lambda: check_offline_and_update(run, browser, server, site)):
+                      lambda: check_offline_and_update(run, browser, server, site),
+                      lambda: check_ring_and_crash(run, browser)):
             try:
                 check()
             except (AssertionError, OSError, KeyError, TypeError, ValueError) as e:

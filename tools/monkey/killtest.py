@@ -13,6 +13,10 @@ achievement's claim) are also killed on purpose in their midst: the game kills i
 chosen save write (the driver's prefs.killAfter), and after the restart each operation has landed
 whole or not at all - nothing paid without its goods, nothing granted twice.
 
+Each round's game keeps the last minutes of its play in the data folder (replay-ring.old.bin,
+replay-ring.bin); before the next start those of the killed round are kept aside, so a failure prints the
+replays of the round that broke and of the kill before it (`tilecafe --headless --replay FILE`).
+
 Usage: killtest.py --binary build/tilecafe [--kills N] [--seed S] [--moments a,b,...]
 """
 import argparse
@@ -318,6 +322,27 @@ def aimed(rng, game, kind, prefs):
     return ([{"cmd": "tap", "path": rng.choice(claims)}], claim_whole("achievement")) if claims else None
 
 
+RING = ("replay-ring.old.bin", "replay-ring.bin")
+
+
+def keep_ring(data, kept, kill):
+    """Copies the killed round's ring replay aside (the next start begins a ring of its own); the last
+    three rounds are kept."""
+    os.makedirs(kept, exist_ok=True)
+    for name in RING:
+        if os.path.exists(os.path.join(data, name)):
+            shutil.copyfile(os.path.join(data, name), os.path.join(kept, "round-%d-%s" % (kill, name)))
+    for name in os.listdir(kept):
+        if name.startswith("round-") and int(name.split("-")[1]) <= kill - 3:
+            os.remove(os.path.join(kept, name))
+
+
+def replays_of(data, kept, kill):
+    found = [os.path.join(data, n) for n in RING if os.path.exists(os.path.join(data, n))]
+    found += sorted(os.path.join(kept, n) for n in os.listdir(kept) if n.startswith("round-%d-" % (kill - 1)))
+    return found
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--binary", required=True)
@@ -331,6 +356,8 @@ def main():
         p.error("--moments takes some of " + ",".join(MOMENTS))
     rng = random.Random(args.seed)
     data = tempfile.mkdtemp(prefix="tilecafe-kill-")
+    kept = data + "-replays"
+    os.makedirs(kept, exist_ok=True)
     acknowledged = None
     pending = []
     counts = {m: 0 for m in MOMENTS}
@@ -391,6 +418,9 @@ def main():
         except Broken as e:
             print("killtest: seed %d broke in round %d (%s): %s (data folder %s)" % (args.seed, kill, kind, e, data))
             game.proc.kill()
+            game.proc.wait()
+            for replay in replays_of(data, kept, kill):
+                print("killtest: replay %s" % replay)
             return 1
         last_kind = kind
         if outcome:
@@ -411,10 +441,12 @@ def main():
             os.kill(game.proc.pid, signal.SIGKILL)
         game.proc.wait()
         game.log.close()
+        keep_ring(data, kept, kill)
         counts[kind] += 1
     strays = stray_temporaries(data)
     if not args.keep:
         shutil.rmtree(data, ignore_errors=True)
+        shutil.rmtree(kept, ignore_errors=True)
     print("killtest: %d half-written temporaries left in the data folder" % len(strays))
     owned = sorted(k[:-len("_purchased")] for k, v in (acknowledged or {}).items() if k.endswith("_purchased") and v)
     reached = sorted(k for k, v in (acknowledged or {}).items() if k.endswith(("_reached", "_claimed")) and v)

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Drives the real game headless through the automation driver with seeded random taps, drags, key
 presses, scene changes, waits and ad / store answers, and checks invariants after every step. Prints the
-seed and step of the first broken invariant so the run can be replayed exactly. A second game started on
-the live data folder must leave at once (exit 3, "already running") and change no file.
+seed and step of the first broken invariant so the run can be replayed exactly. The game records each run
+into its data folder (--record), and a failure prints where that replay is: `tilecafe --replay FILE` plays
+it back frame for frame. A second game started on the live data folder must leave at once (exit 3,
+"already running") and change no file.
 
 Even seeds play as a new player (from the tutorial), odd seeds as a player past the tutorials on a later
 day, so the tile-match levels and the cafe days are played, not only their first-run halves.
 
-Usage: monkey.py --binary build/tilecafe [--steps N] [--seed S] [--runs R] [--keep]
+Usage: monkey.py --binary build/tilecafe [--steps N] [--seed S] [--runs R] [--keep] [--record FILE]
+                 [--seconds S]   (at least S seconds of simulated play, however many steps that takes)
 """
 import argparse
 import json
@@ -26,6 +29,7 @@ RETURNING = {"TutorComplete": 1, "TutorBoosterComplete": 1, "TutorMarketComplete
              "Day": 4, "Coins": 500, "Gems": 30, "Level": 3, "Exp": 0}
 BAD_LOG = ("[error]", "AddressSanitizer", "runtime error:", "LeakSanitizer", "UndefinedBehaviorSanitizer")
 ALREADY_RUNNING = 3  # the game's exit code for a start on a data folder another game is using
+SESSION = "monkey-session.bin"  # each run's recording, in its data folder
 
 
 class Broken(Exception):
@@ -38,7 +42,7 @@ STATS = {"scenes": {}, "cleared": 0, "keys": 0, "store": 0, "clock": 0}
 
 
 class Game:
-    def __init__(self, binary, seed, data, log_dir=None):
+    def __init__(self, binary, seed, data, log_dir=None, record=None):
         # The log sits in the data folder unless told otherwise (a read-only folder takes no files).
         self.log_path = os.path.join(log_dir or data, "stderr.log")
         self.log = open(self.log_path, "w+")
@@ -46,8 +50,9 @@ class Game:
         env.setdefault("TILECAFE_CONSENT", "all")  # the privacy question answered ahead
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-        self.proc = subprocess.Popen([binary, "--headless", "--automation", "--data-dir", data, "--seed", str(seed)],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
+        extra = ["--record", record] if record else []
+        self.proc = subprocess.Popen([binary, "--headless", "--automation", "--data-dir", data, "--seed", str(seed)]
+                                     + extra, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
                                      text=True, env=env)
         self.read_to = 0
 
@@ -282,10 +287,15 @@ def reach_every_scene(game):
             raise Broken("scene %d not reachable: %s" % (index, answer))
 
 
-def run(binary, seed, steps, keep):
+def played_seconds(game):
+    return game.send({"cmd": "frames", "n": 0}).get("realtime", 0)
+
+
+def run(binary, seed, steps, keep, record=None, seconds=0):
     data = tempfile.mkdtemp(prefix="tilecafe-monkey-")
     rng = random.Random(seed)
-    game = Game(binary, seed, data)
+    session = os.path.join(data, SESSION)
+    game = Game(binary, seed, data, record=session)
     done = 0
     last = "start"
     try:
@@ -297,7 +307,9 @@ def run(binary, seed, steps, keep):
             game.send({"cmd": "until", "scene": 1, "timeout": 20})
         check(game)
         second_start_refused(game, binary, data)
-        for done in range(1, steps + 1):
+        played = 0
+        while done < steps or played < seconds:
+            done += 1
             last, _ = action(rng, game)
             check(game)
             name = game.send({"cmd": "scene"}).get("name", "?")
@@ -305,17 +317,25 @@ def run(binary, seed, steps, keep):
             if done % 500 == 0:
                 reach_every_scene(game)
                 check(game)
+            if seconds and done % 50 == 0:
+                played = played_seconds(game)
         reach_every_scene(game)
         check(game)
     except Broken as e:
         game.close()
         print("monkey: seed %d broke at step %d after %s: %s" % (seed, done, last, e))
         print("monkey: replay with --seed %d --steps %d; data folder %s" % (seed, done, data))
+        print("monkey: the session's replay is %s (tilecafe --headless --replay %s)" % (session, session))
+        for name in sorted(os.listdir(data)):
+            if name.startswith("crash-") and name.endswith(".txt"):
+                print("monkey: crash report %s" % os.path.join(data, name))
         return False
     game.close()
+    if record:
+        shutil.copyfile(session, record)
     if not keep:
         shutil.rmtree(data, ignore_errors=True)
-    return True
+    return done if done else True
 
 
 def main():
@@ -325,14 +345,17 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--runs", type=int, default=1, help="runs with seeds seed, seed+1, ...")
     p.add_argument("--keep", action="store_true", help="keep the data folders")
+    p.add_argument("--record", help="copy the first run's replay here")
+    p.add_argument("--seconds", type=float, default=0, help="play at least this long (simulated seconds)")
     args = p.parse_args()
     total = 0
     for r in range(args.runs):
         seed = args.seed + r
-        if not run(args.binary, seed, args.steps, args.keep):
+        steps = run(args.binary, seed, args.steps, args.keep, args.record if r == 0 else None, args.seconds)
+        if not steps:
             return 1
-        total += args.steps
-        print("monkey: seed %d: %d steps, every invariant held" % (seed, args.steps))
+        total += steps
+        print("monkey: seed %d: %d steps, every invariant held" % (seed, steps))
     print("monkey: %d steps in all; steps per scene %s; most tiles cleared in a stage %d; %d key presses; "
           "%d store answers; %d clock jumps" % (total, json.dumps(STATS["scenes"], sort_keys=True), STATS["cleared"],
                                                     STATS["keys"], STATS["store"], STATS["clock"]))

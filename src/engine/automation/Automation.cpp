@@ -200,6 +200,7 @@ json Automation::Execute(const json& command, Channel channel) {
         answer = ErrorAnswer("missing \"cmd\"");
     } else {
         CommandResult r;
+        if (onCommand) onCommand(name->get<std::string>(), command);
         try {
             r = Dispatch(name->get<std::string>(), command, channel);
         } catch (const BadArgs& e) {
@@ -256,6 +257,7 @@ CommandResult Automation::Dispatch(const std::string& name, const json& a, Chann
     if (name == "press") return Pointer(a, Touch::Press);
     if (name == "release") return Pointer(a, Touch::Release);
     if (name == "key") return Key(a);
+    if (name == "text") return TypeText(a);
     if (name.starts_with("prefs.")) return Prefs(std::string_view(name).substr(6), a);
     if (name.starts_with("file.")) return File(std::string_view(name).substr(5), a);
     if (name == "audio") return AudioEvents(a);
@@ -443,6 +445,15 @@ CommandResult Automation::Key(const json& a) {
     Input::PushKeyUp(name);
     StepFrames(1);
     return json{{"key", name}};
+}
+
+CommandResult Automation::TypeText(const json& a) {
+    const std::string text = StringArg(a, "text");
+    if (text.find('\0') != std::string::npos) throw BadArgs{"\"text\" holds a NUL"};
+    // As the window hands on typed text: to the focused text field, in the next input phase.
+    Input::PushText(text);
+    StepFrames(1);
+    return json{{"text", text}};
 }
 
 #ifndef __EMSCRIPTEN__

@@ -54,6 +54,10 @@ public:
     static void UnregisterCall(std::string_view classMethod);
     static bool HasCall(std::string_view classMethod);
 
+    // Replays: sees each well-formed command just before it runs (the recorder keeps the ones that
+    // change the game).
+    static inline std::function<void(const std::string& name, const nlohmann::json& command)> onCommand;
+
     // One headless frame: the simulated clock moves with real time, HTTP results are picked up,
     // then the engine runs its frame.
     static void StepHeadless(float realSeconds);
@@ -73,6 +77,7 @@ private:
     enum class Touch { Tap, Press, Release, Locate };
     CommandResult Pointer(const nlohmann::json& a, Touch touch);
     CommandResult Key(const nlohmann::json& a);
+    CommandResult TypeText(const nlohmann::json& a);
     CommandResult Prefs(std::string_view op, const nlohmann::json& a);
     CommandResult File(std::string_view op, const nlohmann::json& a);
     CommandResult AudioEvents(const nlohmann::json& a);

@@ -30,9 +30,8 @@ bool EncodePng(SDL_Surface* surface, std::string& png) {
 }
 }  // namespace
 
-bool ScreenCapture::Save(const std::string& file, int width, int height, std::string& why) {
+bool ScreenCapture::Png(int width, int height, std::string& png, std::string& why) {
     SDL_Surface* surface = Renderer::RenderOffscreen(width, height);
-    std::string png;
     if (!surface) {
         why = "could not render (see the log)";
         return false;
@@ -42,6 +41,12 @@ bool ScreenCapture::Save(const std::string& file, int width, int height, std::st
         why = "could not encode the picture (see the log)";
         return false;
     }
+    return true;
+}
+
+bool ScreenCapture::Save(const std::string& file, int width, int height, std::string& why) {
+    std::string png;
+    if (!Png(width, height, png, why)) return false;
     if (!Files::WriteAll(file, png)) {
         why = "could not write " + file + " (see the log)";
         return false;

@@ -5,4 +5,6 @@
 class ScreenCapture {
 public:
     static bool Save(const std::string& file, int width, int height, std::string& why);
+    // The same picture as PNG bytes (a problem report takes one along).
+    static bool Png(int width, int height, std::string& png, std::string& why);
 };

@@ -63,6 +63,7 @@ void Engine::Frame(float realSeconds) {
     Time::deltaTime = realSeconds * Time::timeScale;
     Time::unscaledTime += realSeconds;
     Time::realtimeSinceStartup = Time::unscaledTime;
+    RunHooks(hooks(Phase::FrameStart));
 
     // Physics steps for the game time that passed.
     fixedAccumulator_ += Time::deltaTime;

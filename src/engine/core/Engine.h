@@ -9,12 +9,12 @@ class Scene;
 
 // The frame loop and the book-keeping of live components.
 //
-// Frame order: physics steps for the scaled time that passed (none at time scale 0) and their
-// waiters -> input -> Start/Update -> frame and seconds waiters -> tweens -> render -> end-of-frame
-// waiters -> deferred destruction and scene activation.
+// Frame order: frame start (the frame's time is set) -> physics steps for the scaled time that passed
+// (none at time scale 0) and their waiters -> input -> Start/Update -> frame and seconds waiters ->
+// tweens -> render -> end-of-frame waiters -> deferred destruction and scene activation.
 class Engine {
 public:
-    enum class Phase { FixedStep, Input, LateUpdate, Tweens, Render, EndOfFrame, FrameEnd, Count };
+    enum class Phase { FrameStart, FixedStep, Input, LateUpdate, Tweens, Render, EndOfFrame, FrameEnd, Count };
 
     // Advances one frame by `realSeconds` of real time.
     static void Frame(float realSeconds);

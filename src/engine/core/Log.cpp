@@ -1,6 +1,11 @@
 #include "engine/core/Log.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -12,12 +17,38 @@ std::set<std::string, std::less<>> seenOnce;
 bool quiet = false;
 constexpr size_t kHistoryLines = 2000;
 
+// For crash reports: fixed slots, filled in turn, read without the lock.
+constexpr size_t kRingLines = 200;
+constexpr size_t kRingWidth = 256;
+char ring[kRingLines][kRingWidth];
+size_t ringLength[kRingLines];
+std::atomic<uint64_t> ringNext{0};
+
+void KeepInRing(const std::string& line) {
+    const uint64_t n = ringNext.load(std::memory_order_relaxed);
+    const size_t slot = n % kRingLines;
+    const size_t length = std::min(line.size(), kRingWidth);
+    std::memcpy(ring[slot], line.data(), length);
+    ringLength[slot] = length;
+    ringNext.store(n + 1, std::memory_order_release);
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
 void Write(Log::Level level, std::string_view message) {
     static const char* const kTags[] = {"info", "warning", "error"};
     std::lock_guard lock(logMutex);
     std::string line = std::string("[") + kTags[static_cast<int>(level)] + "] " + std::string(message);
     history.push_back(line);
     if (history.size() > kHistoryLines) history.pop_front();
+    KeepInRing(line);
     if (!quiet || level == Log::Level::Error) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -54,4 +85,17 @@ void Log::ClearHistory() {
     std::lock_guard lock(logMutex);
     history.clear();
     seenOnce.clear();
+}
+std::vector<std::string> Log::History() {
+    std::lock_guard lock(logMutex);
+    return {history.begin(), history.end()};
+}
+
+void Log::WriteRecentLines(int fd) {
+    const uint64_t end = ringNext.load(std::memory_order_acquire);
+    for (uint64_t i = end > kRingLines ? end - kRingLines : 0; i < end; ++i) {
+        const size_t slot = i % kRingLines;
+        WriteAll(fd, ring[slot], std::min(ringLength[slot], kRingWidth));
+        WriteAll(fd, "\n", 1);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Diagnostics for developers: standard error only, never shown to the player and never on the
 // automation channel (standard output).
@@ -20,4 +21,10 @@ public:
     static void SetQuiet(bool quiet);
     static int CountContaining(std::string_view fragment);
     static void ClearHistory();
+    // The lines kept for tests (the last 2000), oldest first; a problem report takes them along.
+    static std::vector<std::string> History();
+
+    // The last 200 lines are also kept in a preallocated ring that a crash handler can write out
+    // with write(2) alone: async-signal-safe, no lock taken (a line being written may come out torn).
+    static void WriteRecentLines(int fd);
 };

@@ -28,6 +28,8 @@ struct Pending {
     std::unique_ptr<AsyncOperation> op;
     std::thread worker;
     std::atomic<bool> preloaded{false};
+    bool threaded = false;  // the preload runs on the worker
+    bool gateOpen = false;
     bool immediate = false;
 };
 std::unique_ptr<Pending> pending;
@@ -77,6 +79,7 @@ AsyncOperation* SceneManager::LoadSceneAsync(int buildIndex) {
         preload();
         p->preloaded = true;
 #else
+        p->threaded = true;
         p->worker = std::thread([p, preload] {
             preload();
             p->preloaded = true;
@@ -104,7 +107,9 @@ bool SceneManager::IsLoading() { return pending && !pending->op->isDone; }
 void SceneManager::OnFrameEnd() {
     if (!pending || pending->op->isDone) return;
     AsyncOperation& op = *pending->op;
-    if (!pending->preloaded) {
+    if (pending->threaded && !pending->gateOpen)
+        pending->gateOpen = preloadGate ? preloadGate(pending->preloaded) : pending->preloaded.load();
+    if (pending->threaded ? !pending->gateOpen : !pending->preloaded) {
         op.progress = std::min(0.85f, op.progress + 0.05f);
         return;
     }

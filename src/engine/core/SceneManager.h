@@ -51,6 +51,12 @@ public:
 
     static inline Event<int> sceneLoaded;
 
+    // Replays: while a load waits for the preload on its worker, asked at each frame end whether it
+    // may go on, with whether the worker has finished. The recorder notes the frame it did; a replay
+    // answers from its file, and a yes before the worker is done waits for it, so the scene arrives on
+    // the recorded frame however fast the worker is.
+    static inline std::function<bool(bool finished)> preloadGate;
+
 private:
     static inline const ResetOnEngineReset resets_{sceneLoaded};
 };

@@ -121,7 +121,9 @@ Worker worker;
 // Frame-thread side: callbacks by request; the worker only ever sees ids.
 std::unordered_map<Http::RequestId, Http::Callback> callbacks;
 Http::RequestId nextId = 1;
+Http::RequestId nextOutgoingId = Http::kOutgoingIds;
 bool shuttingDown = false;
+bool held = false;
 
 size_t Receive(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -257,9 +259,10 @@ std::string Describe(const std::string& url) {
     return url.substr(0, scheme + 3) + url.substr(hostStart, end == std::string::npos ? end : end - hostStart);
 }
 
-Http::RequestId Enqueue(Request request, Http::Callback callback) {
-    request.id = nextId++;
+Http::RequestId Enqueue(Request request, Http::Callback callback, Http::Traffic traffic = Http::Traffic::Game) {
+    request.id = traffic == Http::Traffic::Outgoing ? nextOutgoingId++ : nextId++;
     callbacks.emplace(request.id, std::move(callback));
+    if (held) return request.id;
     std::string problem;
     if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
         problem = "only http and https URLs are fetched";
@@ -313,7 +316,7 @@ Http::RequestId Http::Get(const std::string& url, double timeoutSeconds, Callbac
 }
 
 Http::RequestId Http::Post(const std::string& url, std::string body, const std::string& contentType,
-                           const Headers& headers, double timeoutSeconds, Callback callback) {
+                           const Headers& headers, double timeoutSeconds, Callback callback, Traffic traffic) {
     Request request;
     request.post = true;
     request.url = url;
@@ -321,7 +324,7 @@ Http::RequestId Http::Post(const std::string& url, std::string body, const std::
     request.contentType = contentType;
     request.headers = headers;
     request.timeoutMs = TimeoutMs(timeoutSeconds);
-    return Enqueue(std::move(request), std::move(callback));
+    return Enqueue(std::move(request), std::move(callback), traffic);
 }
 
 void Http::Poll() {
@@ -337,9 +340,23 @@ void Http::Poll() {
         if (found == callbacks.end()) continue;  // cancelled
         Callback callback = std::move(found->second);
         callbacks.erase(found);
+        if (delivered && done.id < kOutgoingIds) delivered(done.id, done.result);
         if (callback) callback(done.result);
     }
 }
+
+void Http::HoldRequests(bool hold) { held = hold; }
+
+bool Http::Deliver(RequestId id, const HttpResult& result) {
+    auto found = callbacks.find(id);
+    if (found == callbacks.end()) return false;
+    Callback callback = std::move(found->second);
+    callbacks.erase(found);
+    if (callback) callback(result);
+    return true;
+}
+
+Http::RequestId Http::NextId() { return nextId; }
 
 void Http::Cancel(RequestId id) { callbacks.erase(id); }
 

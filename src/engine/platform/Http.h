@@ -54,11 +54,18 @@ public:
     using Callback = std::function<void(const HttpResult&)>;
     using Headers = std::vector<std::pair<std::string, std::string>>;
     using RequestId = uint64_t;
+    // Outgoing: data sent out whose answer changes nothing in the game (analytics batches, crash and
+    // problem reports). Its ids are numbered apart from the game's (from kOutgoingIds) and `delivered`
+    // never sees it, so the game's own requests number and replay the same whether or not a run
+    // had something to send.
+    enum class Traffic { Game, Outgoing };
+    static constexpr RequestId kOutgoingIds = RequestId{1} << 62;
 
     // timeoutSeconds bounds the whole exchange, connection included; 0 or less means 30 seconds.
     static RequestId Get(const std::string& url, double timeoutSeconds, Callback callback);
     static RequestId Post(const std::string& url, std::string body, const std::string& contentType,
-                          const Headers& headers, double timeoutSeconds, Callback callback);
+                          const Headers& headers, double timeoutSeconds, Callback callback,
+                          Traffic traffic = Traffic::Game);
 
     // Delivers the results that arrived since the last call. Never waits for the network.
     static void Poll();
@@ -68,4 +75,14 @@ public:
     static int PendingCount();
     // Stops the worker. Results already in are delivered; the rest get ok = false at once.
     static void Shutdown();
+
+    // Replays. `delivered` sees each result just before its callback runs (the recorder writes it
+    // down). While requests are held nothing goes out: each waits until Deliver answers it (a replay
+    // answers from its file, never from the network).
+    static inline std::function<void(RequestId, const HttpResult&)> delivered;
+    static void HoldRequests(bool hold);
+    // Runs the callback of a request not answered yet; false when there is none (answered, cancelled).
+    static bool Deliver(RequestId id, const HttpResult& result);
+    // The id the next game request will get.
+    static RequestId NextId();
 };

@@ -25,6 +25,8 @@ struct Request {
 std::unordered_map<Http::RequestId, Request> inFlight;
 std::deque<std::pair<Http::RequestId, HttpResult>> finished;
 Http::RequestId nextId = 1;
+Http::RequestId nextOutgoingId = Http::kOutgoingIds;
+bool held = false;
 
 bool Fetchable(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
@@ -50,11 +52,12 @@ void OnSuccess(emscripten_fetch_t* fetch) { Finish(fetch, true); }
 void OnError(emscripten_fetch_t* fetch) { Finish(fetch, false); }
 
 Http::RequestId Start(const char* method, const std::string& url, std::string body, const Http::Headers& headers,
-                      double timeoutSeconds, Http::Callback callback) {
-    Http::RequestId id = nextId++;
+                      double timeoutSeconds, Http::Callback callback, Http::Traffic traffic = Http::Traffic::Game) {
+    Http::RequestId id = traffic == Http::Traffic::Outgoing ? nextOutgoingId++ : nextId++;
     Request& req = inFlight[id];
     req.id = id;
     req.callback = std::move(callback);
+    if (held) return id;
     if (!Fetchable(url)) {
         finished.emplace_back(id, HttpResult{false, 0, {}, "only http and https are fetched", {}});
         return id;
@@ -90,10 +93,10 @@ Http::RequestId Http::Get(const std::string& url, double timeoutSeconds, Callbac
 }
 
 Http::RequestId Http::Post(const std::string& url, std::string body, const std::string& contentType,
-                           const Headers& headers, double timeoutSeconds, Callback callback) {
+                           const Headers& headers, double timeoutSeconds, Callback callback, Traffic traffic) {
     Headers all = headers;
     all.emplace_back("Content-Type", contentType);
-    return Start("POST", url, std::move(body), all, timeoutSeconds, std::move(callback));
+    return Start("POST", url, std::move(body), all, timeoutSeconds, std::move(callback), traffic);
 }
 
 void Http::Poll() {
@@ -104,9 +107,23 @@ void Http::Poll() {
         if (it == inFlight.end()) continue;
         Callback cb = it->second.cancelled ? Callback{} : std::move(it->second.callback);
         inFlight.erase(it);
+        if (cb && delivered && id < kOutgoingIds) delivered(id, result);
         if (cb) cb(result);
     }
 }
+
+void Http::HoldRequests(bool hold) { held = hold; }
+
+bool Http::Deliver(RequestId id, const HttpResult& result) {
+    auto it = inFlight.find(id);
+    if (it == inFlight.end()) return false;
+    Callback cb = it->second.cancelled ? Callback{} : std::move(it->second.callback);
+    inFlight.erase(it);
+    if (cb) cb(result);
+    return static_cast<bool>(cb);
+}
+
+Http::RequestId Http::NextId() { return nextId; }
 
 void Http::Cancel(RequestId id) {
     auto it = inFlight.find(id);

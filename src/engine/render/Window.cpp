@@ -81,9 +81,20 @@ void Window::PumpEvents() {
     auto emit = [this](PointerKind kind, Vector2 p) {
         if (onPointer) onPointer(kind, p);
     };
+    // A focused text field wants typed text (and, on a phone, the on-screen keyboard); else keys
+    // are only keys.
+    if (Input::wantsText != textInput_ || !textInputSet_) {
+        textInput_ = Input::wantsText;
+        textInputSet_ = true;
+        if (textInput_) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: quitRequested = true; break;
+            case SDL_TEXTINPUT:
+                if (textInput_) Input::PushText(e.text.text);
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_HIDDEN:

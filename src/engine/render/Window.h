@@ -54,4 +54,6 @@ private:
     bool software_ = false;
     bool pressed_ = false;
     SDL_FingerID finger_ = -1;
+    bool textInput_ = false;
+    bool textInputSet_ = false;
 };

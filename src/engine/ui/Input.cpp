@@ -22,10 +22,11 @@ struct Queued {
     Vector2 position;
 };
 std::vector<Queued> queue;
-// Key changes in the order they came: a press, or a release (`up`).
+// Key changes in the order they came: a press, or a release (`up`), or typed text (`name` is the text).
 struct QueuedKey {
     std::string name;
     bool up;
+    bool text = false;
 };
 std::vector<QueuedKey> keys;
 std::vector<std::string> held;
@@ -89,11 +90,25 @@ void Input::Install() {
     });
 }
 
-void Input::PushPointer(PointerKind kind, Vector2 screen) { queue.push_back({kind, screen}); }
+void Input::PushPointer(PointerKind kind, Vector2 screen) {
+    if (onPointerPushed && !onPointerPushed(kind, screen)) return;
+    queue.push_back({kind, screen});
+}
 
-void Input::PushKey(std::string name) { keys.push_back({std::move(name), false}); }
+void Input::PushKey(std::string name) {
+    if (onKeyPushed && !onKeyPushed(name, false)) return;
+    keys.push_back({std::move(name), false});
+}
 
-void Input::PushKeyUp(std::string name) { keys.push_back({std::move(name), true}); }
+void Input::PushKeyUp(std::string name) {
+    if (onKeyPushed && !onKeyPushed(name, true)) return;
+    keys.push_back({std::move(name), true});
+}
+
+void Input::PushText(std::string text) {
+    if (onTextPushed && !onTextPushed(text)) return;
+    keys.push_back({std::move(text), false, true});
+}
 
 bool Input::KeyHeld(const std::string& name) { return std::find(held.begin(), held.end(), name) != held.end(); }
 
@@ -102,6 +117,10 @@ void Input::Process() {
         std::vector<QueuedKey> batch;
         batch.swap(keys);
         for (const QueuedKey& k : batch) {
+            if (k.text) {
+                onText.Invoke(k.name);
+                continue;
+            }
             auto at = std::find(held.begin(), held.end(), k.name);
             if (k.up) {
                 if (at != held.end()) held.erase(at);
@@ -132,6 +151,8 @@ void Input::Reset() {
     held.clear();
     onKey.Clear();
     onKeyUp.Clear();
+    onText.Clear();
+    wantsText = false;
     down_ = false;
     position_ = {0, 0};
     event = {};

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -28,11 +29,14 @@ public:
     static void PushKey(std::string name);
     // Its release; between the two the key is held.
     static void PushKeyUp(std::string name);
+    // Typed text (UTF-8), from the window's text input or the driver; raised as onText in order
+    // with the keys.
+    static void PushText(std::string text);
     static bool KeyHeld(const std::string& name);
     // Routes every queued event now (the input phase calls this).
     static void Process();
     // Forgets the queues, the touch in progress, the counters, the held keys and the onAnyPress,
-    // onKey and onKeyUp handlers.
+    // onKey, onKeyUp and onText handlers.
     static void Reset();
 
     static bool IsPointerDown() { return down_; }
@@ -53,6 +57,10 @@ public:
     static inline Event<const std::string&> onKey;
     // Raised for every key release, after the presses queued with it.
     static inline Event<const std::string&> onKeyUp;
+    // Raised for typed text, in order with the keys.
+    static inline Event<const std::string&> onText;
+    // A text field has the focus: the window asks the system for text input (an on-screen keyboard).
+    static inline bool wantsText = false;
 
     // The topmost UI element that takes touches at `screen`, or null.
     static GameObject* RaycastUI(Vector2 screen);
@@ -60,6 +68,12 @@ public:
     static TapArea* TapAreaAt(Vector2 screen);
     // Screen to world through the main camera; without one, the default 10-unit-tall view.
     static Vector2 ScreenToWorld(Vector2 screen);
+
+    // Replays: each pushed event is shown to these first (the recorder writes it down); one that
+    // answers false drops the event (a replay takes only its own). Reset leaves them alone.
+    static inline std::function<bool(PointerKind, Vector2)> onPointerPushed;
+    static inline std::function<bool(const std::string& name, bool up)> onKeyPushed;
+    static inline std::function<bool(const std::string& text)> onTextPushed;
 
     // Moves a press must travel (canvas pixels) before it becomes a drag.
     static constexpr float dragThreshold = 10;

@@ -11,4 +11,5 @@ target_sources(tilecafe_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Mask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScrollRect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TapArea.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextField.cpp
 )
