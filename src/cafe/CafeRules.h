@@ -18,6 +18,13 @@ struct ClockTime {
 ClockTime AdvanceClock(ClockTime time);
 std::string FormatClock(ClockTime time);
 
+// The opening screen's greeting and its line beneath, by the device's hour (0..23).
+struct Greeting {
+    const char* title;
+    const char* subtitle;
+};
+Greeting GreetingFor(int hour);
+
 // How many townsfolk make up the day's base visit list.
 int VisitCount(int day, int authoredMinimum, int rosterSize);
 // Shuffles in place: from the last index down, each entry swaps with one strictly before it.

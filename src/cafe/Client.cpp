@@ -104,6 +104,24 @@ void Client::Start() {
             break;
         }
     }
+    // The first days each bring a face never seen before, early in the day so that it is met.
+    const int day = PrefStore::GetInt(PrefKeys::Day, 0);
+    const int newcomer = day >= 2 && day <= kNewcomerDays ? Unmet() : -1;
+    if (newcomer >= 0 && !numb.empty()) {
+        const size_t at = numb.size() > 1 && Talkable(numb[1]) ? 2 : 1;
+        numb.erase(std::remove(numb.begin(), numb.end(), newcomer), numb.end());
+        numb.insert(numb.begin() + static_cast<long>(std::min(at, numb.size())), newcomer);
+    }
+}
+
+int Client::Unmet() const {
+    ClientsAffection* records = ClientsAffection::Instance.get();
+    if (!records || !sm) return -1;
+    for (int k = 0; k < sm->GetClientSpriteCount(); ++k) {
+        const std::string name = NameOf(k);
+        if (!name.empty() && records->IsClientExists(name) && records->GetClientAffection(name) == 0) return k;
+    }
+    return -1;
 }
 
 int Client::IdOf(const std::string& name) const {
@@ -491,6 +509,8 @@ Routine Client::EndOfOrder() {
         bubble->transform.localScale = bubbleScale;
         bubble->SetActive(false);
     }
+    // The bar goes with the order: left up, it reads as a guest still waiting at an empty counter.
+    if (moodPanel) moodPanel->SetActive(false);
     co_await Wait::Seconds(0.2f);
     for (size_t i = 0; i < pivots.size(); ++i) {
         GameObject* spot = pivots[i];
@@ -542,6 +562,7 @@ Routine Client::Pay(std::string who, int exp, bool depart) {
     if (fill >= 0.6f) {
         tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
         NewTips.Invoke(tips);
+        if (tips > 0) AudioManager::Effect("Tip");
     }
     if (Wallet::Instance) Wallet::Instance->ChangeCoin(tips + orderCost, true);
 }
@@ -550,6 +571,9 @@ Routine Client::Leaving() {
     if (orderCost > 0) {
         const std::string who = CurrentClientName();
         co_await Pay(who, 1, PrefStore::HasKey(PrefKeys::TutorComplete));
+    } else if (PrefStore::HasKey(PrefKeys::TutorComplete)) {
+        // Nothing served: the guest walks off all the same instead of standing there.
+        StartRoutine(Departure());
     }
     ClearIconRow();
     co_await Wait::Seconds(1);

@@ -90,6 +90,8 @@ public:
     std::vector<int> numb;
     int _i = 0;
     int _clientCount = 5;
+    // Up to this day every day's visitors include one townsperson never met before.
+    static constexpr int kNewcomerDays = 10;
     bool dialog = false;
     int specificIngredient = -1;
     std::vector<Ref<GameObject>> pivots;
@@ -148,6 +150,8 @@ protected:
     // Shows an ingredient's mark on an icon MakeIcon made.
     void ShowIngredientOnIcon(GameObject* icon, int ingId);
     bool Talkable(int id);
+    // The first townsperson of the base roster never met yet, or -1.
+    int Unmet() const;
     std::string NameOf(int id) const;
     // The sprite id of a townsperson by name (base roster, then pack townsfolk), or -1.
     int IdOf(const std::string& name) const;

@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
+#include "shell/AudioManager.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "townsfolk/DialogPlayer.h"
@@ -163,6 +164,7 @@ void MealManager::Serve() {
     for (SpriteRenderer* slot : spritsIng)
         if (slot) slot->sortingOrder -= creoAppendIngOnly;
     client->CheckOrder();
+    AudioManager::Effect("MealServed");
     OnMealServed.Invoke();
     for (size_t i = 0; i < client->pivots.size(); ++i) {
         GameObject* spot = client->pivots[i];

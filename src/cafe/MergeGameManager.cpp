@@ -140,7 +140,7 @@ Routine MergeGameManager::DayClock() {
     if (sunTimer) sunTimer->fillAmount = 1;
     // Counted in whole ticks: the day is levelTime ticks long, whatever float sums would say.
     for (int counted = 0; total > 0 && counted < levelTime;) {
-        const bool held = dialogActive;
+        const bool held = dialogActive || (clockHeld && clockHeld());
         co_await Wait::Seconds(tick);
         if (held) continue;
         counted += 1;
@@ -177,7 +177,8 @@ void MergeGameManager::AfterDialog() {
     if (clientsButtonMainScreen) clientsButtonMainScreen->interactable = true;
     // The townsfolk panel's end-of-day progress display comes first; the accounts follow its closing.
     ClientsPanel* panel = clientsPanel.get();
-    if (panel && panel->ShowProgress()) {
+    // The album shows the evening only when somebody gained a heart.
+    if (panel && panel->HeartGained() && panel->ShowProgress()) {
         onPanelClosed_ = panel->OnClosed.Once(this, &MergeGameManager::ShowAccounts);
         return;
     }
@@ -225,13 +226,18 @@ void MergeGameManager::OnLoadNextDay() {
     DayEvents::AccountsClosed.Invoke(income, x3usedToday);
 }
 
-void MergeGameManager::DebugSkipDay() {
-    StopAllRoutines();
-    // Closing time, as when the clock runs out.
+void MergeGameManager::ShowClosingTime() {
+    StopRoutine(clockRoutine_);
     ClockTime closing;
     for (int tick = 0; tick < levelTime; ++tick) closing = AdvanceClock(closing);
     if (dayClock) dayClock->text = FormatClock(closing);
     if (sunTimer) sunTimer->fillAmount = 0;
+}
+
+void MergeGameManager::DebugSkipDay() {
+    StopAllRoutines();
+    // Closing time, as when the clock runs out.
+    ShowClosingTime();
     FinishDay.Invoke();
     // Once open, the client at the spot finishes their visit and closes the day. Before that
     // nobody would: the morning goes and the day ends as after its last client.

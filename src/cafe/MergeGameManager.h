@@ -53,6 +53,8 @@ public:
     Ref<GameObject> dayStartAnimator;
     bool dialogActive = false;
     bool x3usedToday = false;
+    // Content wiring: while this says so the clock stands, as during a dialog (a scripted day's talk).
+    std::function<bool()> clockHeld;
 
     // Content wiring: the first-purchase demonstration, started once the morning screen has closed.
     // Unset, the day opens at once, as when nothing was bought.
@@ -66,6 +68,8 @@ public:
     void AddAdIncomeBonus();
     void OnLoadNextDay();
     void DebugSkipDay();
+    // Stops the clock at closing time with the dial empty, raising nothing (a scripted day's closing).
+    void ShowClosingTime();
     void DialogSet(bool state);
     // Opens the day after the morning: the banner, then LevelStart.
     void BeginStartingSequence();

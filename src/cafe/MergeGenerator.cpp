@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/TapArea.h"
+#include "shell/AudioManager.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
@@ -55,7 +56,8 @@ void MergeGenerator::Start() {
     SpriteManager* sm = SpriteManager::Instance;
     // A station bought since the last first-purchase demonstration waits, locked, for the
     // demonstration to reveal it; every other owned station is simply there.
-    const bool owned = PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::purchased);
+    const bool owned = PrefStore::HasKey((ownedWith.empty() ? gameObject.name : ownedWith) +
+                                         PrefKeys::Suffix::purchased);
     const bool awaitsDemo = owned && !isDefault && PrefStore::HasKey(PrefKeys::PurchaseToday) &&
                             !PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::unlocked);
     if (isDefault || (owned && !awaitsDemo)) {
@@ -118,6 +120,7 @@ void MergeGenerator::OnTap() {
             else GenerateAnimationFinished();
             return;
         }
+        AudioManager::Effect("ItemMove");
         if (Transform* slot = meal->AddIngredientWithFloating(ingId, 0.3f)) {
             slot->SetPosition(transform.position());
             Tweening::LocalJump(*slot, {0, 0, 0}, 0.3f, 0.7f);
@@ -173,6 +176,8 @@ Routine MergeGenerator::GenerateProcess() {
         if (!free) co_return;
     }
     inProgress = true;
+    // A dough ball is no cooking: its own move sounds when it lands.
+    if (!generateWithAnimation) AudioManager::Effect("CookStart");
     if (workTween) {
         working_.Kill();
         working_ = workTween(transform);
@@ -205,6 +210,7 @@ Routine MergeGenerator::GenerateProcess() {
     if (generateTime != 0) working_.Pause();
     inProgress = false;
     mealReady = true;
+    if (!generateWithAnimation) AudioManager::Effect("ProductReady");
     if (subGen) SetTouch(true);
     if (generateWithAnimation) GenerateMealBase();
 }
@@ -217,6 +223,7 @@ void MergeGenerator::GenerateMealBase() {
             break;
         }
     if (!space || !mealTemplate) return;
+    AudioManager::Effect("ItemMove");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     if (subGen) SetTouch(false);
     Vector3 from = fakeMeal ? fakeMeal->transform.position() : transform.position();
@@ -249,7 +256,8 @@ bool MergeGenerator::IsPurchased(bool isMorning) {
         if (subGenerator) subGenerator->doActivate = false;
     };
     if (!isMorning) deactivate();
-    if (!PrefStore::HasKey(gameObject.name + PrefKeys::Suffix::purchased) || isUnlocked) {
+    if (!PrefStore::HasKey((ownedWith.empty() ? gameObject.name : ownedWith) + PrefKeys::Suffix::purchased) ||
+        isUnlocked) {
         deactivate();
         return false;
     }

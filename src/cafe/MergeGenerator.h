@@ -46,6 +46,9 @@ public:
     bool doActivate = true;
     bool tappable = true;
     bool isDefault = false;
+    // The market item whose purchase brings this station, when it is not the station's own name (the
+    // dough tub comes with the pizza oven).
+    std::string ownedWith;
     Ref<GameObject> fakeMeal;
     Ref<Animation> animator;
     float cooldown = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/AudioManager.h"
 #include "shell/Tweening.h"
 #include "shell/VibrationManager.h"
 
@@ -71,6 +72,7 @@ void PizzaMergeGenerator::OnTap() {
 }
 
 void PizzaMergeGenerator::GenerateMealBase() {
+    AudioManager::Effect("ItemMove");
     if (VibrationManager::vibrationManager) VibrationManager::vibrationManager->Vibrate(0);
     if (fakeMeal) {
         fakeMeal->transform.localEulerAngles = {0, 0, 0};

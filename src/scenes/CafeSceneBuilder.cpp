@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "ads/RewardButton.h"
+#include "cafe/CafeRules.h"
 #include "cafe/CarsController.h"
 #include "cafe/Client.h"
 #include "cafe/ClientManager.h"
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
+#include "cafe/DayNews.h"
 #include "cafe/DecorManager.h"
 #include "cafe/HeartFlowEffect.h"
 #include "cafe/MealCostManeger.h"
@@ -21,10 +23,12 @@
 #include "cafe/PurchaseDemo.h"
 #include "cafe/RamenMergeGenerator.h"
 #include "cafe/SpriteManager.h"
+#include "cafe/StationLevelBadge.h"
 #include "cafe/TrashBin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -57,6 +61,7 @@
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 #include "shell/Wallet.h"
+#include "shop/IAPOfferManager.h"
 #include "shop/MarketIAP.h"
 #include "shop/MarketItemType.h"
 #include "shop/MarketManager.h"
@@ -178,18 +183,26 @@ CookingTimer* MakeTimer(Transform& canvas, Vector2 at) {
     return timer;
 }
 
+// Where a machine's finished product waits, in the machine's units: on top of it.
+const Vector3 kReadyAt = {0.1f, 0.56f, 0};
+
 // A machine on the counter: its body, an icon of what it makes, and the finished product.
 MergeGenerator* MakeStation(Cafe& cafe, const char* name, Vector3 at, const char* body, Color tint, float scale,
                             const char* icon, const char* product, MergeGenerator* station) {
     GameObject* g = &station->gameObject;
     g->name = name;
     g->transform.SetPosition(at);
+    // The finished product stands up out of its machine on a pulsing glow until it is taken:
+    // idle shows the bare machine, working its timer, ready this.
     GameObject* productObject = GameObject::Create("Product", &g->transform);
-    productObject->transform.localPosition = {0, 0.02f, 0};
+    productObject->transform.localPosition = kReadyAt;
     auto* productSprite = productObject->AddComponent<SpriteRenderer>();
     productSprite->sprite = SpriteOrNull(product);
     productSprite->sortingOrder = kProduct;
-    productObject->transform.localScale = {0.62f, 0.62f, 1};
+    productObject->transform.localScale = {0.8f, 0.8f, 1};
+    SpriteRenderer* glow = WorldSprite("ReadyGlow", &productObject->transform, "Glow", {0, 0, 0}, kProduct - 1, 0.8f);
+    glow->color = Color(1, 0.9f, 0.45f, 1);
+    Tween::Scale(glow->transform, {0.95f, 0.95f, 1}, 0.6f).Breathe();
     productObject->SetActive(false);
     SpriteRenderer* bodySprite = g->GetComponent<SpriteRenderer>();
     bodySprite->sprite = SpriteOrNull(body);
@@ -349,6 +362,21 @@ DecorManager* StationLook(MergeGenerator* station, SubItemTypes type) {
     return slot;
 }
 
+// A machine's level, by its lower right corner once it has been upgraded.
+void LevelBadge(Transform& canvas, MergeGenerator& station) {
+    const Vector3 p = station.transform.position();
+    GameObject* g = UiNode("LevelBadge", canvas,
+                           {p.x * Screen::pixelsPerUnit + 58.f, p.y * Screen::pixelsPerUnit - 56.f}, {96, 52});
+    Picture(g, "HudPill", kCocoa);
+    Picture(UiNode("Star", g->transform, {-24, 2}, {50, 50}), "Star");
+    Text* label = Outline(Label(UiNode("Level", g->transform, {20, 2}, {44, 44}), "1", 34, Color::white()), kCocoa);
+    auto* badge = station.gameObject.AddComponent<StationLevelBadge>();
+    badge->itemName = station.gameObject.name;
+    badge->badge = g;
+    badge->label = label;
+    g->SetActive(false);
+}
+
 CarsController* BuildStreet() {
     GameObject* street = GameObject::Create("Street");
     auto* cars = street->AddComponent<CarsController>();
@@ -446,27 +474,43 @@ void BuildAccounts(Transform& canvas, MergeGameManager* day) {
     panel->SetActive(false);
 }
 
+// The morning screen's places, in its own units (centre origin, 1080 x 1920): the start card under
+// the greeting, then three rows of controls with room around each (the achievements button carries a
+// count badge at its top right; the casket's dots hang under it).
+namespace Morning {
+constexpr float kSunY = 520, kGreetingY = 290, kSubtitleY = 180;
+constexpr Vector2 kFrame = {0, -150};
+constexpr float kRow1 = -470, kRow2 = -670, kRow3 = -850, kSide = 370;
+constexpr Vector2 kAchievements = {-kSide, kRow1}, kMarket = {0, kRow1}, kClients = {kSide, kRow1};
+constexpr Vector2 kCasket = {-kSide, kRow2 + 10}, kHeartsGain = {0, kRow2}, kShop = {kSide, kRow2};
+constexpr Vector2 kMap = {0, kRow3};
+}  // namespace Morning
+
 void BuildMorning(Transform& canvas, MergeGameManager* day) {
     GameObject* screen = UiNode("MorningScreen", canvas, {0, 0}, {1080, 1920});
     screen->AddComponent<CanvasGroup>();
     Picture(screen, "WhitePixel", kCream, Taps::Catch)->color = Color(1.0f, 0.93f, 0.82f, 0.82f);
-    GameObject* glow = UiNode("Glow", screen->transform, {0, 430}, {640, 640});
+    GameObject* glow = UiNode("Glow", screen->transform, {0, Morning::kSunY}, {640, 640});
     Picture(glow, "Glow");
-    Image* sun = Picture(UiNode("Sun", screen->transform, {0, 430}, {260, 260}), "BannerSun");
+    Image* sun = Picture(UiNode("Sun", screen->transform, {0, Morning::kSunY}, {260, 260}), "BannerSun");
     Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
-    Outline(Label(UiNode("Greeting", screen->transform, {0, 200}, {900, 130}), "Good morning!", 96, kCocoa),
+    const Greeting greeting = GreetingFor(Clock::Now().Hour());
+    Outline(Label(UiNode("Greeting", screen->transform, {0, Morning::kGreetingY}, {900, 130}), greeting.title, 96,
+                  kCocoa),
             Color::white(), 6);
-    Label(UiNode("Subtitle", screen->transform, {0, 90}, {900, 70}), "The townsfolk are waking up hungry", 44, kCaramel,
+    Label(UiNode("Subtitle", screen->transform, {0, Morning::kSubtitleY}, {900, 70}), greeting.subtitle, 44, kCaramel,
           Font::Body);
-    GameObject* frame = Card("StartFrame", screen->transform, {0, -260}, {700, 420});
-    Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 110}, {600, 100}), "", 64, kCocoa);
+    GameObject* frame = Card("StartFrame", screen->transform, Morning::kFrame, {700, 420});
+    Text* dayText = Label(UiNode("DayNumber", frame->transform, {0, 140}, {600, 90}), "", 64, kCocoa);
     dayText->text = "Day " + std::to_string(PrefStore::GetInt(PrefKeys::Day, 0));
-    Button* start = PillButton("StartButton", frame->transform, {0, -50}, {460, 160}, Pill::Green, "Open up!", 58);
+    // What is new today, filled in once the market is there.
+    Label(UiNode("News", frame->transform, {0, 58}, {640, 76}), "", 34, kLeafDark, Font::Body);
+    Button* start = PillButton("StartButton", frame->transform, {0, -88}, {460, 160}, Pill::Green, "Open up!", 58);
     Tween::Scale(start->transform, {1.05f, 1.05f, 1}, 0.8f).Breathe();
     // The doubled-hearts button of this screen comes with its ad offer.
     day->levelStartButton = start;
-    day->clientsButton = RoundButton("ClientsButton", screen->transform, {330, -560}, 150, "Heart");
-    day->morningMarketButton = PillButton("MarketButton", screen->transform, {0, -560}, {420, 140}, Pill::Orange,
+    day->clientsButton = RoundButton("ClientsButton", screen->transform, Morning::kClients, 150, "Heart");
+    day->morningMarketButton = PillButton("MarketButton", screen->transform, Morning::kMarket, {420, 140}, Pill::Orange,
                                           "Market", 54, "MarketCart");
 }
 
@@ -721,8 +765,8 @@ void BuildStations(Cafe& cafe) {
     GameObject* pivot = GameObject::Create("PizzaPivot");
     pivot->transform.SetPosition(WorldPoint(956, 1365));
     oven->pizzaPivot = pivot;
-    oven->isDefault = true;  // every cafe has an oven; the dough tub, bought, makes the pizza orderable
-    oven->duplicate = true;
+    // The oven is the pizza's purchase: bought, it brings the dough tub and pizzas are ordered.
+    oven->isDefault = false;
     oven->placeLocker = LockedSpot("PizzaMiniOvenLocked", WorldPoint(956, 1346));
 
     // The dough tub is the pizza's main station: its dough lands on the board.
@@ -734,6 +778,7 @@ void BuildStations(Cafe& cafe) {
     dough->generateWithAnimation = true;
     dough->workSpace = {cafe.board};
     dough->mealTemplate = &MakeDough;
+    dough->ownedWith = "Pizza Oven";
     {
         SpriteRenderer* cover = WorldSprite("PizzaDoughLocked", nullptr, "Mat", WorldPoint(972, 1620), kMat);
         WorldSprite("Tub", &cover->transform, "DoughTub", {0, 0.02f, 0}, kStationIcon)->color = Color(1, 1, 1, 0.45f);
@@ -851,7 +896,10 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
                  {"Tea Pot", SubItemTypes::TeaPot}};
     for (const auto& l : looks)
         if (GameObject* g = GameObject::Find(l.station))
-            if (auto* station = g->GetComponent<MergeGenerator>()) slots.push_back(StationLook(station, l.look));
+            if (auto* station = g->GetComponent<MergeGenerator>()) {
+                slots.push_back(StationLook(station, l.look));
+                LevelBadge(canvas, *station);
+            }
     Client* client = BuildClient(cafe, canvas, makeClient);
     if (options.guestOnCue) {
         if (client->clientImage) client->clientImage->gameObject.SetActive(false);
@@ -877,8 +925,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     // Achievements count from the first day, whether or not their button stands on a morning screen.
     else AchievementSystem::Ensure();
     if (Transform* morning = overlay.Find("MorningScreen")) {
-        GoalsUiBuilder::Achievements(overlay, *morning, {-330, -560});
-        GoalsUiBuilder::CafeMap(overlay, *morning, {0, -730});
+        GoalsUiBuilder::Achievements(overlay, *morning, Morning::kAchievements);
+        GoalsUiBuilder::CafeMap(overlay, *morning, Morning::kMap);
     }
     BuildAccounts(overlay, day);
     ClientsPanel* album = TownsfolkUiBuilder::Album(overlay);
@@ -888,8 +936,8 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     if (Button* morningFolk = day->clientsButton.get())
         morningFolk->onClick.AddListener([album] { album->ActivateAchievementsPanel(); }, nullptr, album);
     if (Transform* morning = overlay.Find("MorningScreen")) {
-        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, {0, -866}, *album);
-        RouletteUiBuilder::GiftWheel(overlay, *RouletteUiBuilder::Casket(*morning, {-330, -752}));
+        day->heartsGainButton = TownsfolkUiBuilder::AffectionBoost(*morning, Morning::kHeartsGain, *album);
+        RouletteUiBuilder::GiftWheel(overlay, *RouletteUiBuilder::Casket(*morning, Morning::kCasket));
     }
     RouletteUiBuilder::AffectionRoulette(*album, overlay);
     AdsUiBuilder::Announcer(overlay);
@@ -915,12 +963,22 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
     if (day->morningMarketButton)
         day->morningMarketButton->onClick.AddListener(market, &MarketManager::ActivateShopPanel);
+    if (Transform* news = overlay.Find("MorningScreen/StartFrame/News")) {
+        auto* line = news->gameObject.AddComponent<DayNews>();
+        line->text = news->gameObject.GetComponent<Text>();
+        line->market = market;
+    }
 
     // The premium shop over the market, opened from the counter and the morning screen; the offers
     // stand left of the counter, their cards under the shop.
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
+    if (Transform* morningShop = overlay.Find("MorningScreen/ShopButton"))
+        morningShop->localPosition = {Morning::kShop.x, Morning::kShop.y, 0};
     if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
-    if (options.offers) ShopUiBuilder::Offers(canvas, CanvasPoint(130, 760), overlay, shop);
+    // The offers stand in the left column under the quest card, on the curtain beside the window.
+    if (options.offers)
+        if (IAPOfferManager* offers = ShopUiBuilder::Offers(canvas, CanvasPoint(105, 690), overlay, shop))
+            offers->transform.localScale = {0.62f, 0.62f, 1};
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();

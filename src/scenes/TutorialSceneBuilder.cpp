@@ -198,12 +198,22 @@ void TutorialSceneBuilder::Build() {
         dayRef->LevelStart();
         if (resumed) dayRef->startDayMoney = 0;
     };
+    // The day's clock runs while the player works at the counter: it stands while Rosa talks and
+    // while the tile game is shown, and back at the counter for good it is closing time.
+    Ref<Tutorial> talker = tutorial;
+    Ref<GameObject> cafeShown = cafeHalf;
+    day->clockHeld = [talker, cafeShown] {
+        return !cafeShown || !cafeShown->activeInHierarchy() || !talker || !talker->IsPaused();
+    };
     Ref<GameObject> anchorRef = anchor;
-    tutorial->halfShown = [anchorRef, openDay](bool toMahjong) {
+    tutorial->halfShown = [anchorRef, openDay, dayRef](bool toMahjong) {
         const Vector2 at = toMahjong ? kMahjongBubble : kCafeBubble;
         if (anchorRef) anchorRef->transform.localPosition = Vector3(CanvasPoint(at.x, at.y));
         PrefStore::SetInt(PrefKeys::TutorStep, toMahjong ? 1 : 2);
-        if (!toMahjong) openDay(true);
+        if (!toMahjong) {
+            openDay(true);
+            if (dayRef) dayRef->ShowClosingTime();
+        }
     };
     // The first guest: a townsperson with the tutorial's order.
     Ref<Client> guest = client;
@@ -309,9 +319,10 @@ void TutorialSceneBuilder::Build() {
         // Coming back to the closing: the counter shows and the day opens.
         if (step == 2) {
             Ref<Tutorial> t = tutorial;
-            tutorial->onOpening = [t, openDay] {
+            tutorial->onOpening = [t, openDay, dayRef] {
                 if (t) t->SetCafeCanvas(true);
                 openDay(true);
+                if (dayRef) dayRef->ShowClosingTime();
             };
         }
     }

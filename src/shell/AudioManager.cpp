@@ -20,6 +20,8 @@ std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
                            "RouletteTick",   "RouletteWin"};
     std::vector<SFX> out;
     for (const char* name : names) out.push_back({name, name});
+    // The cafe's steps: a machine starts, a product is ready, something moves, a meal is served, a tip.
+    for (const char* name : {"CookStart", "ProductReady", "ItemMove", "MealServed", "Tip"}) out.push_back({name, name});
     // The end panel's reward slots ring one step higher each: "BonusPicked1", "BonusPicked2"...
     for (int k = 1; k <= 12; ++k) out.push_back({"BonusPicked" + std::to_string(k), "BonusPicked" + std::to_string(k)});
     return out;
@@ -95,6 +97,10 @@ Routine AudioManager::MusicSwap(int buildIndex) {
         co_await Wait::FixedStep();
         SetMusicPlayerVolume(std::min(volumeMusic, musicSource.volume + Time::fixedDeltaTime));
     }
+}
+
+void AudioManager::Effect(const std::string& effect) {
+    if (audioManager) audioManager->PlayEffect(effect);
 }
 
 void AudioManager::PlayEffect(const std::string& effect) {

@@ -36,6 +36,8 @@ public:
     std::vector<SFX> effects;
 
     void PlayEffect(const std::string& effect);
+    // PlayEffect on the run's manager, when there is one.
+    static void Effect(const std::string& effect);
     void PlayEffectDelayed(const std::string& effect, float delay);
     float GetFxVolumeNormalized() const;
     float GetMusicVolumeNormalized() const;

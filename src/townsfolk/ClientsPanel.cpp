@@ -29,7 +29,11 @@ constexpr float kOpenX = 0;
 // Far enough left that no strip of the album shows.
 constexpr float kClosedX = -1100;
 constexpr float kStep = Time::fixedDeltaTime;
-constexpr float kHurriedStep = 0.06f;
+constexpr int kHeartPoints = 100;
+// The display: the album slides in, every gain fills at once, the result stays a moment.
+constexpr float kSlideIn = 1;
+constexpr float kFillTime = 1.6f;
+constexpr float kHold = 0.8f;
 
 void SetGroup(CanvasGroup* g, float alpha, bool interactable) {
     if (!g) return;
@@ -183,9 +187,17 @@ void ClientsPanel::ShowProgressForce() { StartRoutine(Progress()); }
 
 void ClientsPanel::Skip() {
     if (!displaying_) return;
+    // One tap: every card takes its final hearts at once and the album is the player's again.
     skip = true;
-    flowDur = kHurriedStep;
     if (skipTitle) skipTitle->SetActive(false);
+}
+
+bool ClientsPanel::HeartGained() const {
+    for (size_t i = 0; i < clientHolders.size() && i < affectionBuffer.size(); ++i)
+        if (clientHolders[i] &&
+            PointsOf(clientHolders[i]->GetName()) / kHeartPoints > affectionBuffer[i] / kHeartPoints)
+            return true;
+    return false;
 }
 
 Routine ClientsPanel::Progress() {
@@ -194,140 +206,79 @@ Routine ClientsPanel::Progress() {
     displaying_ = true;
     // The album may still be building when the day ends at once.
     while (!built_) co_await Wait::Frame();
+    skip = false;
     if (panelBlocker) {
         panelBlocker->gameObject.SetActive(true);
-        panelBlocker->interactable = false;
+        panelBlocker->interactable = true;
     }
     SetGroup(panelBlockerGroup, 0, false);
     if (skipTitle) skipTitle->SetActive(true);
-    for (size_t i = 0; i < clientHolders.size() && i < affectionBuffer.size(); ++i)
-        if (affectionBuffer[i] == 0 && clientHolders[i]) clientHolders[i]->SetAffection(0);
-    if (panelControls) panelControls->SetActive(false);
-    Slide(kOpenX);
-    co_await Wait::Realtime(1);
-    if (panelBlockerGroup)
-        Tweening::TweenAlphaTo(*panelBlockerGroup, 1, 0.5f, true).OnComplete([this] {
-            if (panelBlocker) panelBlocker->interactable = true;
-        });
 
+    // Every townsperson who gained, shown from where they stood; they fill together.
+    struct Fill {
+        Ref<ClientHolder> card;
+        int from = 0, to = 0, heart = -1;
+    };
+    std::vector<Fill> fills;
     for (size_t i = 0; i < clientHolders.size() && i < affectionBuffer.size(); ++i) {
-        if (!clientHolders[i]) continue;
-        const int baseline = affectionBuffer[i];
-        const int gained = PointsOf(clientHolders[i]->GetName()) - baseline;
-        if (gained < 1) continue;
-        co_await ShowCard(i, baseline, gained);
+        ClientHolder* card = clientHolders[i].get();
+        if (!card) continue;
+        const int to = PointsOf(card->GetName());
+        if (to - affectionBuffer[i] < 1) continue;
+        card->SetAffection(affectionBuffer[i]);
+        fills.push_back({card, affectionBuffer[i], to, -1});
     }
+    if (panelControls) panelControls->SetActive(false);
+    if (!fills.empty() && scroll) scroll->CenterOnItem(fills.front().card->transform, flowDur);
+    Slide(kOpenX);
+    if (panelBlockerGroup) Tweening::TweenAlphaTo(*panelBlockerGroup, 1, 0.5f, true);
+    for (float waited = 0; waited < kSlideIn && !skip; waited += kStep) co_await Wait::Realtime(kStep);
+
+    // A townsperson met today steps out of the dark first.
+    for (Fill& f : fills) {
+        if (!f.card) continue;
+        if (f.from == 0 && newClientParticles && !skip) {
+            Transform& at = f.card->frame ? f.card->frame->transform : f.card->transform;
+            newClientParticles->transform.SetPosition(at.position());
+            newClientParticles->Emit(24);
+        }
+        f.card->SetAffection(std::max(f.from, 1));
+        f.heart = f.card->currentHeart;
+        f.card->StartHeart(f.heart);
+    }
+    const double start = Time::realtimeSinceStartup;
+    for (float t = 0; t < kFillTime && !skip;) {
+        co_await Wait::Realtime(kStep);
+        t = static_cast<float>(Time::realtimeSinceStartup - start);
+        const float share = std::min(1.f, t / kFillTime);
+        for (Fill& f : fills) {
+            if (!f.card) continue;
+            f.card->SetAffection(f.from + static_cast<int>(static_cast<float>(f.to - f.from) * share));
+            if (f.card->currentHeart != f.heart) {
+                f.card->StopHeart(f.heart, true);
+                f.heart = f.card->currentHeart;
+                f.card->StartHeart(f.heart);
+            }
+        }
+    }
+    for (Fill& f : fills) {
+        if (!f.card) continue;
+        f.card->SetAffection(f.to);
+        f.card->StopHeart(f.heart, f.to / kHeartPoints > f.from / kHeartPoints);
+        f.card->SetEventPanel(TalksNext(f.card->GetName()));
+    }
+    if (skipTitle) skipTitle->SetActive(false);
+    if (!skip) co_await Wait::Realtime(kHold);
 
     skip = false;
-    flowDur = flowDurOrig;
-    if (panelBlockerGroup) Tweening::TweenAlphaTo(*panelBlockerGroup, 0, 0.5f, true);
-    co_await Wait::Realtime(0.5f);
+    if (panelBlockerGroup) Tweening::TweenAlphaTo(*panelBlockerGroup, 0, 0.3f, true);
+    co_await Wait::Realtime(0.3f);
     if (panelControls) panelControls->SetActive(true);
     if (panelBlocker) panelBlocker->gameObject.SetActive(false);
-    if (skipTitle) skipTitle->SetActive(false);
     if (clientsAffection) clientsAffection->SaveData();
     for (size_t i = 0; i < clientHolders.size() && i < affectionBuffer.size(); ++i)
         if (clientHolders[i]) affectionBuffer[i] = PointsOf(clientHolders[i]->GetName());
     displaying_ = false;
-}
-
-Routine ClientsPanel::ShowCard(size_t i, int baseline, int gained) {
-    Ref<ClientHolder> card = clientHolders[i];
-    Ref<ClientHolder> copy = clientDisplayed;
-    if (!copy) {
-        card->SetAffection(baseline + gained);
-        co_return;
-    }
-    copy->SetEventPanel(false);
-    if (scroll) scroll->CenterOnItem(card->transform, flowDur);
-    co_await Wait::Realtime(flowDur);
-    if (!card || !copy) co_return;
-
-    // Looked up again after each wait: the card's frame may go meanwhile.
-    auto anchor = [&card] { return card->frame ? &card->frame->transform : &card->transform; };
-    if (clientDisplayedPanel) clientDisplayedPanel->gameObject.SetActive(true);
-    SetGroup(clientDisplayedPanel, 0, false);
-    copy->transform.localScale = {1, 1, 1};
-    copy->transform.SetPosition(anchor()->position());
-    if (CanvasGroup* g = card->gameObject.GetComponent<CanvasGroup>()) g->alpha = 0;
-    SetGroup(clientDisplayedGroup, 1, false);
-    copy->ClearHeart();
-    copy->SetItemParams(card->GetSprite(), baseline);
-    if (clientDisplayedPanel) Tweening::TweenAlphaTo(*clientDisplayedPanel, 1, flowDur, true);
-    // A curved flight home through one waypoint pushed off the straight line at random.
-    const Vector3 from = copy->transform.position();
-    Vector3 mid = (from + displayedHome) / 3.f;
-    const int dx = Random::Range(-10, 11);
-    const int dy = Random::Range(-10, 11);
-    if (dx != 0 || dy != 0) {
-        const float len = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-        mid = mid + Vector3{dx / len, dy / len, 0} * 0.9f;
-    }
-    Tween::Path(copy->transform, {mid, displayedHome}, flowDur, PathType::CatmullRom, PathMode::TopDown2D, 10)
-        .SetIgnoreTimeScale();
-    Tweening::Scale(copy->transform, displayedHomeScale, flowDur, true);
-    co_await Wait::Realtime(flowDur);
-    co_await Wait::Realtime(0.1f);
-    if (!card || !copy) co_return;
-
-    if (baseline == 0) {
-        if (newClientParticles) {
-            newClientParticles->transform.SetPosition(copy->frame ? copy->frame->transform.position()
-                                                                  : copy->transform.position());
-            newClientParticles->Emit(24);
-        }
-        copy->SetAffection(1);
-        co_await Wait::Realtime(flowDur * 0.8f);
-        if (!card || !copy) co_return;
-    }
-    copy->SetAffection(baseline);
-    int heart = copy->currentHeart;
-    copy->StartHeart(heart);
-    if (clientDisplayedParticles) clientDisplayedParticles->Play();
-    for (int e = 1; e <= gained; ++e) {
-        copy->SetAffection(baseline + e);
-        if (copy->currentHeart != heart) {
-            copy->StopHeart(heart, true);
-            heart = copy->currentHeart;
-            copy->StartHeart(heart);
-        }
-        if (!skip) co_await Wait::Realtime(2 * kStep);
-        if (!card || !copy) co_return;
-    }
-    const bool talks = TalksNext(card->GetName());
-    copy->SetEventPanel(talks);
-    card->SetEventPanel(talks);
-    co_await Wait::Realtime(kStep);
-    if (!card || !copy) co_return;
-    if (clientDisplayedParticles) clientDisplayedParticles->Stop();
-    if (baseline + gained > 299) {
-        copy->SetEventPanel(talks);
-        card->SetEventPanel(talks);
-        copy->StopHeart(heart, true);
-    }
-    copy->StopHeart(heart, false);
-    co_await Wait::Realtime(flowDur * 2.2f);
-    if (!card || !copy) co_return;
-
-    if (clientDisplayedPanel) {
-        // Faded out it would still stand over the album, so it goes once the fade is over.
-        Ref<CanvasGroup> spot = clientDisplayedPanel;
-        Tweening::TweenAlphaTo(*spot, 0, flowDur, true).OnComplete([spot] {
-            if (spot) spot->gameObject.SetActive(false);
-        });
-    }
-    Tweening::Scale(copy->transform, {1, 1, 1}, flowDur, true);
-    Tweening::Move(copy->transform, anchor()->position(), flowDur, true);
-    co_await Wait::Realtime(flowDur);
-    if (!card || !copy) co_return;
-
-    if (CanvasGroup* g = card->gameObject.GetComponent<CanvasGroup>()) g->alpha = 1;
-    SetGroup(clientDisplayedGroup, 0, false);
-    card->SetAffection(baseline + gained);
-    co_await Wait::Realtime(flowDur * 0.5f);
-    if (!card) co_return;
-    card->SetAffection(baseline + gained);
-    card->SetEventPanel(TalksNext(card->GetName()));
 }
 
 void ClientsPanel::Inspect(nlohmann::json& out) const {

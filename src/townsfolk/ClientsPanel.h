@@ -82,6 +82,8 @@ public:
     Event<> OnOpened;
 
     bool ShowProgress();
+    // Someone crossed into a new heart since the display last ran.
+    bool HeartGained() const;
     void ShowProgressForce();
     void ActivateAchievementsPanel();
     void DeactivateAchievementsPanel();
@@ -102,7 +104,6 @@ protected:
 private:
     Routine ShowItems(float waitTime);
     Routine Progress();
-    Routine ShowCard(size_t i, int baseline, int gained);
     void Slide(float x);
     int PointsOf(const std::string& name) const;
     bool TalksNext(const std::string& name) const;

@@ -6,6 +6,7 @@
 #include "cafe/CookingTimer.h"
 #include "cafe/MoneyFlowEffect.h"
 #include "engine/automation/Automation.h"
+#include "engine/platform/Clock.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
@@ -113,6 +114,73 @@ TEST_F(CafeDay, ASkippedDayEndsWithTheAccountsAndTheNextDayCanStart) {
     }
 }
 
+// The evening's album comes out only for a new heart; otherwise the accounts follow at once.
+TEST_F(CafeDay, TheEveningAlbumOpensOnlyForANewHeart) {
+    for (bool heart : {false, true}) {
+        SCOPED_TRACE(heart);
+        PrefStore::SetInt("Day", 3);
+        Build();
+        StepSeconds(2);  // the album has taken its baseline
+        const std::string who = "ClientAtlas_3";
+        ClientsAffection* records = ClientsAffection::Instance;
+        ASSERT_FALSE(records->GetClientTalkable(who));
+        const int inHeart = records->GetClientAffection(who) % 100;
+        ASSERT_LT(inHeart, 99);
+        records->AddClientAffection(who, heart ? 100 - inHeart : 1, false);
+        GameObject* host = Named("ClientsPanel");
+        ClientsPanel* album = host ? host->GetComponent<ClientsPanel>() : nullptr;
+        ASSERT_NE(album, nullptr);
+        day->DebugSkipDay();
+        bool opened = false;
+        ASSERT_TRUE(SceneHelpers::StepUntil(
+            [&] {
+                opened = opened || album->IsDisplaying();
+                if (album->IsOpen() && !album->IsDisplaying()) album->DeactivateAchievementsPanel();
+                return day->levelFinishPanel->activeSelf();
+            },
+            75, Time::fixedDeltaTime));
+        EXPECT_EQ(opened, heart);
+        Engine::Reset();
+        std::filesystem::remove_all(folder / "Resources");
+    }
+}
+
+// In the first days one of the day's first guests is a townsperson never met, the opening screen says
+// so, and it names what the market offers from the player's level on.
+TEST_F(CafeDay, TheFirstDaysBringANewFaceAndTheMorningSaysWhatIsNew) {
+    struct Case {
+        int day, level;
+        bool newcomer;
+        const char* market;
+    };
+    constexpr Case kCases[] = {{3, 2, true, "Cheese"}, {9, 1, true, nullptr}, {11, 1, false, nullptr}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.day);
+        PrefStore::SetInt("Day", c.day);
+        PrefStore::SetInt("Level", c.level);
+        PrefStore::SetInt("TutorMarketComplete", 1);
+        Build();
+        const int unmet = [&] {
+            for (int k = 0; k < sm->GetClientSpriteCount(); ++k)
+                if (ClientsAffection::Instance->GetClientAffection(sm->GetClientSprite(k)->name) == 0) return k;
+            return -1;
+        }();
+        ASSERT_GE(unmet, 0);
+        const auto first = std::find(client->numb.begin(), client->numb.end(), unmet) - client->numb.begin();
+        if (c.newcomer) {
+            EXPECT_LE(first, 2);
+        }
+        GameObject* news = Search(*Named("MorningScreen"), "News");
+        ASSERT_NE(news, nullptr);
+        const std::string line = news->GetComponent<Text>()->text;
+        EXPECT_EQ(line.find("a new face") != std::string::npos, c.newcomer) << line;
+        if (c.market) {
+            EXPECT_NE(line.find(c.market), std::string::npos) << line;
+        }
+        Engine::Reset();
+    }
+}
+
 TEST_F(CafeDay, ADayWithNoSales) {
     PrefStore::SetInt("Day", 3);  // an evening without a special visitor
     Build();
@@ -180,6 +248,105 @@ TEST_F(CafeDay, TheMoodBarIsFullAgainWhenTheNextClientArrives) {
     EXPECT_FLOAT_EQ(client->moodProgress->fillAmount, 1);
     EXPECT_EQ(client->moodProgress->color, client->progressColor[0]);
     EXPECT_EQ(client->moodPicture->sprite, sm->GetClientMoodSprite(0));
+}
+
+// Between two guests the counter is empty: no mood bar of the one who left, served or not.
+TEST_F(CafeDay, TheMoodBarGoesWithTheGuestWhoLeaves) {
+    for (bool served : {true, false}) {
+        PrefStore::SetInt("Day", 3);
+        Build();
+        client->clientWaitTime = 20;  // the unserved guest gives up well before closing time
+        OpenDay();
+        ASSERT_TRUE(StepUntil([&] { return client->moodProcent->text == "34%"; }, 60)) << served;
+        if (served) ServeAll(client);
+        ASSERT_TRUE(StepUntil([&] { return !client->bubble->activeSelf(); }, 40)) << served;
+        Step();
+        EXPECT_FALSE(client->moodPanel->activeSelf()) << served;
+        // Paid or not, the guest has walked off before the next one comes.
+        StepSeconds(1.4f);
+        EXPECT_FALSE(client->moodPanel->activeSelf()) << served;
+        EXPECT_FALSE(client->clientImage->gameObject.activeSelf()) << served;
+        // The next guest brings a full bar of their own.
+        ASSERT_TRUE(StepUntil([&] { return client->moodPanel->activeSelf(); }, 10)) << served;
+        EXPECT_EQ(client->moodProcent->text, "100%") << served;
+        Engine::Reset();
+    }
+}
+
+// The opening screen greets by the device's time of day, not always with a morning.
+TEST_F(CafeDay, TheOpeningScreenGreetsByTheDevicesTimeOfDay) {
+    struct Case {
+        int hour;
+        const char* greeting;
+    };
+    constexpr Case kCases[] = {{7, "Good morning!"},    {11, "Good morning!"}, {12, "Good afternoon!"},
+                               {17, "Good afternoon!"}, {19, "Good evening!"}, {2, "Good evening!"}};
+    for (const Case& c : kCases) {
+        Clock::SetSimulated(*DateTime::FromLocal(2027, 1, 4, c.hour, 30));
+        Build();
+        GameObject* greeting = Named("MorningScreen") ? Search(*Named("MorningScreen"), "Greeting") : nullptr;
+        ASSERT_NE(greeting, nullptr);
+        EXPECT_EQ(greeting->GetComponent<Text>()->text, c.greeting) << c.hour;
+        Engine::Reset();
+    }
+    Clock::UseSystemClock();
+}
+
+// A control's footprint in its parent's units: itself and everything it shows around it (a count
+// badge, the casket's dots), glows and a tap's tooltip left out.
+Box Footprint(const Transform& t) {
+    Box box = InParent(t);
+    for (int k = 0; k < t.childCount(); ++k) {
+        const Transform& c = *t.GetChild(k);
+        if (!c.gameObject.activeSelf() || c.gameObject.name == "Glow" || c.gameObject.name == "Ready" ||
+            c.gameObject.name == "Tooltip")
+            continue;
+        Box inner = Footprint(c);
+        const Vector3 p = t.localPosition;
+        box = {std::min(box.l, p.x + inner.l), std::min(box.b, p.y + inner.b), std::max(box.r, p.x + inner.r),
+               std::max(box.t, p.y + inner.t)};
+    }
+    return box;
+}
+
+// Every control of the opening screen on a day that shows them all stands clear of the others and
+// inside the screen, with the map unlocked and the video offer ready.
+TEST_F(CafeDay, TheOpeningScreensControlsNeitherOverlapNorLeaveTheScreen) {
+    PrefStore::SetInt("Day", 6);
+    PrefStore::SetInt("TutorMarketComplete", 1);
+    Build();
+    GameObject* morning = Named("MorningScreen");
+    ASSERT_NE(morning, nullptr);
+    const char* names[] = {"StartFrame",       "ClientsButton", "MarketButton", "AchievementsButton", "MapButton",
+                           "HeartsGainButton", "RewardCasket",  "ShopButton",   "Greeting",           "Subtitle"};
+    std::vector<std::pair<std::string, Box>> boxes;
+    for (const char* name : names) {
+        Transform* t = morning->transform.Find(name);
+        ASSERT_NE(t, nullptr) << name;
+        t->gameObject.SetActive(true);
+        boxes.emplace_back(name, Footprint(*t));
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i].second;
+        EXPECT_TRUE(a.l >= -540 && a.r <= 540 && a.b >= -960 && a.t <= 960) << boxes[i].first;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(Overlap(a, boxes[j].second)) << boxes[i].first << " / " << boxes[j].first;
+    }
+}
+
+// A panel opened from the opening screen is drawn over all of its controls.
+TEST_F(CafeDay, PanelsOpenedInTheMorningAreDrawnOverItsControls) {
+    PrefStore::SetInt("Day", 6);
+    Build();
+    GameObject* morning = Named("MorningScreen");
+    ASSERT_NE(morning, nullptr);
+    Transform* overlay = morning->transform.parent();
+    for (const char* panel : {"AchievementsPanel", "CafeMap", "ClientsPanel", "CasketRoulette", "DailyRewards",
+                              "PausePanel", "MarketPanel", "PremiumShop"}) {
+        Transform* t = overlay->Find(panel);
+        ASSERT_NE(t, nullptr) << panel;
+        EXPECT_GT(t->GetSiblingIndex(), morning->transform.GetSiblingIndex()) << panel;
+    }
 }
 
 TEST_F(CafeDay, OrderIconsKeepToTheirOwnSlotsInsideTheBubble) {

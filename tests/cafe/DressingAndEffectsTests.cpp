@@ -2,14 +2,18 @@
 #include "cafe/CarsController.h"
 #include "cafe/CoffeeSpot.h"
 #include "cafe/CookingTimer.h"
+#include "cafe/DecorManager.h"
 #include "cafe/HeartFlowEffect.h"
 #include "cafe/MoneyFlowEffect.h"
+#include "cafe/StationLevelBadge.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "shop/CookwareManager.h"
 #include "shop/InAppShopItem.h"
 #include "shop/MarketIAP.h"
 #include "shop/MarketItem.h"
+#include "shop/MarketManager.h"
 
 namespace {
 class Dressing : public CafeScene {};
@@ -52,6 +56,34 @@ TEST_F(Dressing, PurchasesAndLevels) {
     EXPECT_EQ(CookwareManager::CheckUpgrdeLevel("Oven"), 2);
     EXPECT_TRUE(CookwareManager::CheckUpgrdeLimit("Oven", 3));
     EXPECT_FALSE(CookwareManager::CheckUpgrdeLimit("Oven", 2));
+}
+
+// What is bought shows in the room: a machine's upgrade puts its level by the machine, at once when
+// bought in the morning, and the table in use dresses the counter.
+TEST_F(Dressing, BoughtUpgradesAndTablesShowInTheRoom) {
+    PrefStore::SetInt("Coffee Machine_purchased", 1);
+    PrefStore::SetInt("Coffee Machine_level", 1);
+    PrefStore::SetInt("initial_purchases", 1);
+    Build();
+    auto* shown = Station("Coffee Machine")->GetComponent<StationLevelBadge>();
+    ASSERT_NE(shown, nullptr);
+    GameObject* badge = shown->badge.get();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->activeSelf()) << "a machine as it came shows no level";
+    MarketItem* coffee = MarketItem::Find("CoffeeMachine");
+    ASSERT_NE(coffee, nullptr);
+    CookwareManager::UpgradeItemLevel(coffee->itemName);
+    MarketManager::OnPurchase.Invoke(coffee);
+    EXPECT_TRUE(badge->activeSelf());
+    EXPECT_EQ(Search(*badge, "Level")->GetComponent<Text>()->text, "2");
+
+    const Sprite* before = Named("Counter")->GetComponent<SpriteRenderer>()->sprite;
+    PrefStore::SetString("Tables", "BaseTable");
+    Named("Counter")->GetComponent<DecorManager>()->CheckSprite();
+    const Sprite* after = Named("Counter")->GetComponent<SpriteRenderer>()->sprite;
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->name, "CounterSage");
 }
 
 TEST_F(Dressing, CoffeePlacesBeyondTheUsableOnesAreShaded) {

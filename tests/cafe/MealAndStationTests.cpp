@@ -2,11 +2,13 @@
 #include <cmath>
 
 #include "cafe/CafeScene.h"
+#include "cafe/CookingTimer.h"
 #include "cafe/PizzaDough.h"
 #include "cafe/PizzaMergeGenerator.h"
 #include "cafe/RamenMergeGenerator.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/SpriteRenderer.h"
+#include "shell/AudioManager.h"
 
 namespace {
 class Meals : public CafeScene {
@@ -309,7 +311,7 @@ TEST_F(Meals, WaffleCookTimeSetsTheBakingStations) {
     constexpr Case kCases[] = {{35, 3.5f, 3.5f}, {0, 3, 0.6f}, {-1, 3, 0.6f}};
     for (const Case& c : kCases) {
         PrefStore::SetInt("WaffleCookTime", c.tenths);
-        PrefStore::SetInt("Pizza Dough_purchased", 1);
+        PrefStore::SetInt("Pizza Oven_purchased", 1);
         Build();
         OpenDay();
         EXPECT_FLOAT_EQ(Station("Waffle Iron")->generateTime, c.waffle) << c.tenths;
@@ -332,17 +334,21 @@ TEST_F(Meals, AnIngredientAlreadyOnTheMealIsNotAddedAgain) {
     EXPECT_TRUE(meal->CheckIngredient(3));
 }
 
-TEST_F(Meals, LockedStationsTakeTheirMealsOffTheMenuUnlessDuplicate) {
+// The pizza oven is the pizza's purchase: bought, it brings its dough tub and pizza is on the menu
+// (an old save's dough tub alone no longer does).
+TEST_F(Meals, PizzaIsOnTheMenuOnceTheOvenIsBought) {
     struct Case {
         bool dough, oven;
         bool pizzaOrderable;
     };
-    constexpr Case kCases[] = {{true, false, true}, {true, true, true}, {false, true, false}, {false, false, false}};
+    constexpr Case kCases[] = {{true, false, false}, {true, true, true}, {false, true, true}, {false, false, false}};
     for (const Case& c : kCases) {
         if (c.dough) PrefStore::SetInt("Pizza Dough_purchased", 1);
         if (c.oven) PrefStore::SetInt("Pizza Oven_purchased", 1);
         Build();
         EXPECT_EQ(!sm->CheckMealNullValue(MealManager::Pizza), c.pizzaOrderable) << c.dough << c.oven;
+        EXPECT_EQ(Named("Pizza Dough")->activeSelf(), c.oven) << c.dough << c.oven;
+        EXPECT_EQ(Named("Pizza Oven")->activeSelf(), c.oven) << c.dough << c.oven;
         EXPECT_TRUE(sm->CheckMealNullValue(MealManager::ChocoWaffle));
         EXPECT_FALSE(sm->CheckMealNullValue(MealManager::Waffle));
         EXPECT_TRUE(sm->CheckIngredientNullValue(4));
@@ -427,6 +433,80 @@ TEST_F(Meals, BoughtStationsCookMealsThatAreServedToTheirOrder) {
         EXPECT_EQ(client->orders[0].mealType, MealManager::Waffle) << c.station;
         Engine::Reset();
         PrefStore::DeleteKey(std::string(c.station) + "_purchased");
+    }
+}
+
+// Each step of a serve is heard: the machine starts, the coffee is ready, the cup and the topping
+// move, the meals go to the guest and a content guest tips.
+TEST_F(Meals, EveryStepOfAServeHasItsSound) {
+    ASSERT_TRUE(Audio::Init(TILECAFE_SOURCE_CONTENT, AudioOutput::Recording));
+    AudioManager::Ensure();
+    Build();
+    OpenDay();
+    ASSERT_TRUE(StepUntil([&] { return !client->orders.empty() && !client->animating; }, 5));
+    client->orders = {OrderOf(MealManager::Coffee, {}, 4), OrderOf(MealManager::Waffle, {0}, 5)};
+    const uint64_t since = Audio::Events().empty() ? 0 : Audio::Events().back().seq;
+    auto heard = [since] {
+        std::vector<std::string> names;
+        for (const AudioEvent& e : Audio::Events(since))
+            if (e.kind == AudioEventKind::Effect) names.push_back(e.name);
+        return names;
+    };
+    auto count = [&](const char* name) {
+        auto names = heard();
+        return std::count(names.begin(), names.end(), name);
+    };
+    MergeGenerator* coffee = Station("Coffee Machine");
+    coffee->OnTap();
+    EXPECT_EQ(count("CookStart"), 1);
+    StepSeconds(coffee->generateTime + 0.3f);
+    EXPECT_EQ(count("ProductReady"), 1);
+    coffee->OnTap();
+    EXPECT_EQ(count("ItemMove"), 1);
+    StepSeconds(0.4f);
+    MealManager* waffle = MealOnBoard(MealManager::Waffle, {});
+    Station("Chocolate")->OnTap();
+    EXPECT_EQ(count("ItemMove"), 2);
+    StepSeconds(0.5f);
+    GameObject* cup = Named("CoffeeSpot")->transform.GetChild(0)
+                          ? &Named("CoffeeSpot")->transform.GetChild(0)->gameObject
+                          : nullptr;
+    ASSERT_NE(cup, nullptr);
+    cup->GetComponent<MealManager>()->OnTap();
+    waffle->OnTap();
+    EXPECT_EQ(count("MealServed"), 2);
+    ASSERT_TRUE(StepUntil([&] { return count("Coins") > 0; }, 4));
+    StepSeconds(1);
+    EXPECT_EQ(count("Tip"), 1);
+    // Each of them is in the catalogue, so none plays as silence.
+    for (const char* name : {"CookStart", "ProductReady", "ItemMove", "MealServed", "Tip"})
+        EXPECT_TRUE(Audio::HasEffect(name)) << name;
+    Audio::Shutdown();
+}
+
+// Idle, working and ready read apart at a glance: a bare machine, its running timer, and the product
+// standing on top of the machine on a glow.
+TEST_F(Meals, AMachineLooksIdleWorkingOrReady) {
+    Build();
+    OpenDay();
+    for (const char* name : {"Coffee Machine", "Soda Machine", "Waffle Iron"}) {
+        MergeGenerator* station = Station(name);
+        GameObject* product = station->fakeMeal;
+        ASSERT_NE(product, nullptr) << name;
+        Transform* glow = product->transform.Find("ReadyGlow");
+        ASSERT_NE(glow, nullptr) << name;
+        EXPECT_FALSE(product->activeSelf()) << name;
+        EXPECT_LT(station->timer->transform.localScale.x, 0.01f) << name;
+        station->OnTap();
+        StepSeconds(0.5f);
+        EXPECT_FALSE(product->activeSelf()) << name;
+        EXPECT_GT(station->timer->transform.localScale.x, 0.9f) << name;
+        StepSeconds(station->generateTime);
+        ASSERT_TRUE(station->mealReady) << name;
+        EXPECT_TRUE(product->activeSelf() && glow->gameObject.activeSelf()) << name;
+        // On top of the machine, not inside its body.
+        const float bodyTop = station->transform.position().y + 0.35f;
+        EXPECT_GT(product->transform.position().y, bodyTop) << name;
     }
 }
 

@@ -216,6 +216,7 @@ struct TutorialPlayed {
     int handTaps = 0;
     int tileTaps = 0;
     std::vector<std::string> handHits;
+    std::vector<std::string> clockAtHandTaps;  // the cafe clock as each hand tap was made
     double seconds = 0;
 };
 
@@ -242,9 +243,11 @@ TutorialPlayed PlayTheTutorial(GameProcess& game, bool untilAccounts = false) {
             game.Step(0.3f);
             continue;
         }
+        const std::string clock = TextOf(game, "CafeHalf/Canvas/Clock/Time");
         const std::string hit = FollowHand(game, "TutorCanvas");
         if (!hit.empty()) {
             played.handHits.push_back(hit);
+            played.clockAtHandTaps.push_back(clock);
             ++played.handTaps;
             continue;
         }
@@ -404,6 +407,26 @@ TEST(Flow, ANewPlayerPlaysFromTheLoadingSceneThroughTheTutorialsToTheMorningOfDa
         "flow: tutorial %.0f s (%d next, %d hand, %d tile taps); %d visitors, %d meals, %d taps, %d debug wins\n",
         tutorial.seconds, tutorial.nextTaps, tutorial.handTaps, tutorial.tileTaps, day.visitors, day.mealsServed,
         level.taps, level.debugWins);
+}
+
+// The tutorial's cafe clock runs while the player serves: Rosa's talk and the tile game leave it
+// standing, so the first guest is served in the morning; back at the counter it is closing time.
+TEST(Flow, TheTutorialsClockRunsOnlyWhileThePlayerServes) {
+    TempFolder data;
+    GameProcess game(data / "save", {"--seed", "5", "--clock", "2026-03-10T09:00:00", "--fps", "30"});
+    ASSERT_TRUE(game.ok());
+    ASSERT_TRUE(UntilScene(game, 1, 30));
+    game.Step(0.5);
+    game.Tap("Canvas/Welcome/StartButton");
+    ASSERT_TRUE(UntilScene(game, 4, 30));
+    const TutorialPlayed tutorial = PlayTheTutorial(game, true);
+    ASSERT_TRUE(game.Active("CafeHalf/Overlay/LevelFinishPanel"));
+    // The guest's hand taps come first (the coffee, its cup, the waffle, the chocolate, the meal).
+    ASSERT_GE(tutorial.clockAtHandTaps.size(), 5u);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_NE(tutorial.clockAtHandTaps[k].find(" am"), std::string::npos)
+            << k << ": " << tutorial.clockAtHandTaps[k];
+    EXPECT_EQ(TextOf(game, "CafeHalf/Canvas/Clock/Time"), "7 : 50 pm");
 }
 
 // Quitting in the middle of the tutorial: started again, it goes on in the half the player had

@@ -280,8 +280,9 @@ TEST(GoalsScenario, AStoryRunsToItsQuestWhichIsCountedKeptAndPaidAndTheWheelSpin
         DayLog a = PlayStoryDay(
             game, giver, [] { return true; }, "day1");
         EXPECT_TRUE(a.dialog) << "his third scene plays";
-        EXPECT_TRUE(a.progressShown);
-        EXPECT_GT(a.heartsRaised, 0) << "the evening album shows the day's gains";
+        // His hearts are full and nobody else reached one: the evening's album stays shut.
+        EXPECT_FALSE(a.progressShown);
+        EXPECT_EQ(a.heartsRaised, 0);
         json ravi = game.Record(giver);
         EXPECT_EQ(ravi.value("actualDialogNumber", -1), 3);
         EXPECT_TRUE(ravi.value("readyToTalk", false)) << "the quest scene waits for his next visit";

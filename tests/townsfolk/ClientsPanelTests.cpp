@@ -123,62 +123,72 @@ TEST_F(AlbumTest, RecordsWithoutASpriteGetNoCardAndLeaveNoGap) {
     EXPECT_EQ(album->affectionBuffer, (std::vector<int>{10, 50}));
 }
 
-TEST_F(AlbumTest, TheDisplayRunsOncePerSceneAndItsHurryUsesShortSteps) {
-    Roster(
-        {{{"spriteName", "ClientAtlas_0"}, {"Affection", 0}}, {{"spriteName", "ClientAtlas_1"}, {"Affection", 120}}});
+// Everyone who gained fills at the same time, and the display runs once per scene.
+TEST_F(AlbumTest, EveryGainFillsTogetherOncePerScene) {
+    Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 10}},
+            {{"spriteName", "ClientAtlas_1"}, {"Affection", 120}},
+            {{"spriteName", "ClientAtlas_2"}, {"Affection", 50}}});
     Build();
-    records->AddClientAffection("ClientAtlas_0", 90, false);
-    records->AddClientAffection("ClientAtlas_1", 150, false);
+    records->AddClientAffection("ClientAtlas_0", 60, false);
+    records->AddClientAffection("ClientAtlas_1", 90, false);
     ASSERT_TRUE(album->ShowProgress());
     EXPECT_FALSE(album->ShowProgress());
-    Run(1.6f);
-    ASSERT_TRUE(album->panelBlocker->interactable);
-    album->panelBlocker->onClick.Invoke();
-    EXPECT_FLOAT_EQ(album->flowDur, 0.06f);
-    EXPECT_FALSE(album->skipTitle->activeSelf());
-    // Two cards at hurried steps: a small part of the 240 points at two physics steps each.
+    ClientHolder* first = CardOf("ClientAtlas_0");
+    ClientHolder* second = CardOf("ClientAtlas_1");
+    ClientHolder* still = CardOf("ClientAtlas_2");
+    ASSERT_TRUE(first && second && still);
+    // Half way through the filling both have moved, neither is done.
+    Run(1.9f);
+    const float a = first->hearts[0].image->fillAmount, b = second->hearts[1].image->fillAmount;
+    EXPECT_GT(a, 0.11f);
+    EXPECT_LT(a, 0.69f);
+    EXPECT_GT(b, 0.21f);
+    EXPECT_LT(b, 1.f);
+    EXPECT_FLOAT_EQ(still->hearts[0].image->fillAmount, 0.5f);
     Run(3);
     EXPECT_FALSE(album->IsDisplaying());
-    EXPECT_FLOAT_EQ(album->flowDur, 0.45f);
-    const int points = records->GetClientAffection("ClientAtlas_1");
-    ASSERT_GT(points, 200);
-    EXPECT_EQ(album->affectionBuffer, (std::vector<int>{90, points}));
-    ClientHolder* card = CardOf("ClientAtlas_1");
-    EXPECT_FLOAT_EQ(card->hearts[2].image->fillAmount, static_cast<float>(points - 200) / 100);
+    EXPECT_FLOAT_EQ(first->hearts[0].image->fillAmount, 0.7f);
+    EXPECT_FLOAT_EQ(second->hearts[2].image->fillAmount, 0.1f);
+    EXPECT_EQ(album->affectionBuffer, (std::vector<int>{70, 210, 50}));
     EXPECT_FALSE(album->panelBlocker->gameObject.activeSelf());
 }
 
-// The copy's spotlight comes on for each card that gained and goes off once it has faded out.
-TEST_F(AlbumTest, TheCopysPanelIsActiveOnlyWhileACardIsShown) {
-    struct Case {
-        const char* why;
-        int gain0, gain1;
-        int cards;
-    };
-    const Case cases[] = {{"two townsfolk gained", 40, 30, 2}, {"one gained", 0, 30, 1}, {"nobody gained", 0, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
+// One tap on the display, whenever it comes, ends it with every card at its final hearts.
+TEST_F(AlbumTest, OneTapEndsTheDisplay) {
+    for (float tapAt : {0.1f, 1.5f}) {
+        SCOPED_TRACE(tapAt);
+        std::filesystem::remove_all(data / "Resources");
         Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 10}},
-                {{"spriteName", "ClientAtlas_1"}, {"Affection", 20}}});
+                {{"spriteName", "ClientAtlas_1"}, {"Affection", 150}}});
         Build();
-        if (c.gain0) records->AddClientAffection("ClientAtlas_0", c.gain0, false);
-        if (c.gain1) records->AddClientAffection("ClientAtlas_1", c.gain1, false);
-        GameObject& spot = album->clientDisplayedPanel->gameObject;
+        records->AddClientAffection("ClientAtlas_0", 100, false);
+        records->AddClientAffection("ClientAtlas_1", 80, false);
         ASSERT_TRUE(album->ShowProgress());
-        int rises = 0, falls = 0;
-        bool was = spot.activeSelf();
-        for (int frame = 0; frame < 20 * 60 && album->IsDisplaying(); ++frame) {
-            Run(1.f / 60);
-            if (spot.activeSelf() != was) (was ? falls : rises) += 1;
-            was = spot.activeSelf();
-        }
+        Run(tapAt);
+        ASSERT_TRUE(album->panelBlocker->gameObject.activeSelf() && album->panelBlocker->interactable);
+        album->panelBlocker->onClick.Invoke();
+        Run(0.5f);
         EXPECT_FALSE(album->IsDisplaying());
-        EXPECT_EQ(rises, c.cards);
-        EXPECT_EQ(falls, c.cards);
-        EXPECT_FALSE(spot.activeSelf());
+        EXPECT_FLOAT_EQ(CardOf("ClientAtlas_0")->hearts[1].image->fillAmount, 0.1f);
+        EXPECT_FLOAT_EQ(CardOf("ClientAtlas_1")->hearts[2].image->fillAmount, 0.3f);
         Engine::Reset();
         Tweens::Install();
     }
+}
+
+// The evening's display is for a new heart: points that stay inside a heart do not call for it.
+TEST_F(AlbumTest, OnlyANewHeartCallsForTheDisplay) {
+    Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 10}},
+            {{"spriteName", "ClientAtlas_1"}, {"Affection", 120}},
+            {{"spriteName", "ClientAtlas_2"}, {"Affection", 0}},
+            {{"spriteName", "ClientAtlas_3"}, {"Affection", 180}}});
+    Build();
+    records->AddClientAffection("ClientAtlas_0", 60, false);
+    records->AddClientAffection("ClientAtlas_1", 70, false);
+    records->AddClientAffection("ClientAtlas_2", 1, false);  // met today
+    EXPECT_FALSE(album->HeartGained());
+    records->AddClientAffection("ClientAtlas_3", 30, false);
+    EXPECT_TRUE(album->HeartGained());
 }
 
 TEST_F(AlbumTest, APackIsAddedOnceAndTheAlbumRebuildsWithoutDuplicates) {
