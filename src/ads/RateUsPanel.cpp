@@ -18,24 +18,52 @@ int Today() {
 }
 }  // namespace
 
+int RateUsPanel::DeviceDay() {
+    const DateTime now = Clock::Now();
+    const auto midnight = DateTime::FromUtc(now.Year(), now.Month(), now.Day());
+    return midnight ? static_cast<int>(midnight->UnixSeconds() / 86400) : 0;
+}
+
 bool RateUsPanel::Due() {
-    if (PrefStore::HasKey(PrefKeys::game_rated)) return false;
+    if (PrefStore::HasKey(PrefKeys::game_rated) || PrefStore::HasKey(PrefKeys::RateUsDeclined)) return false;
+    if (PrefStore::GetInt(PrefKeys::RateUsAsked, 0) >= maxAsks) return false;
     if (PrefStore::GetInt(PrefKeys::RateUsWins, 0) < winsBefore) return false;
+    if (PrefStore::HasKey(PrefKeys::RateUsLaterDay) &&
+        DeviceDay() - PrefStore::GetInt(PrefKeys::RateUsLaterDay, 0) < laterDays)
+        return false;
     return PrefStore::GetInt(PrefKeys::RateUsShownDay, 0) != Today();
 }
 
-bool RateUsPanel::LevelWon() {
+void RateUsPanel::CountWin() {
     if (PrefStore::GetInt(PrefKeys::Day, 1) >= firstDay)
         PrefStore::SetInt(PrefKeys::RateUsWins, PrefStore::GetInt(PrefKeys::RateUsWins, 0) + 1);
+}
+
+bool RateUsPanel::LevelWon() {
+    CountWin();
     if (!Due()) return false;
     Show();
     return gameObject.activeSelf();
 }
 
+bool RateUsPanel::AskThen(std::function<void()> then) {
+    if (!Due()) {
+        if (then) then();
+        return false;
+    }
+    Show();
+    then_ = std::move(then);
+    return true;
+}
+
 void RateUsPanel::Show() {
-    // Once rated, never again.
-    if (PrefStore::HasKey(PrefKeys::game_rated)) return;
-    PrefStore::SetInt(PrefKeys::RateUsShownDay, Today());
+    if (PrefStore::HasKey(PrefKeys::game_rated) || PrefStore::HasKey(PrefKeys::RateUsDeclined)) return;
+    {
+        PrefStore::Batch batch;
+        PrefStore::SetInt(PrefKeys::RateUsShownDay, Today());
+        PrefStore::SetInt(PrefKeys::RateUsAsked, PrefStore::GetInt(PrefKeys::RateUsAsked, 0) + 1);
+        PrefStore::SetInt(PrefKeys::RateUsWins, 0);
+    }
     rating_ = false;
     SetStars(stars);
     gameObject.SetActive(true);
@@ -75,9 +103,23 @@ Routine RateUsPanel::ReviewFlow() {
     Hide();
 }
 
-void RateUsPanel::OnClickLater() { Hide(); }
+void RateUsPanel::OnClickLater() {
+    PrefStore::SetInt(PrefKeys::RateUsLaterDay, DeviceDay());
+    Hide();
+}
 
-void RateUsPanel::Hide() { gameObject.SetActive(false); }
+void RateUsPanel::OnClickNoThanks() {
+    PrefStore::SetInt(PrefKeys::RateUsDeclined, 1);
+    Hide();
+}
+
+void RateUsPanel::Hide() {
+    gameObject.SetActive(false);
+    if (auto then = std::move(then_)) {
+        then_ = nullptr;
+        then();
+    }
+}
 
 void RateUsPanel::SetStars(int count) {
     stars = count < 1 ? 1 : (count > 5 ? 5 : count);

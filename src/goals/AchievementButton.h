@@ -3,12 +3,15 @@
 #include "engine/core/Object.h"
 
 class GameObject;
+class Text;
 
-// The achievements panel's open button; its badge shows while a reached reward waits to be claimed.
+// The achievements panel's open button; its badge shows, with their number, while reached rewards
+// wait to be claimed.
 class AchievementButton : public Component {
     TC_COMPONENT(AchievementButton)
 public:
     Ref<GameObject> announcer;  // the badge
+    Ref<Text> count;            // on the badge
 
     void ChangeState(bool state);
     void Inspect(nlohmann::json& out) const override;
@@ -18,5 +21,6 @@ protected:
 
 private:
     Routine Connect();
+    void ShowCount();
     bool subscribed_ = false;
 };

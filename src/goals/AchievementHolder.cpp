@@ -1,5 +1,6 @@
 #include "goals/AchievementHolder.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "goals/Achievement.h"
-#include "shell/Palette.h"
 #include "shell/VibrationManager.h"
 #include "shell/Wallet.h"
 
@@ -26,16 +26,18 @@ void AchievementHolder::SetItemParams(Achievement* shown) {
     if (picture && shown->image) picture->sprite = shown->image;
     for (size_t i = 0; i < currencyIcons.size(); ++i)
         if (Image* icon = currencyIcons[i].get()) icon->SetEnabled(static_cast<int>(i) == shown->currencyType);
+    // A goal not yet reached shows its progress only: no claim that could not be taken.
+    const bool claimable = shown->isReached && !shown->isClaimed;
+    if (GameObject* done = doneMark.get()) done->SetActive(shown->isClaimed);
+    if (Text* left = toGo.get()) {
+        left->gameObject.SetActive(!shown->isReached);
+        left->text = std::to_string(std::max(0, shown->goal - shown->progress)) + " to go";
+    }
     if (Button* button = claimButton.get()) {
-        button->interactable = shown->isReached;
-        // A claim that cannot be taken yet reads as such.
-        if (Image* look = button->gameObject.GetComponent<Image>())
-            look->color = shown->isReached ? Color::white() : Palette::kStone;
-        button->gameObject.SetActive(!shown->isClaimed);
-        if (!shown->isClaimed) {
-            button->onClick.RemoveAllListeners();
-            button->onClick.AddListener(this, &AchievementHolder::ClaimTapped);
-        }
+        button->interactable = claimable;
+        button->gameObject.SetActive(claimable);
+        button->onClick.RemoveAllListeners();
+        if (claimable) button->onClick.AddListener(this, &AchievementHolder::ClaimTapped);
     }
 }
 
@@ -46,6 +48,7 @@ void AchievementHolder::ClaimTapped() {
     PrefStore::Batch batch;
     shown->Claim();
     if (Button* button = claimButton.get()) button->gameObject.SetActive(false);
+    if (GameObject* done = doneMark.get()) done->SetActive(true);
     if (Wallet* wallet = Wallet::Instance.get()) wallet->SetCurrency(shown->currencyType, shown->reward);
     if (VibrationManager* v = VibrationManager::vibrationManager.get()) v->Vibrate(0);
 }

@@ -6,6 +6,7 @@
 
 class Achievement;
 class Button;
+class GameObject;
 class Image;
 class Text;
 
@@ -16,7 +17,9 @@ public:
     Ref<Text> title;
     Ref<Text> description;
     Ref<Text> rewardText;
-    Ref<Button> claimButton;
+    Ref<Button> claimButton;   // shown only while the reward waits to be claimed
+    Ref<GameObject> doneMark;  // the tick of a claimed reward
+    Ref<Text> toGo;            // where the claim shows, until the goal is reached: what is left
     Ref<Text> progressText;
     Ref<Image> picture;
     Ref<Image> progressBar;

@@ -47,7 +47,19 @@ void AchievementSystem::Start() {
 void AchievementSystem::Count(Achievement* a, int value) {
     const bool was = a->isReached;
     a->ChangeProgress(value);
-    if (!was && a->isReached) CheckShouldAnnounce();
+    if (!was && a->isReached) Reached(a);
+}
+
+void AchievementSystem::Reached(Achievement* a) {
+    CheckShouldAnnounce();
+    OnReached.Invoke(a);
+}
+
+int AchievementSystem::AnnounceCount() const {
+    int n = 0;
+    for (const Achievement* a : achievements)
+        if (a->ShouldBeAnnounced()) ++n;
+    return n;
 }
 
 void AchievementSystem::Subscribe(Achievement* a) {
@@ -67,7 +79,7 @@ void AchievementSystem::Subscribe(Achievement* a) {
                 if (!item) return;
                 const bool was = a->isReached;
                 a->ChangeProgress(*item);
-                if (!was && a->isReached) CheckShouldAnnounce();
+                if (!was && a->isReached) Reached(a);
             });
             break;
         case AchievementType::AffectionRaised: break;
@@ -140,6 +152,7 @@ void AchievementSystem::DeactivateAchievementsPanel() {
 
 void AchievementSystem::Inspect(nlohmann::json& out) const {
     out["shouldAnnounce"] = shouldAnnounce;
+    out["announceCount"] = AnnounceCount();
     out["panel"] = UiInspect::PathOf(panel.get());
     nlohmann::json list = nlohmann::json::array();
     for (const Achievement* a : achievements)

@@ -24,6 +24,8 @@ public:
     std::function<AchievementHolder*(Transform& grid)> cardPrefab;
     bool shouldAnnounce = false;
     Event<bool> OnShouldAnnounceChange;
+    // An achievement has just reached its goal (the toast tells the player).
+    Event<Achievement*> OnReached;
 
     static inline Ref<AchievementSystem> Instance;
     // The run's system with the shipped achievements, made once.
@@ -35,6 +37,8 @@ public:
     void DeactivateAchievementsPanel();
     void ShowItems(GameObject* parent);
     bool ShouldAnnounce() const { return shouldAnnounce; }
+    // Reached and not yet claimed: the number on the open button's badge.
+    int AnnounceCount() const;
     void CheckShouldAnnounce();
 
     void Inspect(nlohmann::json& out) const override;
@@ -46,6 +50,7 @@ protected:
 private:
     void Subscribe(Achievement* achievement);
     void Count(Achievement* achievement, int value);
+    void Reached(Achievement* achievement);
     Routine FillGrid(Ref<GameObject> grid);
     bool started_ = false;
     std::vector<Ref<AchievementHolder>> cards_;  // made in the grid, in panel order

@@ -87,6 +87,7 @@ void CasketRoulette::OpenRoulette() {
     GameObject* p = panel.get();
     if (!p) return;
     p->SetActive(true);
+    UprightLabels();
     WheelSpin::FadeIn(*p, WheelSpin::Clock::Game);
 }
 
@@ -118,6 +119,10 @@ Routine CasketRoulette::Spin() {
         PrefStore::Batch batch;
         if (winnerId) {
             if (Wallet* wallet = Wallet::Instance.get()) {
+                // Granted now, shown when the wheel has stopped on it.
+                heldCoins_ = wallet->CoinsPan ? wallet->CoinsPan->text : std::string();
+                heldGems_ = wallet->GemsPan ? wallet->GemsPan->text : std::string();
+                holdWallet_ = true;
                 wallet->GrantBonus(*winnerId, false);
             } else {
                 Log::Warning("CasketRoulette: no wallet in this scene; the prize waits in the casket");
@@ -132,8 +137,9 @@ Routine CasketRoulette::Spin() {
     const int extra = Random::Range(-2, 3);
     WheelSpin spin(WheelSpin::TargetAngle(spinNum, extra, winner), &animationCurve, speedMod, Time::fixedDeltaTime,
                    maxSpinDuration);
-    co_await WheelSpin::Turn(spin, rotatingPoint, upDownPointer, WheelSpin::Clock::Game, true,
-                             [] { Sfx("RouletteTick"); });
+    co_await WheelSpin::Turn(
+        spin, rotatingPoint, upDownPointer, WheelSpin::Clock::Game, true, [] { Sfx("RouletteTick"); },
+        [this] { UprightLabels(); });
     co_await Prize();
     spinning_ = false;
 }
@@ -157,10 +163,41 @@ Routine CasketRoulette::Prize() {
     // Paid when the spin began; the sound marks the moment it shows.
     const bool currency = prize->bonusType == BonusType::CurrencyCoins || prize->bonusType == BonusType::CurrencyGems;
     Sfx(currency ? "Coins" : "BonusToBackPack");
+    RevealWallet();
     co_await Wait::Seconds(1);
     if (animator) animator->SetActive(false);
     spinning_ = false;
     if (panel) panel->SetActive(false);
+}
+
+void CasketRoulette::Update() {
+    if (holdWallet_) {
+        if (Wallet* wallet = Wallet::Instance.get()) {
+            if (wallet->CoinsPan) wallet->CoinsPan->text = heldCoins_;
+            if (wallet->GemsPan) wallet->GemsPan->text = heldGems_;
+        }
+        // A wheel that went before its prize showed leaves the counters true.
+        if (!spinning_) RevealWallet();
+    }
+}
+
+void CasketRoulette::UprightLabels() {
+    for (const auto& label : portraitTexts) {
+        Text* t = label.get();
+        if (!t || !t->gameObject.activeInHierarchy()) continue;
+        Transform* holder = t->transform.parent();
+        const float turned = holder ? holder->eulerAngles().z : 0;
+        t->transform.localEulerAngles.z = -turned;
+    }
+}
+
+void CasketRoulette::RevealWallet() {
+    if (!holdWallet_) return;
+    holdWallet_ = false;
+    if (Wallet* wallet = Wallet::Instance.get()) {
+        if (wallet->CoinsPan) wallet->CoinsPan->text = Wallet::CounterText(wallet->coins);
+        if (wallet->GemsPan) wallet->GemsPan->text = Wallet::CounterText(wallet->gems);
+    }
 }
 
 void CasketRoulette::Inspect(nlohmann::json& out) const {

@@ -61,8 +61,15 @@ public:
 
 protected:
     void Start() override;
+    // Holds the wallet's counters at what they showed until the prize is revealed.
+    void Update() override;
 
 private:
+    // The slots' amounts upright however far their wedges have turned.
+    void UprightLabels();
     Routine Spin();
     Routine Prize();
+    void RevealWallet();
+    bool holdWallet_ = false;
+    std::string heldCoins_, heldGems_;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
 #include "goals/CafeMapLock.h"
+#include "shell/AudioManager.h"
 #include "shell/PrefKeys.h"
 #include "shell/Tweening.h"
 #include "shell/Wallet.h"
@@ -32,6 +33,8 @@ void MapController::Bind(const Parts& parts) {
     unlockCafeName = parts.unlockCafeName;
     unlockCafeIcon = parts.unlockCafeIcon;
     unlockText = parts.unlockText;
+    notEnough = parts.notEnough;
+    if (notEnough) notEnough->gameObject.SetActive(false);
 }
 
 void MapController::OpenMap() {
@@ -72,6 +75,7 @@ void MapController::OpenUnlockMenu(Cafes& cafe) {
     for (const CafeMapLock::Resouces& r : lock->resoucesNeeded)
         cost += std::to_string(r.value) + " " + MarketItemType::ToString(r.currency) + "\n";
     unlockText->text = cost;
+    if (notEnough) notEnough->gameObject.SetActive(false);
     unlockCafeName->text = lock->cafeName;
     unlockCafeIcon->sprite = lock->image;
     unlockButton->onClick.RemoveAllListeners();
@@ -91,6 +95,13 @@ void MapController::UnlockCafe(Cafes& cafe) {
     for (const CafeMapLock::Resouces& r : lock->resoucesNeeded) {
         const int held = wallet ? wallet->GetCurrency(static_cast<int>(r.currency)) : 0;
         if (held >= r.value) continue;
+        // Said in words as well: the pulse alone read as a tap that did nothing.
+        if (notEnough) {
+            notEnough->text = std::string("Not enough ") +
+                              (r.currency == MarketItemType::Currency::Coins ? "coins" : "gems");
+            notEnough->gameObject.SetActive(true);
+        }
+        if (AudioManager* audio = AudioManager::audioManager.get()) audio->PlayEffect("Deny");
         Transform& form = unlockText->transform;
         if (form.localScale.x == 1 && form.localScale.y == 1) {
             Tweening::PingPongScale(form, {0.2f, 0.2f, 0}, 1, [&form] {

@@ -36,6 +36,7 @@ public:
         Text* unlockCafeName = nullptr;
         Image* unlockCafeIcon = nullptr;
         Text* unlockText = nullptr;
+        Text* notEnough = nullptr;  // the answer to an unlock that cannot be paid; may be left out
     };
     void Bind(const Parts& parts);
 
@@ -48,6 +49,7 @@ public:
     Ref<Text> unlockCafeName;
     Ref<Image> unlockCafeIcon;
     Ref<Text> unlockText;
+    Ref<Text> notEnough;
     bool init = false;
 
     // Sets the map up unless it is.

@@ -60,13 +60,14 @@ bool WheelSpin::Step(float dt, bool rotationFirst) {
 }
 
 Routine WheelSpin::Turn(WheelSpin spin, Ref<GameObject> wheel, Ref<GameObject> pointer, Clock clock, bool rotationFirst,
-                        std::function<void()> onTick) {
+                        std::function<void()> onTick, std::function<void()> onTurned) {
     const Vector3 rest = pointer ? pointer->transform.localPosition : Vector3{};
     const Vector3 up = rest + Vector3{0, kTickLift, 0};
     while (!spin.done()) {
         const float dt = clock == Clock::Real ? Time::unscaledDeltaTime : Time::deltaTime;
         spin.Step(dt, rotationFirst);
         if (wheel) wheel->transform.localEulerAngles.z = spin.angle();
+        if (onTurned) onTurned();
         if (pointer) {
             Transform& p = pointer->transform;
             if (spin.ticked()) {
@@ -81,6 +82,7 @@ Routine WheelSpin::Turn(WheelSpin spin, Ref<GameObject> wheel, Ref<GameObject> p
         co_await Wait::EndOfFrame();
     }
     if (wheel) wheel->transform.localEulerAngles.z = spin.target;
+    if (onTurned) onTurned();
     if (pointer) {
         pointer->transform.localPosition = {rest.x, rest.y, 0};
         pointer->transform.localEulerAngles.z = 0;

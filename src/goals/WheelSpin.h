@@ -39,9 +39,10 @@ public:
     enum class Clock { Game, Real };
 
     // The whole turn of `wheel` to `spin`'s target, one step a rendered frame, the pointer ticking at
-    // every slot it passes (`onTick` is told). Ends with the wheel resting on the target.
+    // every slot it passes (`onTick` is told; `onTurned` after each new angle). Ends with the wheel
+    // resting on the target.
     static Routine Turn(WheelSpin spin, Ref<GameObject> wheel, Ref<GameObject> pointer, Clock clock, bool rotationFirst,
-                        std::function<void()> onTick);
+                        std::function<void()> onTick, std::function<void()> onTurned = {});
 
     // A wheel's panel fades in and out through its fade group over this long, on the wheel's clock.
     static constexpr float kPanelFade = 0.7f;

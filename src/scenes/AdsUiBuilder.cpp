@@ -226,7 +226,7 @@ AdRewardAnnouncer* AdsUiBuilder::Announcer(Transform& canvas) {
 }
 
 RateUsPanel* AdsUiBuilder::RatePanel(Transform& canvas) {
-    // Its ribbon lies over the end panel's, so the two titles never show together.
+    // It shows alone: the scene asks once the player leaves the end panel.
     Modal rate = MakeModal("RateUsPanel", canvas, {0, 200}, {860, 880}, "Enjoying Tile Caf\xC3\xA9?", 0.65f);
     GameObject* root = rate.root;
     GameObject* card = rate.card;
@@ -243,10 +243,15 @@ RateUsPanel* AdsUiBuilder::RatePanel(Transform& canvas) {
         panel->starImages.emplace_back(Picture(star, "Star", kCaramel, Taps::Catch));
         star->AddComponent<Button>()->onClick.AddListener([panel, i] { panel->SetStars(i + 1); }, panel, panel);
     }
-    Button* later = PillButton("LaterButton", card->transform, {-190, -300}, {320, 130}, Pill::Grey, "Later", 52);
+    Button* later = PillButton("LaterButton", card->transform, {-190, -250}, {320, 130}, Pill::Grey, "Later", 52);
     later->onClick.AddListener([panel] { panel->OnClickLater(); }, panel, panel);
-    Button* rateButton = PillButton("RateButton", card->transform, {190, -300}, {320, 130}, Pill::Green, "Rate", 56);
+    Button* rateButton = PillButton("RateButton", card->transform, {190, -250}, {320, 130}, Pill::Green, "Rate", 56);
     rateButton->onClick.AddListener([panel] { panel->OnClickRateUs(); }, panel, panel);
+    // A quiet way out for good, below the two answers.
+    GameObject* never = UiNode("NoThanksButton", card->transform, {0, -375}, {360, 80});
+    FlatRect(never, Color(0, 0, 0, 0), Taps::Catch);
+    Label(UiNode("Label", never->transform, {0, 0}, {360, 70}), "No thanks", 40, kCaramel, Font::Body);
+    never->AddComponent<Button>()->onClick.AddListener([panel] { panel->OnClickNoThanks(); }, panel, panel);
     root->SetActive(false);
     return panel;
 }

@@ -14,6 +14,7 @@
 #include "goals/AchievementButton.h"
 #include "goals/AchievementHolder.h"
 #include "goals/AchievementSystem.h"
+#include "goals/AchievementToast.h"
 #include "goals/CafeMapLock.h"
 #include "goals/DailyRewardContainer.h"
 #include "goals/DailyRewardsPanel.h"
@@ -139,7 +140,9 @@ AchievementHolder* AchievementCard(Transform& grid) {
     card->currencyIcons.push_back(Picture(UiNode("Gem", reward->transform, {-60, 0}, {64, 64}), "Gem"));
     card->rewardText = Label(UiNode("Amount", reward->transform, {30, 2}, {120, 56}), "", 44, kCocoa);
     card->rewardText->alignment = TextAnchor::MiddleLeft;
-    Picture(UiNode("Done", g->transform, {270, -45}, {80, 80}), "Check");
+    card->doneMark = UiNode("Done", g->transform, {270, -45}, {80, 80});
+    Picture(card->doneMark.get(), "Check");
+    card->toGo = Label(UiNode("ToGo", g->transform, {270, -45}, {220, 60}), "", 34, kCaramel, Font::Body, 22);
     card->claimButton = PillButton("ClaimButton", g->transform, {270, -45}, {220, 96}, Pill::Green, "Claim", 42);
     return card;
 }
@@ -202,11 +205,23 @@ void GoalsUiBuilder::Achievements(Transform& overlay, Transform& buttonParent, V
     Button* open = RoundButton("AchievementsButton", buttonParent, buttonAt, 150, "GoalTrophy");
     GameObject* badge = UiNode("Badge", open->transform, {52, 52}, {60, 60});
     Picture(badge, "Badge", kBerry);
-    Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {40, 44}), "!", 38, Color::white()), kBerry, 2);
+    Text* count = Outline(Label(UiNode("Mark", badge->transform, {0, 2}, {48, 44}), "", 34, Color::white()), kBerry, 2);
     badge->transform.localScale = {0, 0, 1};
-    open->gameObject.AddComponent<AchievementButton>()->announcer = badge;
+    auto* announcer = open->gameObject.AddComponent<AchievementButton>();
+    announcer->announcer = badge;
+    announcer->count = count;
     parts.openButton = open;
     wiring->Bind(parts);
+
+    // A goal reached while playing is told at once, near the top where it covers no button.
+    GameObject* toastHost = UiNode("AchievementToast", overlay, {0, 0}, {10, 10});
+    GameObject* note = UiNode("Note", toastHost->transform, {0, 560}, {780, 130});
+    Picture(note, "HudPill", kCream);
+    Picture(UiNode("Trophy", note->transform, {-320, 0}, {96, 96}), "GoalTrophy");
+    Text* noteText = Label(UiNode("Text", note->transform, {50, 2}, {620, 110}), "", 40, kCocoa, Font::Title, 24);
+    auto* toast = toastHost->AddComponent<AchievementToast>();
+    toast->card = note;
+    toast->text = noteText;
 }
 
 DailyRewardsPanel* GoalsUiBuilder::DailyRewards(Transform& overlay) {
@@ -308,6 +323,7 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
     GameObject* costBox = UiNode("Cost", unlock.card->transform, {0, -110}, {640, 230});
     Picture(costBox, "Panel", kCream)->color = Color(0.96f, 0.9f, 0.8f, 1);
     Text* cost = Label(UiNode("Text", costBox->transform, {0, 0}, {580, 200}), "", 40, kCocoa, Font::Body);
+    Text* notEnough = Label(UiNode("NotEnough", unlock.card->transform, {0, -250}, {640, 56}), "", 40, kCoralDeep);
     Button* unlockButton = PillButton("UnlockButton", unlock.card->transform, {0, -350}, {420, 150}, Pill::Green,
                                       "Unlock", 56);
     GameObject* unlockRoot = unlock.root;
@@ -328,6 +344,7 @@ MapPanel* GoalsUiBuilder::CafeMap(Transform& overlay, Transform& buttonParent, V
 
     mapParts.unlockPanel = unlockRoot;
     mapParts.unlockButton = unlockButton;
+    mapParts.notEnough = notEnough;
     mapParts.unlockCafeName = cafeName;
     mapParts.unlockCafeIcon = icon;
     mapParts.unlockText = cost;

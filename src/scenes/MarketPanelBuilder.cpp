@@ -221,6 +221,8 @@ Button* MarketPanelBuilder::BuildMarketButton(const char* name, Transform& paren
 
 PurchaseDemo* MarketPanelBuilder::BuildPurchaseDemo(Transform& canvas) {
     GameObject* root = UiNode("PurchaseDemo", canvas, {0, 0}, {1080, 1920});
+    // Under the settings panel: opened over the demonstration, the settings show alone.
+    if (Transform* settings = canvas.Find("PausePanel")) root->transform.SetSiblingIndex(settings->GetSiblingIndex());
     GameObject* banner = UiNode("Banner", root->transform, {0, 520}, {760, 150});
     PictureSlot(banner, "PanelHeader");
     ButtonLabel(UiNode("Title", banner->transform, {0, 10}, {680, 100}), "New in your cafe!", 58, kCoralDeep, kMinText);

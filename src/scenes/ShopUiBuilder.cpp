@@ -74,11 +74,25 @@ std::vector<Piece> PiecesOf(const InAppShopItem& pack) {
                 break;
             }
             case InAppType::InAppTypes::MarketItem:
-                if (const MarketItem* item = MarketItem::Find(c.param)) pieces.push_back({item->image, ""});
+                // Named in the pack's line of items (ItemNames); the count sits by its picture.
+                if (const MarketItem* item = MarketItem::Find(c.param))
+                    pieces.push_back({item->image, "\xC3\x97" + count});
                 break;
         }
     }
     return pieces;
+}
+
+// The names of the market items a pack holds, in content order: "Gold Cup · Gold Plate".
+std::string ItemNames(const InAppShopItem& pack) {
+    std::string names;
+    for (const Contained& c : pack.inAppContent) {
+        if (c.inAppType != InAppType::InAppTypes::MarketItem) continue;
+        const MarketItem* item = MarketItem::Find(c.param);
+        if (!item) continue;
+        names += (names.empty() ? "" : " \xC2\xB7 ") + item->itemName;
+    }
+    return names;
 }
 
 // The pack's contents as icons with their amounts: in one row centred in `size`, or (`columns` > 0)
@@ -182,6 +196,11 @@ IAPItemHolder* BuildRow(Transform& list, InAppShopItem* pack, MarketIAP* shop, c
                         kMinText);
     title->alignment = TextAnchor::MiddleLeft;
     Contents(row->transform, {-210 + 62, 0}, {124, 56}, *pack, 30, 3);
+    if (const std::string names = ItemNames(*pack); !names.empty()) {
+        Text* line = Label(UiNode("ItemNames", row->transform, {-20, -62}, {400, 44}), names, 30, kCaramel, Font::Body,
+                           kMinText);
+        line->alignment = TextAnchor::MiddleLeft;
+    }
 
     Button* buy = PillButton("BuyButton", row->transform, {305, -30}, {240, 116}, Pill::Green, "", 44);
     auto* holder = row->AddComponent<IAPItemHolder>();
@@ -312,6 +331,28 @@ void BuildAnnouncement(GameObject* root, MarketIAP* shop) {
     shop->itemImageHolder = shown;
     shop->successOnly = picture;
     shop->animText = text;
+}
+
+// Where a taken pack ends: its picture and name, every thing it granted by name, and an OK.
+void BuildRewardPanel(GameObject& root, MarketIAP* shop) {
+    Modal reward = MakeModal("PackReward", root.transform, {0, 40}, {860, 1080}, "Thank you!", 0.6f);
+    Picture(UiNode("Glow", reward.card->transform, {0, 300}, {460, 460}), "Glow");
+    Image* picture = PictureSlot(UiNode("Picture", reward.card->transform, {0, 300}, {240, 240}), "");
+    picture->preserveAspect = true;
+    Text* name = Label(UiNode("PackName", reward.card->transform, {0, 130}, {760, 70}), "", 50, kCocoa, Font::Title,
+                       kMinText);
+    Label(UiNode("Caption", reward.card->transform, {0, 65}, {760, 50}), "Added to your cafe:", 36, kCaramel,
+          Font::Body);
+    Text* list = Label(UiNode("Granted", reward.card->transform, {0, -140}, {720, 340}), "", 42, kCocoa, Font::Body,
+                       kMinText);
+    list->alignment = TextAnchor::UpperCenter;
+    Button* ok = PillButton("OkButton", reward.card->transform, {0, -420}, {380, 140}, Pill::Green, "OK", 56);
+    ok->onClick.AddListener(shop, &MarketIAP::CloseReward);
+    reward.root->SetActive(false);
+    shop->rewardPanel = reward.root;
+    shop->rewardTitle = name;
+    shop->rewardList = list;
+    shop->rewardImage = picture;
 }
 
 // An offer's own card: the pack large, what it holds, its timer and its take button.
@@ -463,6 +504,7 @@ MarketIAP* ShopUiBuilder::Panel(Transform& canvas) {
     shop->panel = window;
     shop->contentHolder = content;
     BuildAnnouncement(root, shop);
+    BuildRewardPanel(*root, shop);
     shop->screenCenterPoint = root;
     window->SetActive(false);
     return shop;

@@ -180,15 +180,17 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Picture(topBar, "Panel", kCream);
     GameObject* coins = Counter("Coins", top->transform, {-340, 40}, "Coin", PrefStore::GetInt(PrefKeys::Coins, 0));
     GameObject* gems = Counter("Gems", top->transform, {340, 40}, "Gem", PrefStore::GetInt(PrefKeys::Gems, 0));
-    Label(UiNode("LevelTitle", top->transform, {0, 82}, {300, 64}), "Level " + std::to_string(std::max(day, 1)), 46,
-          kCocoa);
+    // Not "Level": the player's level is the star's number. The puzzle is named after the cafe day it
+    // follows ("Day" has moved on when that day closed).
+    const int cafeDay = std::max(day - 1, 1);
+    Label(UiNode("LevelTitle", top->transform, {0, 82}, {300, 64}), "Puzzle " + std::to_string(cafeDay), 46, kCocoa);
     GameObject* counter = UiNode("LevelCounter", top->transform, {0, 28}, {240, 64});
     for (int k = 0; k < 3; ++k) {
         GameObject* marker = UiNode("Marker", counter->transform, {(k - 1) * 70.f, 0}, {62, 62});
         Picture(marker, "Star")->color = Color(0.55f, 0.5f, 0.45f, 0.55f);
         level.stageMarkers.push_back(marker);
     }
-    Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "Café day " + std::to_string(std::max(day, 1)), 30,
+    Label(UiNode("DayLabel", top->transform, {0, -22}, {300, 44}), "after café day " + std::to_string(cafeDay), 30,
           kCaramel, Font::Body);
     auto* wallet = top->AddComponent<Wallet>();
     Wallet::Parts walletParts;
@@ -289,9 +291,11 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     controller->boosterController = boostersCtl;
 
     // The booster tutorial's text panel and pointing hand.
-    GameObject* tutorPanel = UiNode("TutorPanel", canvas, CanvasPoint(540, 1230), {900, 170});
+    // Above the field, under the meter: the tiles stay in view while it is read. The text keeps to the
+    // bubble's body, clear of its tail.
+    GameObject* tutorPanel = UiNode("TutorPanel", canvas, CanvasPoint(540, 420), {940, 230});
     Picture(tutorPanel, "SpeechBubble", kCream);
-    Text* tutorText = Label(UiNode("Text", tutorPanel->transform, {0, 6}, {820, 150}), "", 38, kCocoa, Font::Body);
+    Text* tutorText = Label(UiNode("Text", tutorPanel->transform, {0, 24}, {840, 150}), "", 38, kCocoa, Font::Body, 26);
     tutorPanel->SetActive(false);
     GameObject* pointer = UiNode("Pointer", canvas, {0, 0}, {160, 160});
     Image* ring = Picture(pointer, "Glow");
@@ -346,7 +350,8 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     Button* endButton = PillButton("ToCafeButton", end->transform, {0, -580}, {520, 150}, Pill::Green,
                                    "Back to the café", 52);
     toCafe.push_back(endButton);
-    GameObject* landing = UiNode("BackpackPlace", end->transform, {0, 60}, {10, 10});
+    // Beside the trophy, clear of the grid the rewards jump into.
+    GameObject* landing = UiNode("BackpackPlace", end->transform, {-300, 370}, {10, 10});
     end->AddComponent<Animation>()->AddClip(ShowClip());
     end->SetActive(false);
 
@@ -398,10 +403,18 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     free->onClick.AddListener(failLogic, &MahjongFail::FreeContinueButton);
     fail->SetActive(false);
 
-    // A won level may bring the invitation to rate the game.
+    // A won level may bring the invitation to rate the game, once the player leaves the end panel.
     if (!tutorial) {
         RateUsPanel* rate = AdsUiBuilder::RatePanel(canvas);
-        MahjongGameManager::OnLevelWon.AddForLifeOf(rate, [rate] { rate->LevelWon(); });
+        MahjongGameManager::OnLevelWon.AddForLifeOf(rate, [rate] { rate->CountWin(); });
+        Ref<RateUsPanel> asked = rate;
+        manager->beforeLeaving = [asked](std::function<void()> then) {
+            if (!asked) {
+                then();
+                return false;
+            }
+            return asked->AskThen(std::move(then));
+        };
     }
 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel

@@ -9,15 +9,16 @@
 #include "engine/core/Time.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Button.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneId.h"
 
 std::vector<AudioManager::SFX> AudioManager::DefaultEffects() {
-    const char* names[] = {"Bells",          "Coins",         "LevelCompleteCafe", "Buy",
-                           "ItemUnlock",     "TileTap",       "TileCombo",         "LevelComplete",
-                           "LevelLose",      "BonusPicked",   "BonusToBackPack",   "BoosterBoomerang",
-                           "BoosterShuffle", "BoosterEraser", "BoosterDenied",     "Deny",
-                           "RouletteTick",   "RouletteWin"};
+    const char* names[] = {
+        "Bells",          "Coins",         "LevelCompleteCafe", "Buy",         "ItemUnlock",      "TileTap",
+        "TileCombo",      "LevelComplete", "LevelLose",         "BonusPicked", "BonusToBackPack", "BoosterBoomerang",
+        "BoosterShuffle", "BoosterEraser", "BoosterDenied",     "Deny",        "RouletteTick",    "RouletteWin",
+        "ButtonClick",    "TileToTray",    "AchievementReached"};
     std::vector<SFX> out;
     for (const char* name : names) out.push_back({name, name});
     // The cafe's steps: a machine starts, a product is ready, something moves, a meal is served, a tip.
@@ -56,6 +57,8 @@ void AudioManager::Start() {
     volumeMusic = SavedVolume(PrefKeys::volumeMusic, volumeMusicMax);
     volumeFX = SavedVolume(PrefKeys::volumeFX, volumeFXMax);
     SceneManager::sceneLoaded.AddForLifeOf(this, &AudioManager::ActiveSceneChanged);
+    // Every button of every scene answers a press with the same soft click.
+    Button::onAnyClick.AddForLifeOf(this, [this] { PlayEffect("ButtonClick"); });
     musicSource.clip = audioClipMenu;
     if (Audio::IsInitialised()) {
         Audio::PlayMusic(audioClipMenu, musicSource.volume, true);

@@ -43,6 +43,8 @@ inline constexpr const char* Starter_timeout = "Starter_timeout";
 // Tutorials.
 inline constexpr const char* TutorComplete = "TutorComplete";
 inline constexpr const char* TutorBoosterComplete = "TutorBoosterComplete";
+// The booster tutorial has had its level: one left unfinished is not given again.
+inline constexpr const char* TutorBoosterStarted = "TutorBoosterStarted";
 inline constexpr const char* TutorMarketComplete = "TutorMarketComplete";
 inline constexpr const char* TutorMahjongLevel = "TutorMahjongLevel";
 // Where a first-time tutorial left off: 0 the cafe half, 1 the tile-match half, 2 back in the cafe.
@@ -69,6 +71,9 @@ inline constexpr const char* AdMultCoins = "AdMultCoins";
 inline constexpr const char* game_rated = "game_rated";
 inline constexpr const char* RateUsWins = "RateUsWins";          // won levels since the rate panel last showed
 inline constexpr const char* RateUsShownDay = "RateUsShownDay";  // the day it last showed
+inline constexpr const char* RateUsAsked = "RateUsAsked";        // times the rate panel has shown
+inline constexpr const char* RateUsLaterDay = "RateUsLaterDay";  // device day number of the last "Later"
+inline constexpr const char* RateUsDeclined = "RateUsDeclined";  // "No thanks": never asked again
 // A demonstration switch the game never writes: when present, a cafe day does not wait for dialogs.
 inline constexpr const char* DEMO = "DEMO";
 

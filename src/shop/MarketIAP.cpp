@@ -20,6 +20,7 @@
 #include "shop/IAPOffer.h"
 #include "shop/IAPOfferManager.h"
 #include "shop/InAppShopItem.h"
+#include "shop/MarketItem.h"
 #include "shop/MarketManager.h"
 #include "shop/Store.h"
 #include "townsfolk/ClientPacksData.h"
@@ -72,7 +73,12 @@ void MarketIAP::Granted(InAppShopItem* pack, const std::string& transaction) {
         if (included) HandleIAPContent(*included);
     Store* store = Store::Current();
     if (store) store->Finish(transaction);
-    Announce(pack, successText);
+    if (rewardPanel) {
+        lastMessage_ = successText;
+        ShowReward(*pack);
+    } else {
+        Announce(pack, successText);
+    }
     InitRows();
     OnIAPPurchaseComplete.Invoke();
     IapReport report;
@@ -167,6 +173,64 @@ void MarketIAP::Announce(const InAppShopItem* pack, const std::string& message) 
     if (Animation* clip = animation.get()) clip->Play("Show");
 }
 
+namespace {
+std::string Counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+void AddLines(const InAppShopItem& pack, std::vector<std::string>& lines) {
+    for (const Contained& c : pack.inAppContent) {
+        switch (c.inAppType) {
+            case InAppType::InAppTypes::Coin: lines.push_back(Counted(c.count, "coin", "coins")); break;
+            case InAppType::InAppTypes::Gem: lines.push_back(Counted(c.count, "gem", "gems")); break;
+            case InAppType::InAppTypes::Shuffle: lines.push_back(Counted(c.count, "Shuffle", "Shuffles")); break;
+            case InAppType::InAppTypes::Eraser: lines.push_back(Counted(c.count, "Eraser", "Erasers")); break;
+            case InAppType::InAppTypes::Boomerang: lines.push_back(Counted(c.count, "Boomerang", "Boomerangs")); break;
+            case InAppType::InAppTypes::Character:
+                lines.push_back(
+                    Counted(static_cast<int>(pack.characterImages.size()), "new townsperson", "new townsfolk"));
+                break;
+            case InAppType::InAppTypes::NoADS: lines.push_back("No more ads between levels"); break;
+            case InAppType::InAppTypes::MarketItem: {
+                const MarketItem* item = MarketItem::Find(c.param);
+                lines.push_back(item ? item->itemName : c.param);
+                break;
+            }
+        }
+    }
+}
+}  // namespace
+
+std::vector<std::string> MarketIAP::GrantedLines(const InAppShopItem& pack) {
+    std::vector<std::string> lines;
+    AddLines(pack, lines);
+    for (const InAppShopItem* included : pack.includedItems)
+        if (included) AddLines(*included, lines);
+    return lines;
+}
+
+void MarketIAP::ShowReward(const InAppShopItem& pack) {
+    GameObject* p = rewardPanel.get();
+    if (!p) return;
+    if (rewardTitle) rewardTitle->text = pack.itemName;
+    if (rewardList) {
+        std::string list;
+        for (const std::string& line : GrantedLines(pack)) list += (list.empty() ? "" : "\n") + line;
+        rewardList->text = list;
+    }
+    if (rewardImage) {
+        rewardImage->sprite = pack.image;
+        rewardImage->gameObject.SetActive(pack.image != nullptr);
+    }
+    p->transform.SetAsLastSibling();
+    p->SetActive(true);
+    p->transform.localScale = {0.85f, 0.85f, 1};
+    Tween::Scale(p->transform, {1, 1, 1}, 0.3f).SetIgnoreTimeScale().SetEase(Ease::OutBack);
+}
+
+void MarketIAP::CloseReward() {
+    if (GameObject* p = rewardPanel.get()) p->SetActive(false);
+}
+
 void MarketIAP::ActivateShopPanel() {
     if (opened) return;
     opened = true;
@@ -236,4 +300,5 @@ void MarketIAP::Inspect(nlohmann::json& out) const {
                           : nlohmann::json(nullptr);
     out["panel"] = UiInspect::PathOf(panel.get());
     out["lastMessage"] = lastMessage_;
+    out["rewardPanel"] = UiInspect::PathOf(rewardPanel.get());
 }

@@ -40,6 +40,11 @@ public:
     Ref<GameObject> successOnly;  // what the announcement shows for a taken pack only (its picture)
     Ref<Text> animText;
     Ref<GameObject> screenCenterPoint;
+    // The panel a taken pack ends on: what was granted, by name, until the player closes it.
+    Ref<GameObject> rewardPanel;
+    Ref<Text> rewardTitle;
+    Ref<Text> rewardList;
+    Ref<Image> rewardImage;
     // What slides in and out; the shop itself stays on an active object so that it starts with the
     // scene. Its content holder is hidden while the panel is away.
     Ref<GameObject> panel;
@@ -69,6 +74,10 @@ public:
     void InitRows();
     // What the last purchase attempt said.
     const std::string& lastMessage() const { return lastMessage_; }
+    // What a pack grants, one line an entry, its included packs' entries after its own: "100 gems",
+    // "3 Shuffles", "Gold Cup".
+    static std::vector<std::string> GrantedLines(const InAppShopItem& pack);
+    void CloseReward();
 
     void Inspect(nlohmann::json& out) const override;
 
@@ -78,6 +87,7 @@ protected:
 private:
     void Granted(InAppShopItem* pack, const std::string& transaction);
     void Announce(const InAppShopItem* pack, const std::string& message);
+    void ShowReward(const InAppShopItem& pack);
     std::string lastMessage_;
     bool buying_ = false;
     static inline const ResetOnEngineReset resets_{OnPurchase, OnSwitch, OnIAPPurchaseComplete};

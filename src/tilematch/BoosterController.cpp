@@ -321,16 +321,20 @@ Routine BoosterController::BoosterTutorial() {
     tutorInProcess = true;
     AnalyticsManager::SendTutorProgress("Mahjong_booster", "started");
     if (pointer) pointerAlpha_ = pointer->color.a;
-    Tile::OnFreeze.Invoke(false);
+    PrefStore::SetInt(PrefKeys::TutorBoosterStarted, 1);
     co_await Wait::Seconds(0.1);
 
+    // The Shuffle is shown once the tray holds a tile whose partners it can bring.
     onStageEnd_ = MahjongController::OnGameEnded.Add(this, &BoosterController::NoteStageEnd);
+    onTutorTap_ = Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
     stageEnded_ = false;
-    pointing_ = StartRoutine(PointingStep(kTeachingOrder[0]));
+    tutorTaps_ = 0;
+    while (tutorTaps_ < 1 && !stageEnded_) co_await Wait::Seconds(0.1);
+    co_await Wait::Seconds(0.3);  // the tile has landed in its slot
+    if (!stageEnded_) pointing_ = StartRoutine(PointingStep(kTeachingOrder[0]));
     while (!stageEnded_) co_await Wait::Seconds(0.1);
 
     co_await Wait::Seconds(0.1);
-    onTutorTap_ = Tile::OnTileSelected.Add(this, &BoosterController::CountTap);
     tutorTaps_ = 0;
     while (tutorTaps_ < 1) co_await Wait::Seconds(0.1);
     stageEnded_ = false;
@@ -363,22 +367,10 @@ Routine BoosterController::PointingStep(int id) {
         panel->transform.localScale = Vector3::zero();
         Tween::Scale(panel->transform, Vector3::one(), kTutorEffect);
     }
+    // Usable from the moment it shows: a press while the text still grows ends the step as well.
     if (b.button) b.button->SetActive(true);
-    co_await Wait::Seconds(kTutorEffect);
-
-    Ref<Image> hand = hand_;
-    if (pointer) {
-        pointer->color.a = 0;
-        if (hand) hand->color.a = 0;
-        pointer->gameObject.SetActive(true);
-    }
     b.InitBonus();
     pressed_ = false;
-    if (pointer && b.button) {
-        pointer->transform.SetPosition(b.button->transform.position());
-        Tween::Alpha(*pointer, pointerAlpha_, kTutorEffect);
-        if (hand) Tween::Alpha(*hand, 1, kTutorEffect);
-    }
     if (b._button) {
         Ref<Button> pressedButton = b._button;
         b._button->onClick.AddListener(
@@ -388,6 +380,19 @@ Routine BoosterController::PointingStep(int id) {
                 if (pressedButton) pressedButton->interactable = false;
             },
             &pressed_, this);
+    }
+    co_await Wait::Seconds(kTutorEffect);
+
+    Ref<Image> hand = hand_;
+    if (pointer && !pressed_) {
+        pointer->color.a = 0;
+        if (hand) hand->color.a = 0;
+        pointer->gameObject.SetActive(true);
+    }
+    if (pointer && b.button && !pressed_) {
+        pointer->transform.SetPosition(b.button->transform.position());
+        Tween::Alpha(*pointer, pointerAlpha_, kTutorEffect);
+        if (hand) Tween::Alpha(*hand, 1, kTutorEffect);
     }
     if (pointer)
         if (auto* anim = pointer->gameObject.GetComponentInChildren<Animation>(true)) anim->Restart();

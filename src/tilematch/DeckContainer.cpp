@@ -110,6 +110,8 @@ bool DeckContainer::AddToRow(Tile* tile) {
     tiles[static_cast<size_t>(target)] = tile;
     tilePositions[static_cast<size_t>(target)].x = tile->value;
     FlyTo(*tile, target);
+    // The tap clicks at once; the landing in its slot sounds when the flight ends.
+    if (AudioManager::audioManager) AudioManager::audioManager->PlayEffectDelayed("TileToTray", moveDuration);
     tile->transform.SetAsFirstSibling();
 
     if (tile->erased) {

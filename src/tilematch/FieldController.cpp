@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,7 +22,9 @@
 #include "tilematch/Tile.h"
 
 namespace {
-constexpr float kDropHeight = 20;
+// A short drop with a fade: from high up a tile would cross the top bar and the meter.
+constexpr float kDropHeight = 0.6f;
+constexpr float kDropSeconds = 0.45f;
 constexpr float kShuffleShift = 15;
 }  // namespace
 
@@ -146,7 +149,8 @@ Tile* FieldController::SpawnTile(int i, int j, int sourceLayer) {
         mahjongController->AddTile(tile, i, j, sourceLayer);
         ++mahjongController->dealt;
     }
-    Tweening::LocalMove(g->transform, g->transform.localPosition - Vector3{0, kDropHeight, 0}, 0.6f);
+    Tweening::LocalMove(g->transform, g->transform.localPosition - Vector3{0, kDropHeight, 0}, kDropSeconds);
+    tile->FadeIn(kDropSeconds * 0.7f);
     return tile;
 }
 
@@ -177,17 +181,21 @@ Routine FieldController::Redeal() {
     Ref<DeckContainer> deck = mahjongController ? mahjongController->deckContainer.get() : nullptr;
     // Only occupied slots count: an empty slot's 0 is not a face to complete.
     std::map<int, int> inTray;
-    int d = 0;
+    std::set<const Tile*> held;
     if (deck) {
-        for (auto& p : deck->tilePositions) {
-            if (p.x <= 0) continue;
-            ++inTray[p.x];
-            ++d;
-        }
+        for (auto& p : deck->tilePositions)
+            if (p.x > 0) ++inTray[p.x];
+        for (auto& t : deck->tiles)
+            if (t) held.insert(t.get());
     }
+    // Every tile but the tray's is dealt again, picked by what it is rather than by its place among
+    // the field's children: a tray tile dealt a new face would leave its triple broken.
     std::vector<Ref<Tile>> outside;
-    for (int k = d; k < transform.childCount(); ++k)
-        if (Tile* t = transform.GetChild(k)->gameObject.GetComponent<Tile>()) outside.push_back(t);
+    for (auto& child : transform.children()) {
+        if (child->IsDestroying()) continue;
+        Tile* t = child->GetComponent<Tile>();
+        if (t && !held.count(t)) outside.push_back(t);
+    }
 
     for (auto it = outside.rbegin(); it != outside.rend(); ++it) {
         if (*it)
@@ -203,13 +211,9 @@ Routine FieldController::Redeal() {
     };
     for (int f = 0; f < maxTileType; ++f) {
         currentTileType = f;
-        const int held = inTray.count(f) ? inTray[f] : 0;
-        if (held == 2) {
-            placeNext();
-        } else if (held == 1) {
-            placeNext();
-            placeNext();
-        }
+        // Each held face gets the tiles that make its count whole triples again.
+        const int have = inTray.count(f) ? inTray[f] : 0;
+        for (int need = (3 - have % 3) % 3; need > 0; --need) placeNext();
         placedCounter = 0;
     }
     currentTileType = std::max(1, maxTileType - 1);

@@ -1,5 +1,6 @@
 #include "tilematch/MahjongGameManager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -80,6 +81,10 @@ void MahjongGameManager::Bind(const Parts& parts) {
 }
 
 void MahjongGameManager::Awake() {
+    // A booster tutorial whose level was left before it ended (lost, or the game closed) is over:
+    // the next level is a normal one, not another three-stage lesson.
+    if (PrefStore::HasKey(PrefKeys::TutorBoosterStarted) && !PrefStore::HasKey(PrefKeys::TutorBoosterComplete))
+        PrefStore::SetInt(PrefKeys::TutorBoosterComplete, 1);
     const bool tutor = PrefStore::HasKey(PrefKeys::TutorComplete);
     const bool boosterTutor = PrefStore::HasKey(PrefKeys::TutorBoosterComplete);
     gamesCount = StageCount(tutor, boosterTutor, PrefStore::GetInt(PrefKeys::Day, 0));
@@ -108,16 +113,28 @@ void MahjongGameManager::StartGame(bool boosters) {
         for (auto& button : toCafeButtons) {
             if (!button) continue;
             button->onClick.RemoveAllListeners();
-            button->onClick.AddListener([] {
-                // A direct load when the scene has no curtain.
-                if (SceneLoader::sceneLoader) {
-                    SceneLoader::sceneLoader->TransitionIn(SceneId::Cafe);
-                } else {
-                    SceneManager::LoadScene(BuildIndex(SceneId::Cafe));
-                }
-            });
+            button->onClick.AddListener([this] { LeaveToCafe(); }, this, this);
         }
     }
+}
+
+namespace {
+void GoToCafe() {
+    // A direct load when the scene has no curtain.
+    if (SceneLoader::sceneLoader) {
+        SceneLoader::sceneLoader->TransitionIn(SceneId::Cafe);
+    } else {
+        SceneManager::LoadScene(BuildIndex(SceneId::Cafe));
+    }
+}
+}  // namespace
+
+void MahjongGameManager::LeaveToCafe() {
+    if (endPanel && endPanel->activeSelf() && beforeLeaving) {
+        if (beforeLeaving(&GoToCafe)) endPanel->SetActive(false);
+        return;
+    }
+    GoToCafe();
 }
 
 void MahjongGameManager::EndGame(bool state) { StartRoutine(EndingSequence(state)); }
@@ -257,10 +274,10 @@ Routine MahjongGameManager::RewardPresentation() {
                                          : "Your rewards from the meter:";
 
     std::vector<Ref<GameObject>> coinIcons, gemIcons;
-    std::vector<Ref<Image>> slotBackgrounds;
     size_t shown = 0;
     // A copy: the grid's parts are walked across waits.
     const std::vector<RowRefs> rows = rewardRows;
+    size_t toPlace = rewards.size();
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!rows[r].row) continue;
         if (auto* h = rows[r].row->GetComponent<HorizontalLayoutGroup>()) {
@@ -268,6 +285,15 @@ Routine MahjongGameManager::RewardPresentation() {
         } else if (auto* v = rows[r].row->GetComponent<VerticalLayoutGroup>()) {
             v->SetEnabled(false);
         }
+        // The row's rewards centred on it, one slot apart, so that the rows read as one grid.
+        const size_t inRow = std::min(toPlace, rows[r].slots.size());
+        toPlace -= inRow;
+        float pitch = 0;
+        if (rows[r].slots.size() > 1 && rows[r].slots[0].slot && rows[r].slots[1].slot)
+            pitch = rows[r].slots[1].slot->transform.localPosition.x - rows[r].slots[0].slot->transform.localPosition.x;
+        for (size_t k = 0; k < inRow; ++k)
+            if (GameObject* g = rows[r].slots[k].slot.get())
+                g->transform.localPosition.x = (static_cast<float>(k) - (static_cast<float>(inRow) - 1) / 2) * pitch;
         for (size_t index = 0; shown < rewards.size() && rows[r].row && index < rows[r].slots.size(); ++index) {
             co_await Wait::Seconds(0.2);
             if (!backpack || !landing) {
@@ -286,7 +312,6 @@ Routine MahjongGameManager::RewardPresentation() {
             if (reward->bonusType == BonusType::CurrencyCoins || reward->bonusType == BonusType::CurrencyGems) {
                 auto& icons = reward->bonusType == BonusType::CurrencyCoins ? coinIcons : gemIcons;
                 if (part.icon) icons.push_back(&part.icon->gameObject);
-                slotBackgrounds.push_back(slot->gameObject.GetComponent<Image>());
             }
             const Vector3 home = slot->position();
             slot->SetPosition(landing->transform.position());
@@ -300,27 +325,28 @@ Routine MahjongGameManager::RewardPresentation() {
     co_await Wait::Seconds(0.3);
     BackpackAtRest(backpack.get(), backpackSlots.get(), backpackShine.get());
 
-    // The wallets drop a little into view before the coins fly to them.
-    if (!coinIcons.empty() && walletCoins) {
-        SlidePanel(walletCoins.get(), -kWalletDrop, 0.8f);
-        if (Text* t = TextIn(walletCoins.get())) t->text = std::to_string(coinsBefore);
-    }
-    if (!gemIcons.empty() && walletGems) {
-        SlidePanel(walletGems.get(), -kWalletDrop, 0.8f);
-        if (Text* t = TextIn(walletGems.get())) t->text = std::to_string(gemsBefore);
-    }
+    // The wallets drop a little into view, side by side, before the coins fly to them.
+    const bool currency = !coinIcons.empty() || !gemIcons.empty();
+    for (GameObject* wallet : {walletCoins.get(), walletGems.get()})
+        if (currency && wallet) SlidePanel(wallet, -kWalletDrop, 0.8f);
+    if (Text* t = TextIn(walletCoins.get())) t->text = std::to_string(coinsBefore);
+    if (Text* t = TextIn(walletGems.get())) t->text = std::to_string(gemsBefore);
     co_await Wait::Seconds(1.5);
 
-    for (auto& bg : slotBackgrounds) {
-        if (!bg) continue;
-        Tweening::TweenAlphaTo(*bg, 0, 1);
-        // The amount under a coin or gem goes with its slot; the coins themselves fly to the wallet.
-        if (Text* amount = bg->gameObject.GetComponentInChildren<Text>(true)) Tweening::TweenAlphaTo(*amount, 0, 1);
-    }
-    auto fly = [](std::vector<Ref<GameObject>>& icons, GameObject* wallet) {
-        if (!wallet) return;
-        for (auto& icon : icons) {
-            if (!icon) continue;
+    // Copies of the coins and gems fly: the grid keeps every reward it showed.
+    auto fly = [this](std::vector<Ref<GameObject>>& icons, GameObject* wallet) {
+        if (!wallet || !endPanel) return;
+        for (auto& original : icons) {
+            if (!original) continue;
+            GameObject* icon = GameObject::Create("Flying", &endPanel->transform);
+            icon->transform.size = original->transform.size;
+            icon->transform.SetPosition(original->transform.position());
+            if (auto* from = original->GetComponent<Image>()) {
+                auto* image = icon->AddComponent<Image>();
+                image->sprite = from->sprite;
+                image->preserveAspect = from->preserveAspect;
+                image->raycastTarget = false;
+            }
             Vector3 from = icon->transform.position();
             Vector3 to = wallet->transform.position();
             Vector2 dir{static_cast<float>(Random::Range(-10, 11)), static_cast<float>(Random::Range(-10, 11))};
@@ -328,7 +354,7 @@ Routine MahjongGameManager::RewardPresentation() {
             dir = len > 0 ? dir / len : Vector2{0, 0};
             Vector3 mid = (from + to) * 0.5f + Vector3{dir.x, dir.y, 0} * (0.9f * Screen::pixelsPerUnit);
             Tween::Path(icon->transform, {mid, to}, 0.9f, PathType::CatmullRom, PathMode::TopDown2D, 10);
-            GameObject::Destroy(icon.get(), 0.9f);
+            GameObject::Destroy(icon, 0.9f);
         }
     };
     fly(coinIcons, walletCoins.get());
@@ -348,6 +374,11 @@ Routine MahjongGameManager::RewardPresentation() {
     if (!gemIcons.empty()) {
         burst(walletGems.get());
         StartRoutine(CountUp(walletGems, gemsBefore, gemsAfter));
+    }
+    // The top bar says what the panel says: the winnings are credited at the cafe, shown here.
+    if (Wallet* wallet = Wallet::Instance.get()) {
+        if (wallet->CoinsPan) wallet->CoinsPan->text = Wallet::CounterText(coinsAfter);
+        if (wallet->GemsPan) wallet->GemsPan->text = Wallet::CounterText(gemsAfter);
     }
 }
 

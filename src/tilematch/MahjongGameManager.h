@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -84,10 +85,15 @@ public:
     static inline Event<> OnLevelWon;
     int startGamesCount = 3;
     bool useBoostersState = true;
+    // Asked when the player leaves a won level (the rate prompt): true when it shows, and then it
+    // calls back to carry on to the cafe once answered.
+    std::function<bool(std::function<void()>)> beforeLeaving;
 
     void StartGame(bool boosters);
     void EndGame(bool state);
     void Revive();
+    // A to-cafe button: after a won level the scene's question comes first, alone on the screen.
+    void LeaveToCafe();
     int GetCurrentStage() const { return startGamesCount - gamesCount; }
 
     // The stage count for a save: 1 to day 4, 2 to day 14, 3 from day 15; always 3 before the

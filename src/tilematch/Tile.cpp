@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/TapArea.h"
 #include "shell/AudioManager.h"
 #include "shell/Tweening.h"
@@ -88,10 +89,26 @@ bool Tile::IsOpened() const { return box && box->enabled(); }
 void Tile::Deactivate(bool state) {
     onGameEnded_.Disconnect();
     onFreeze_.Disconnect();
+    frozen_ = false;  // no freeze outlives the stage: a continue opens the tiles again
     SetBoxEnabled(false);
 }
 
-void Tile::FreezeTutor(bool state) { SetBoxEnabled(state); }
+// A freeze holds taps back without forgetting whether the tile takes them: a tile in the tray or
+// under another stays closed when the freeze ends.
+void Tile::FreezeTutor(bool state) {
+    frozen_ = !state;
+    if (box) box->SetEnabled(wantsTaps_ && !frozen_);
+}
+
+void Tile::FadeIn(float seconds) {
+    TakeParts();
+    for (SpriteRenderer* sr : {body_.get(), sprite.get(), shadow_.get()}) {
+        if (!sr) continue;
+        const float to = sr->color.a;
+        sr->color.a = 0;
+        Tween::Alpha(*sr, to, seconds);
+    }
+}
 
 void Tile::Destroy() { GameObject::Destroy(&gameObject); }
 
@@ -124,7 +141,8 @@ void Tile::SetColor(Color color) {
 }
 
 void Tile::SetBoxEnabled(bool on) {
-    if (box) box->SetEnabled(on);
+    wantsTaps_ = on;
+    if (box) box->SetEnabled(on && !frozen_);
 }
 
 namespace {

@@ -51,6 +51,8 @@ public:
     SpriteRenderer* GetSprite() const { return sprite.get(); }
     void Deactivate(bool state);
     void FreezeTutor(bool state);
+    // Its pictures from transparent to opaque, as it drops into the field.
+    void FadeIn(float seconds);
     void Destroy();
 
     // Drawing order of the whole tile (body and face; the shadow one step below).
@@ -71,5 +73,7 @@ private:
     Ref<SpriteRenderer> body_;
     Ref<SpriteRenderer> shadow_;
     Connection onGameEnded_, onFreeze_;  // from Init to the stage's end
+    bool wantsTaps_ = false;             // open by the cover rule and the tray
+    bool frozen_ = false;                // held back by the booster tutorial
     static inline const ResetOnEngineReset resets_{OnTileSelected, OnErasedTileSelected, OnFreeze};
 };

@@ -150,6 +150,7 @@ void ClientsPanel::UpdateItems() {
 }
 
 void ClientsPanel::Slide(float x) {
+    open_ = x == kOpenX;
     if (!panel) return;
     Vector3 to = panel->transform.localPosition;
     to.x = x;
@@ -164,8 +165,11 @@ void ClientsPanel::ActivateAchievementsPanel() {
 }
 
 void ClientsPanel::DeactivateAchievementsPanel() {
+    // A dialog closes the album whether or not it opened it; only a real close is reported.
+    const bool wasOpen = open_;
     Slide(kClosedX);
     OnClosed.Invoke();
+    if (!wasOpen) return;
     AnalyticsManager::SendClientPanelClose(clients, roulerUsed);
     roulerUsed = false;
 }

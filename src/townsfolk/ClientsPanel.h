@@ -108,5 +108,6 @@ private:
     int PointsOf(const std::string& name) const;
     bool TalksNext(const std::string& name) const;
     bool displaying_ = false;
+    bool open_ = false;  // last asked to slide in, not out
     bool built_ = false;
 };

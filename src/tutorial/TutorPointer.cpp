@@ -233,11 +233,29 @@ Routine TutorPointer::ButtonTarget(Ref<Button> target, bool& failed) {
         // A button may hide itself when pressed (a bought item's buy button): the press counts.
         if (pressed_) break;
         // A button that goes while the hand waits on it would otherwise be waited on for ever.
-        if (!target || !target->gameObject.activeInHierarchy()) {
-            if (target) target->onClick.RemoveListener(this);
-            Log::Error("TutorPointer: the button pointed at went away; the walk stops");
+        if (!target) {
+            Log::Info("TutorPointer: the button pointed at went away; the walk stops");
             failed = true;
             co_return;
+        }
+        // A hidden one (the player closed the market before buying) is waited for, the hand away,
+        // and pointed at again when it shows.
+        if (!target->gameObject.activeInHierarchy()) {
+            Fade(false);
+            SetBlocker(false);
+            while (target && !target->gameObject.activeInHierarchy() && !pressed_) co_await Wait::Seconds(pollTime);
+            if (!target) {
+                failed = true;
+                co_return;
+            }
+            if (pressed_) break;
+            Fade(true);
+            co_await Glide(CentreOf(target->gameObject));
+            if (!target) {
+                failed = true;
+                co_return;
+            }
+            RestartTap();
         }
     }
     if (target) target->onClick.RemoveListener(this);

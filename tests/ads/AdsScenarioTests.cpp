@@ -135,6 +135,8 @@ TEST(AdsScenario, InterstitialBetweenTheCafeAndTheTileMatchFromDayThreeOnly) {
     }
 }
 
+// The prompt waits for the player to leave the end panel and then shows alone; its answer carries on
+// to the cafe.
 TEST(AdsScenario, TheRatePanelComesWithTheThirdWinFromDayFiveAndRatingEndsIt) {
     TempFolder data;
     GameProcess game(data.path);
@@ -149,6 +151,10 @@ TEST(AdsScenario, TheRatePanelComesWithTheThirdWinFromDayFiveAndRatingEndsIt) {
         game.Step(3);
     }
     ASSERT_TRUE(game.Active("Canvas/EndPanel"));
+    EXPECT_FALSE(game.Active("Canvas/RateUsPanel")) << "the prompt lies over the end panel's buttons";
+    game.Tap("Canvas/EndPanel/ToCafeButton");
+    game.Step(0.3f);
+    EXPECT_FALSE(game.Active("Canvas/EndPanel"));
     ASSERT_TRUE(game.Active("Canvas/RateUsPanel"));
     game.Tap("Canvas/RateUsPanel/Card/Stars/Star#3");
     game.Step(0.3f);
@@ -158,4 +164,6 @@ TEST(AdsScenario, TheRatePanelComesWithTheThirdWinFromDayFiveAndRatingEndsIt) {
     game.Step(0.5f);
     EXPECT_EQ(game.Send({{"cmd", "prefs.get"}, {"key", "game_rated"}}).value("value", 0), 1);
     EXPECT_FALSE(game.Active("Canvas/RateUsPanel"));
+    EXPECT_TRUE(game.Send({{"cmd", "until"}, {"scene", 3}, {"timeout", 15}}).value("ok", false))
+        << "the answer did not lead on to the cafe";
 }

@@ -18,7 +18,7 @@ struct RateUsPanelTest : AdsScene {
 };
 }  // namespace
 
-TEST_F(RateUsPanelTest, ShowsAfterTheThirdWinFromDayFiveAtMostOnceADay) {
+TEST_F(RateUsPanelTest, ShowsAfterTheThirdWinFromDayFive) {
     struct Win {
         int day;
         bool shows;
@@ -30,18 +30,58 @@ TEST_F(RateUsPanelTest, ShowsAfterTheThirdWinFromDayFiveAtMostOnceADay) {
         {5, false, "first counted win"},
         {5, false, "second"},
         {6, true, "the third win from day 5"},
-        {6, false, "not twice on one day"},
     };
     for (const Win& w : wins) {
         SCOPED_TRACE(w.why);
         PrefStore::SetInt("Day", w.day);
         EXPECT_EQ(panel->LevelWon(), w.shows);
         EXPECT_EQ(Shown(), w.shows);
-        if (Shown()) panel->OnClickLater();
     }
-    Clock::AdvanceBy(24, 0, 0);
-    EXPECT_TRUE(panel->LevelWon()) << "the next day, after another win";
 }
+
+// A player who wins every level, day after day, answering each ask the same way.
+struct AskCase {
+    const char* answer;
+    int asksInThirtyDays;
+    const char* why;
+};
+class RateUsAnswers : public RateUsPanelTest, public ::testing::WithParamInterface<AskCase> {};
+
+TEST_P(RateUsAnswers, AsksAtMostThreeTimesAndHonoursTheAnswer) {
+    const AskCase& c = GetParam();
+    int asks = 0;
+    for (int day = 12; day < 42; ++day) {
+        PrefStore::SetInt("Day", day);
+        for (int level = 0; level < 3; ++level) {
+            bool done = false;
+            const bool shown = panel->AskThen([&done] { done = true; });
+            panel->CountWin();
+            if (!shown) {
+                EXPECT_TRUE(done) << "a prompt that does not show lets the player go on at once";
+                continue;
+            }
+            ++asks;
+            EXPECT_FALSE(done) << "the player goes on once the prompt is answered";
+            const std::string answer = c.answer;
+            if (answer == "later") panel->OnClickLater();
+            if (answer == "never") panel->OnClickNoThanks();
+            if (answer == "rate") {
+                panel->OnClickRateUs();
+                Step(3);
+            }
+            EXPECT_TRUE(done);
+            EXPECT_FALSE(Shown());
+        }
+        Clock::AdvanceBy(24, 0, 0);
+    }
+    EXPECT_EQ(asks, c.asksInThirtyDays) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RateUsAnswers,
+                         ::testing::Values(AskCase{"later", 3, "a week apart, then never a fourth time"},
+                                           AskCase{"never", 1, "\"No thanks\" ends it"},
+                                           AskCase{"rate", 1, "rated once, never asked again"}),
+                         [](const auto& info) { return std::string(info.param.answer); });
 
 TEST_F(RateUsPanelTest, RatingRunsTheReviewFlowOnceAndThePanelNeverShowsAgain) {
     panel->Show();

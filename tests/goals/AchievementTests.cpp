@@ -6,10 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Files.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "goals/Achievement.h"
 #include "goals/AchievementButton.h"
 #include "goals/AchievementHolder.h"
 #include "goals/AchievementSystem.h"
+#include "goals/AchievementToast.h"
 #include "shell/ShellScene.h"
 #include "shell/Wallet.h"
 #include "shop/MarketItem.h"
@@ -181,9 +183,9 @@ TEST_F(AchievementTest, ClaimingPaysOnceCountsForOtherCoinGoalsAndTheBadgeFollow
     system->DeactivateAchievementsPanel();
     EXPECT_EQ(badge->transform.localScale.x, 0);
 
-    // A card of a claimed achievement has no claim button; an unreached one cannot be tapped.
+    // A card of a claimed achievement has no claim button, nor has an unreached one.
     EXPECT_FALSE(Card(gems)->claimButton->gameObject.activeSelf());
-    EXPECT_FALSE(Card(coins)->claimButton->interactable);
+    EXPECT_FALSE(Card(coins)->claimButton->gameObject.activeSelf());
 }
 
 TEST_F(AchievementTest, ThePanelGridGetsOneCardPerAchievement) {
@@ -207,4 +209,46 @@ TEST_F(AchievementTest, ThePanelGridGetsOneCardPerAchievement) {
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(grid->transform.GetChild(i)->gameObject.GetComponent<AchievementHolder>()->achievement,
                   owned[i - 1].get());
+}
+
+// Only a reached goal offers its claim; the moment it is reached a note says so, and the open
+// button's badge counts the rewards that wait.
+TEST_F(AchievementTest, AGoalNotReachedShowsNoClaimAndAReachedOneIsToldAndCounted) {
+    Achievement* meals = Add("Meals", AchievementType::MealsServed, 1000);
+    Achievement* gems = Add("Gems", AchievementType::GemsGain, 5);
+    Achievement* more = Add("MoreGems", AchievementType::GemsGain, 6);
+    Run();
+    for (int k = 0; k < 97; ++k) MealManager::OnMealServed.Invoke();
+    AchievementHolder* card = Card(meals);
+    EXPECT_FALSE(card->claimButton->gameObject.activeSelf()) << "a green Claim at 97/1000";
+
+    GameObject* host = GameObject::Create("Toast");
+    auto* toast = host->AddComponent<AchievementToast>();
+    toast->card = GameObject::Create("Note", &host->transform);
+    toast->text = toast->card->AddComponent<Text>();
+    GameObject* open = GameObject::Create("Open");
+    open->SetActive(false);
+    GameObject* badge = GameObject::Create("Badge", &open->transform);
+    auto* button = open->AddComponent<AchievementButton>();
+    button->announcer = badge;
+    button->count = GameObject::Create("Count", &badge->transform)->AddComponent<Text>();
+    open->SetActive(true);
+    StepSeconds(1.5f);
+    EXPECT_FALSE(toast->card->activeSelf());
+
+    wallet->ChangeGems(6, true);
+    ASSERT_TRUE(gems->isReached && more->isReached);
+    EXPECT_TRUE(toast->card->activeSelf()) << "the goal was reached without a word";
+    EXPECT_EQ(toast->text->text, "Goal reached: Gems!");
+    EXPECT_EQ(button->count->text, "2");
+    StepSeconds(3);
+    EXPECT_EQ(toast->text->text, "Goal reached: MoreGems!") << "the second goal is told after the first";
+    StepSeconds(3);
+    EXPECT_FALSE(toast->card->activeSelf());
+
+    AchievementHolder* reached = Card(gems);
+    ASSERT_TRUE(reached->claimButton->gameObject.activeSelf());
+    reached->claimButton->onClick.Invoke();
+    system->DeactivateAchievementsPanel();
+    EXPECT_EQ(button->count->text, "1");
 }

@@ -61,6 +61,7 @@ struct CafeMapTest : ShellScene {
         parts.unlockText = GameObject::Create("Cost", &unlock->transform)->AddComponent<Text>();
         parts.unlockCafeName = GameObject::Create("Name", &unlock->transform)->AddComponent<Text>();
         parts.unlockCafeIcon = GameObject::Create("Icon", &unlock->transform)->AddComponent<Image>();
+        parts.notEnough = GameObject::Create("NotEnough", &unlock->transform)->AddComponent<Text>();
         unlock->SetActive(false);
         GameObject* soon = GameObject::Create("ComingSoonPanel", &root->transform);
         soon->SetActive(false);
@@ -149,6 +150,8 @@ TEST_F(CafeMapTest, AShortfallInAnyCurrencyPulsesTheCostAndNothingElse) {
     Click(map->unlockButton.get());
     Step(5);
     EXPECT_NE(map->unlockText->transform.localScale.x, 1.f) << "the cost text pulses";
+    ASSERT_TRUE(map->notEnough->gameObject.activeSelf()) << "a tap that cannot be paid says nothing";
+    EXPECT_EQ(map->notEnough->text, "Not enough gems");
     Click(map->unlockButton.get());  // a second tap while it pulses starts no second pulse
     StepSeconds(1.2f);
     EXPECT_FLOAT_EQ(map->unlockText->transform.localScale.x, 1);

@@ -326,3 +326,38 @@ TEST_F(WheelsTest, TheCasketFillsWithVideosAndOpensTheWheelWhenFull) {
     EXPECT_FALSE(casket->readyMark->activeSelf());
 }
 }  // namespace
+
+// The prize amounts read upright at rest and while the wheel turns, and a prize paid at the spin's
+// start shows on the wallet only once the wheel has stopped on it.
+TEST_F(WheelsTest, GiftLabelsStayUprightAndThePrizeShowsOnTheWalletWhenTheWheelStops) {
+    auto uprightAll = [this] {
+        for (const auto& t : gift->portraitTexts) {
+            const float z = std::fmod(std::fabs(t->transform.eulerAngles().z) + 0.5f, 360.f) - 0.5f;
+            if (std::fabs(z) > 0.5f) return false;
+        }
+        return true;
+    };
+    const Bonus* gemPrize = nullptr;
+    for (const Bonus* b : gift->bonuses)
+        if (b->bonusType == BonusType::CurrencyGems) gemPrize = b;
+    ASSERT_NE(gemPrize, nullptr);
+    gift->bonuses = {gemPrize};  // every slot a gem prize
+    PrefStore::SetInt(PrefKeys::rewardedCouter, 3);
+    gift->OpenRoulette();
+    Run(0.8f);
+    EXPECT_TRUE(uprightAll()) << "labels tilted with their wedges at rest";
+    const std::string shownBefore = Wallet::Instance->GemsPan->text;
+    const int gems = Wallet::Instance->gems;
+    gift->StartSpin();
+    for (int k = 0; k < 10; ++k) {
+        Run(0.3f);
+        if (!gift->spinning()) break;
+        EXPECT_TRUE(uprightAll()) << "labels turned with the wheel at " << k;
+        if (gift->panel->activeSelf() && gift->rotatingPoint->transform.localEulerAngles.z > 0 && k < 5) {
+            EXPECT_EQ(Wallet::Instance->GemsPan->text, shownBefore) << "gems shown before the wheel stopped";
+        }
+    }
+    EXPECT_EQ(Wallet::Instance->gems, gems + gemPrize->Amount()) << "paid at the start";
+    Run(10);
+    EXPECT_EQ(Wallet::Instance->GemsPan->text, Wallet::CounterText(gems + gemPrize->Amount()));
+}

@@ -54,11 +54,13 @@ protected:
         PrefStore::SetInt("Day", 6);
         PrefStore::SetString("loginDay", Clock::Format(Clock::Now().Date()));  // today's reward is taken
         onPause = PausePanel::OnPause.Add([this](bool paused) { pauses.push_back(paused); });
+        BeforeBuild();
         GetParam().build();
         Step(1);
         if (GetParam().opening) Tap(GetParam().opening);
         Step(3);
     }
+    virtual void BeforeBuild() {}
     static void Step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1 / 60.f);
     }
@@ -139,6 +141,27 @@ TEST_P(SettingsInPlayScene, ATouchOnTheMusicSliderSetsAndSavesTheMusicVolume) {
     ASSERT_TRUE(PrefStore::Open());
     EXPECT_NEAR(PrefStore::GetFloat("volumeMusic", -1), 0.25f * audio->volumeMusicMax, 0.005f);
 }
+
+// A morning after a purchase: the demonstration of what is new waits with its own title and button.
+class SettingsOverTheDemo : public SettingsInPlayScene {
+    void BeforeBuild() override { PrefStore::SetInt("PurchaseToday", 1); }
+};
+
+TEST_P(SettingsOverTheDemo, TheSettingsOpenInFrontOfTheDemonstration) {
+    GameObject* demo = At("Overlay/PurchaseDemo");
+    ASSERT_TRUE(demo && demo->activeSelf()) << "the demonstration did not start";
+    Step(3);
+    Tap(GetParam().gear);
+    Step(1.2f);
+    PausePanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(demo->transform.parent(), panel->transform.parent());
+    // Drawn in child order: the demonstration's title and button must not show over the settings.
+    EXPECT_LT(demo->transform.GetSiblingIndex(), panel->transform.GetSiblingIndex());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cafe, SettingsOverTheDemo, ::testing::Values(kPlayScenes[1]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(PlayScenes, SettingsInPlayScene, ::testing::ValuesIn(kPlayScenes),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -3,10 +3,12 @@
 
 #include "analytics/AnalyticsOutbox.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "shell/ShellScene.h"
 #include "shell/Wallet.h"
 #include "shop/InAppShopItem.h"
 #include "shop/MarketIAP.h"
+#include "shop/MarketItem.h"
 #include "shop/SandboxStore.h"
 
 namespace {
@@ -141,3 +143,26 @@ TEST_F(PremiumPurchaseTest, ATakeIsAskedOnceByTheShopOnScreen) {
     EXPECT_EQ(shown->lastMessage(), MarketIAP::successText);
     EXPECT_EQ(Reports("IAP_purchased"), 1);
 }
+
+namespace {
+// A taken pack ends on a panel that names what it granted, until the player closes it.
+TEST_F(PremiumPurchaseTest, ATakenPackEndsOnAPanelNamingWhatWasGranted) {
+    GameObject* panel = GameObject::Create("PackReward");
+    shop->rewardPanel = panel;
+    shop->rewardTitle = GameObject::Create("Name", &panel->transform)->AddComponent<Text>();
+    shop->rewardList = GameObject::Create("Granted", &panel->transform)->AddComponent<Text>();
+    panel->SetActive(false);
+    MarketIAP::OnPurchase.Invoke(&pack);
+    std::exchange(pendingChoice, nullptr)(Store::Result::Success);
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_EQ(shop->rewardTitle->text, "Starter pack");
+    // By its display name where the item is loaded, else by its asset name.
+    const MarketItem* cup = MarketItem::Find("Base Cup");
+    EXPECT_EQ(shop->rewardList->text, "500 coins\n20 gems\n3 Shuffles\nNo more ads between levels\n" +
+                                          (cup ? cup->itemName : std::string("Base Cup")));
+    Step(120);
+    EXPECT_TRUE(panel->activeSelf()) << "the panel stays until it is closed";
+    shop->CloseReward();
+    EXPECT_FALSE(panel->activeSelf());
+}
+}  // namespace

@@ -90,6 +90,14 @@ TEST(PremiumShopScenario, AStarterPackBoughtOnTheSheetOneCancelledAndNoAdsStopsO
         for (const auto& e : game.Send({{"cmd", "analytics"}}).value("events", json::array()))
             if (e.value("name", "") == "IAP_purchased") reported = e["params"].value("test", false);
         EXPECT_TRUE(reported) << "sandbox revenue is reported as a test purchase";
+        // The purchase ends on a panel that names the pack and what it granted; OK closes it.
+        EXPECT_EQ(game.Fields("Overlay/PremiumShop/PackReward/Card/PackName", "Text").value("text", ""),
+                  "Starter pack");
+        EXPECT_NE(
+            game.Fields("Overlay/PremiumShop/PackReward/Card/Granted", "Text").value("text", "").find("1500 coins"),
+            std::string::npos);
+        game.Tap("Overlay/PremiumShop/PackReward/Card/OkButton");
+        game.Step(0.3f);
 
         // The no-ads pack through the driver's preset answer.
         EXPECT_EQ(game.Ok({{"cmd", "store"}, {"next", "confirm"}}).value("next", json()), "confirm");

@@ -1,3 +1,4 @@
+#include <map>
 #include "BoosterScene.h"
 #include "shop/MarketIAP.h"
 
@@ -179,9 +180,13 @@ TEST_F(BoosterControllerTest, ADoubleTapInTheBoosterTutorialLeavesTheLevelPlayab
     Engine::Reset();
     Tweens::Install();
     Build();
-    auto t = Lay({3, 3, 5, 5, 6, 6});
+    auto t = Lay({3, 3, 5, 5, 6, 6, 7});
     Step(0.5f);
     EXPECT_TRUE(boostersCtl->tutorInProcess);
+    EXPECT_FALSE(B(1).button->activeSelf()) << "the Shuffle shown over an empty tray";
+    Tap(t[6]);
+    Step(0.8f);
+    EXPECT_TRUE(B(1).button->activeSelf()) << "the Shuffle is taught once a tile is in the tray";
     EXPECT_FALSE(t[0]->IsOpened()) << "frozen while the Shuffle is pointed at";
     Click(BoosterController::kShuffle);
     Click(BoosterController::kShuffle);
@@ -250,5 +255,94 @@ TEST_F(BoosterPurchaseTest, TheTrayPausesWhileTheShopIsOpen) {
     EXPECT_FALSE(DeckContainer::paused);
     Tap(t[0]);
     EXPECT_EQ(TrayValues()[0], 4);
+}
+}  // namespace
+
+namespace {
+// A tile tapped as the booster tutorial begins, then the Shuffle pressed as soon as it shows, at
+// any moment of its pointing step: the tiles never stay frozen.
+TEST_F(BoosterControllerTest, AnEarlyTapAndShuffleInTheBoosterTutorialLeaveTheTilesPlayable) {
+    for (float pressAfter : {0.05f, 0.15f, 0.25f, 0.35f, 0.5f, 1.f}) {
+        SCOPED_TRACE(pressAfter);
+        PrefStore::DeleteKey("TutorBoosterComplete");
+        PrefStore::SetInt("Shuffle", 2);
+        Tweens::Clear();
+        Engine::Reset();
+        Tweens::Install();
+        Build();
+        auto t = Lay({3, 3, 5, 5, 6, 6, 7, 7});
+        Step(0.02f);
+        Tap(t[0]);
+        Step(0.3f);
+        // As a finger lands: only on a shown button that takes taps.
+        auto press = [this] {
+            GameObject* b = B(BoosterController::kShuffle).button.get();
+            Button* button = b ? b->GetComponent<Button>() : nullptr;
+            if (button && b->activeInHierarchy() && button->IsInteractable()) button->onClick.Invoke();
+        };
+        Step(pressAfter);
+        press();
+        Step(0.1f);
+        press();
+        Step(6);
+        int open = 0;
+        for (size_t k = 1; k < t.size(); ++k)
+            if (t[k] && t[k]->IsOpened()) ++open;
+        EXPECT_GT(open, 0) << "every tile on the field is frozen";
+    }
+}
+}  // namespace
+
+namespace {
+// A Shuffle with erased tiles under the tray, a tile sent back by the Boomerang and tiles in the
+// tray: the tray's faces stay as they are and every face on the board still makes whole triples.
+TEST_F(BoosterControllerTest, AShuffleAfterAnEraseKeepsTheHeldFacesAndWholeTriples) {
+    auto t = Lay({4, 6, 8, 5, 4, 4, 6, 6, 8, 8, 5, 5});
+    for (int k : {0, 1, 2}) Tap(t[static_cast<size_t>(k)]);
+    Settle();
+    ASSERT_TRUE(Press(BoosterController::kEraser));
+    Step(1.5f);
+    ASSERT_TRUE(t[0]->erased && t[1]->erased && t[2]->erased);
+    Tap(t[2]);  // back from its stack
+    Tap(t[3]);
+    Tap(t[4]);
+    Settle();
+    ASSERT_TRUE(Press(BoosterController::kBoomerang));
+    Step(3);
+    Tap(t[5]);
+    Settle();
+    const std::vector<int> tray = TrayValues();
+    ASSERT_TRUE(Press(BoosterController::kShuffle));
+    Step(4);
+    EXPECT_EQ(TrayValues(), tray) << "a tray tile's face was dealt again";
+    std::map<int, int> count;
+    for (auto& child : field->transform.children())
+        if (auto* tile = child->GetComponent<Tile>()) ++count[tile->value];
+    for (auto& [face, n] : count) EXPECT_EQ(n % 3, 0) << "face " << face << " is left without its triple";
+}
+}  // namespace
+
+namespace {
+// Tiles taken into the tray before the booster tutorial points at the Shuffle, then the Shuffle: when
+// its step ends the field opens again and the tray's tiles stay closed, so a tap on one does nothing.
+TEST_F(BoosterControllerTest, TheTutorialsFreezeEndsWithTheTraysTilesStillClosed) {
+    PrefStore::DeleteKey("TutorBoosterComplete");
+    Tweens::Clear();
+    Engine::Reset();
+    Tweens::Install();
+    Build();
+    auto t = Lay({3, 5, 6, 3, 5, 6, 7, 7, 7});
+    Step(0.2f);
+    for (int k : {0, 1, 2}) {
+        Tap(t[static_cast<size_t>(k)]);
+        Step(0.1f);
+    }
+    Step(0.6f);
+    Click(BoosterController::kShuffle);
+    Step(5);
+    for (int k : {0, 1, 2}) EXPECT_FALSE(t[static_cast<size_t>(k)]->IsOpened()) << "tray tile " << k << " takes taps";
+    int open = 0;
+    for (size_t k = 3; k < t.size(); ++k) open += t[k]->IsOpened();
+    EXPECT_GT(open, 0) << "the field stayed frozen";
 }
 }  // namespace

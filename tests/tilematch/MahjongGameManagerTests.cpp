@@ -223,3 +223,22 @@ TEST_F(MahjongGameManagerTest, LossOpensTheFailPanelAndReviveResumes) {
 }
 
 }  // namespace
+
+namespace {
+// The booster lesson has one level: once it has begun, a level left before it ended (lost, or the
+// game closed) is followed by normal levels, not by the lesson again.
+TEST_F(MahjongGameManagerTest, ABoosterTutorialLeftUnfinishedIsNotGivenAgain) {
+    PrefStore::SetInt("TutorComplete", 1);
+    PrefStore::SetInt("Day", 3);
+    BuildLevel();
+    EXPECT_EQ(MahjongGameManager::gamesCount, 3) << "the lesson's level";
+    PrefStore::SetInt("TutorBoosterStarted", 1);  // it began, and the level was left
+    Tweens::Clear();
+    Engine::Reset();
+    Tweens::Install();
+    markers.clear();
+    BuildLevel();
+    EXPECT_EQ(MahjongGameManager::gamesCount, 1) << "a day-3 level again";
+    EXPECT_TRUE(PrefStore::HasKey("TutorBoosterComplete"));
+}
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsOutbox.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -244,3 +245,32 @@ TEST_F(AlbumTest, ADamagedPackFileIsKeptAsideAndRebuilt) {
     }
 }
 }  // namespace
+
+namespace {
+int Reports(const std::string& name) {
+    int n = 0;
+    for (auto& r : AnalyticsOutbox::Instance().Reports())
+        if (r.name == name) ++n;
+    return n;
+}
+}  // namespace
+
+// The dialog's "clientPanClose" and the close button both close the album; only a close of an open
+// album reports what the player saw there.
+TEST_F(AlbumTest, OnlyAnOpenAlbumReportsItsCloseOnce) {
+    AnalyticsOutbox::Instance().Open(data.path);
+    AnalyticsOutbox::Instance().ForgetReports();
+    Roster({{{"spriteName", "ClientAtlas_0"}, {"Affection", 120}}});
+    Build();
+    const std::string closed = "[townsfolk] after_level_result";
+    album->DeactivateAchievementsPanel();
+    Run(1.2f);
+    EXPECT_EQ(Reports(closed), 0) << "a closed album reported a close";
+    album->ActivateAchievementsPanel();
+    Run(1.2f);
+    album->DeactivateAchievementsPanel();
+    album->DeactivateAchievementsPanel();
+    Run(1.2f);
+    EXPECT_EQ(Reports(closed), 1);
+    AnalyticsOutbox::Instance().Close();
+}

@@ -6,6 +6,7 @@
 #include "cafe/MergeGenerator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TapArea.h"
@@ -269,4 +270,28 @@ TEST(TutorPointer, ATargetThatGoesWhileTheHandMovesToItEndsTheWalk) {
         EXPECT_FALSE(rig.blocker->activeSelf()) << "the screen takes taps again";
         EXPECT_FLOAT_EQ(rig.pointer->hand->GetComponent<SpriteRenderer>()->color.a, 0) << "the hand points at nothing";
     }
+}
+
+// The market closed before its item is bought: the hand waits, says nothing is wrong, and points at
+// the item again when the market opens; the walk goes on with the purchase.
+TEST(TutorPointer, AButtonHiddenWhileWaitedOnIsPointedAtAgainWhenItShows) {
+    EngineReset reset;
+    PointerRig rig;
+    TutorItem* buy = ButtonTarget("Buy");
+    TutorItem* close = ButtonTarget("Close");
+    rig.pointer->SetTargets({buy, close});
+    rig.pointer->StartPoint();
+    rig.Run(2.5f);
+    Log::ClearHistory();
+    buy->gameObject.SetActive(false);
+    rig.Run(3);
+    EXPECT_TRUE(rig.pointer->IsWalking()) << "the walk ended when the market closed";
+    EXPECT_EQ(Log::CountContaining("TutorPointer"), 0) << "a player's way through logged as an error";
+    buy->gameObject.SetActive(true);
+    rig.Run(2);
+    buy->GetComponent<Button>()->onClick.Invoke();
+    rig.Run(3);
+    ASSERT_TRUE(rig.pointer->IsWalking()) << "the walk ended with the purchase";
+    close->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_TRUE(rig.RunUntil([&] { return !rig.pointer->IsWalking(); }, 3));
 }

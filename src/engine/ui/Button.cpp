@@ -41,7 +41,9 @@ void Button::OnPointerUp(PointerEventData&) { Unpress(); }
 void Button::OnDisable() { Unpress(); }
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    onAnyClick.Invoke();
+    onClick.Invoke();
 }
 
 void Button::Inspect(nlohmann::json& out) const {

@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/ui/ActionList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
@@ -12,6 +14,8 @@ class Button : public Component, public IPointerHandler {
     TC_COMPONENT(Button)
 public:
     ActionList<> onClick;
+    // Any button's click, before its own listeners run: one place for the game's click sound.
+    static inline Event<> onAnyClick;
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // set to the Image on the same object when left empty
 
@@ -34,4 +38,5 @@ private:
     Color pressedColor_;
     Vector3 restScale_;
     Vector3 pressedScale_;
+    static inline const ResetOnEngineReset resets_{onAnyClick};
 };
