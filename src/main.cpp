@@ -55,6 +55,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Input.h"
 #include "scenes/Scenes.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/SavedNumberRanges.h"
 #include "shell/SceneId.h"
 #ifdef __EMSCRIPTEN__
@@ -501,6 +502,7 @@ int StartUp(const Args& args, Window& window) {
     // Before any report can be made: nothing is recorded (nor any crash report sent) until the
     // player's answer allows it. The capture mode records nothing unless its setting says otherwise.
     ConsentState::Load(args.capture ? "necessary" : "");
+    AccessibilitySettings::Apply();
     if (!replaying) {
         CrashUploader::Start();
         Watchdog::Start(Settings::GetFloat("watchdog_seconds", 10));

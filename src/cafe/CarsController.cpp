@@ -29,7 +29,7 @@ Routine CarsController::Traffic() {
         auto& running = driving_[static_cast<size_t>(lane)];
         running.Kill();
         if (lane < static_cast<int>(tweens.size()) && tweens[static_cast<size_t>(lane)])
-            running = tweens[static_cast<size_t>(lane)](car);
+            running = tweens[static_cast<size_t>(lane)](car).KeepMotion(2);
         carsSent += 1;
     }
 }

@@ -17,9 +17,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
+#include "engine/tween/MotionPolicy.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/AudioManager.h"
 #include "shell/PlayerLevel.h"
 #include "shell/PrefKeys.h"
@@ -421,7 +423,10 @@ Routine Client::OrderChoice() {
 
 Routine Client::Mood() {
     int w = 100;
-    const float step = static_cast<float>(clientWaitTime) / 100.f;
+    // Relaxed cafe: patience half again as long.
+    const float patience = static_cast<float>(clientWaitTime) *
+                           (AccessibilitySettings::RelaxedCafe() ? AccessibilitySettings::kRelaxedPatience : 1.f);
+    const float step = patience / 100.f;
     float p = 1;
     auto face = [this](int i) {
         if (moodPicture && sm && sm->GetClientMoodSprite(i)) moodPicture->sprite = sm->GetClientMoodSprite(i);
@@ -481,6 +486,12 @@ void Client::RefuseMeal() {
     refuseShake_.Kill();
     head.localEulerAngles = {0, 0, 0};
     refuseShake_ = Tween::ShakeRotation(head, refuseTime, {0, 0, 14}, 6, 0, true);
+    // Reduced motion stills the shake: the refusal is seen as a red flush instead.
+    if (MotionPolicy::reduced) {
+        SpriteRenderer& face = *clientImage;
+        refuseFlush_.Kill(true);
+        refuseFlush_ = Tween::Color(face, Color(1, 0.55f, 0.55f, face.color.a), refuseTime).SetLoops(2, LoopType::Yoyo);
+    }
 }
 
 void Client::RemoveOrder(size_t k) {
@@ -559,8 +570,10 @@ Routine Client::Pay(std::string who, int exp, bool depart) {
         moneyHolder->SetCoinsState(false);
         moneyHolder->Flow();
     }
-    if (fill >= 0.6f) {
-        tips = TipFor(fill, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
+    // Relaxed cafe: the tip does not fall for waiting.
+    const float tipMood = AccessibilitySettings::RelaxedCafe() ? 1.f : fill;
+    if (tipMood >= 0.6f) {
+        tips = TipFor(tipMood, orderCost, tipsValue, PrefStore::GetInt(PrefKeys::TipsBonus, 0));
         NewTips.Invoke(tips);
         if (tips > 0) AudioManager::Effect("Tip");
     }

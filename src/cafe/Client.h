@@ -157,6 +157,7 @@ protected:
     int IdOf(const std::string& name) const;
     int currentId_ = -1;
     Tween refuseShake_;
+    Tween refuseFlush_;
     Connection onFinishDay_;
     Connection onDialogIntroEnd_;  // a townsperson's talk, until the order is chosen
     Connection onDialogEnd_;       // the talk after the order, before leaving

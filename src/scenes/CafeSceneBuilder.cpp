@@ -45,6 +45,7 @@
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Text.h"
 #include "goals/AchievementSystem.h"
+#include "scenes/AccessibilityPanelBuilder.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/CafeDialogUi.h"
 #include "scenes/GoalsUiBuilder.h"
@@ -943,7 +944,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     AdsUiBuilder::Announcer(overlay);
     if (options.dailyRewards) GoalsUiBuilder::DailyRewards(overlay);
     // The gear mirrors the townsfolk button and fades with the rest of the counter's controls.
-    SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 300), overlay);
+    SettingsPanelBuilder::Build(canvas, CanvasPoint(990, 280), overlay);
 
     // What was bought yesterday is shown in the morning, stations first, in the order they stand.
     PurchaseDemo* demo = MarketPanelBuilder::BuildPurchaseDemo(overlay);
@@ -957,7 +958,7 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
 
     // The market over everything, opened from the morning screen and from the counter.
     MarketManager* market = MarketPanelBuilder::Build(overlay, cafe.sm->currencySprites, cafe.sm->itemBonusSprites);
-    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 450),
+    Button* counterMarket = MarketPanelBuilder::BuildMarketButton("MarketButton", canvas, CanvasPoint(990, 445),
                                                                   market);
     // Both market buttons wait for the market tutorial.
     if (!PrefStore::HasKey(PrefKeys::TutorMarketComplete)) counterMarket->gameObject.SetActive(false);
@@ -974,11 +975,16 @@ CafeSceneBuilder::Parts CafeSceneBuilder::BuildContent(const Options& options) {
     MarketIAP* shop = ShopUiBuilder::Build(overlay, overlay.Find("MorningScreen"));
     if (Transform* morningShop = overlay.Find("MorningScreen/ShopButton"))
         morningShop->localPosition = {Morning::kShop.x, Morning::kShop.y, 0};
-    if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 600), shop);
+    if (options.shopButton) ShopUiBuilder::ShopButton("ShopButton", canvas, CanvasPoint(990, 610), shop);
     // The offers stand in the left column under the quest card, on the curtain beside the window.
     if (options.offers)
         if (IAPOfferManager* offers = ShopUiBuilder::Offers(canvas, CanvasPoint(105, 690), overlay, shop))
             offers->transform.localScale = {0.62f, 0.62f, 1};
+    // Left-handed, the two side columns change places.
+    AccessibilityPanelBuilder::MirrorForLeftHand(canvas, {"SettingsButton", "MarketButton", "ShopButton",
+                                                          "ClientsButtonMain", "QuestHolder", "OfferStrip"});
+    // Right of the window the offers lift clear of the order bubble.
+    AccessibilityPanelBuilder::ShiftForLeftHand(canvas, "OfferStrip", {0, 60}, true);
     ShopUiBuilder::PackFlights(*shop, &wallet->transform.Find("Coins")->gameObject,
                                &wallet->transform.Find("Gems")->gameObject);
     shop->transform.SetAsLastSibling();

@@ -7,6 +7,7 @@
 #include "scenes/PrivacyUiBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/UiKit.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/LoadingScene.h"
 #include "shell/ShellAutomation.h"
 #include "shell/Tweening.h"
@@ -21,6 +22,7 @@ void LoadingSceneBuilder::Build() {
     // Once per run: the loading scene is only ever entered at start-up. The reports wait for the
     // player's privacy answer.
     ConsentState::StartReports();
+    AccessibilitySettings::ReportToAnalytics();
     EnsureRunManagers();
 
     MakeCamera();

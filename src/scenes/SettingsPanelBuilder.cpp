@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "scenes/AccessibilityPanelBuilder.h"
 #include "scenes/PrivacyUiBuilder.h"
 #include "scenes/ProblemReportPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
@@ -65,6 +66,9 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     parts.vibrationOff = vibration.off;
     RowLabel("VibrationLabel", card->transform, {90, -40}, "Vibration");
     panel->Bind(parts);
+    Button* access = PillButton("AccessibilityButton", card->transform, {215, -240}, {380, 130}, Pill::Blue,
+                                "Accessibility", 46);
+    AccessibilityPanelBuilder::Build(*card, *access, *panel);
 
     PrivacyPanel* privacy = PrivacyUiBuilder::BuildPrivacyPanel(root->transform);
     PillButton("PrivacyButton", card->transform, {-215, -240}, {380, 130}, Pill::Blue, "Privacy", 48, "IconPrivacy")

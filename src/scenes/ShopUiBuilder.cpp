@@ -426,7 +426,9 @@ IAPOffer* BuildStripCard(Transform& strip, Transform& overlay, InAppShopItem* pa
     Picture(ribbon, "PanelHeader", kCoralDeep);
     ButtonLabel(UiNode("Label", ribbon->transform, {0, 4}, {190, 44}), timed ? "Limited!" : "Offer", 30, kCoralDeep,
                 kMinText);
-    Button* buy = PillButton("BuyButton", g->transform, {0, -96}, {196, 84}, Pill::Green, "", 36);
+    Button* buy = PillButton("BuyButton", g->transform, {0, -100}, {196, 96}, Pill::Green, "", 36);
+    // The strip is drawn small: the price takes taps a little beyond its pill, a finger's size on screen.
+    FlatRect(UiNode("Reach", buy->transform, {0, 0}, {220, 160}), Color::clear(), Taps::Catch);
     auto* holder = g->AddComponent<IAPItemHolder>();
     holder->shopItem = pack;
     holder->Bind({buy, nullptr, offer, glow});
@@ -656,9 +658,9 @@ void ShopUiBuilder::PackFlights(MarketIAP& shop, GameObject* coinCounter, GameOb
 }
 
 Button* ShopUiBuilder::PlusButton(const char* name, Transform& parent, Vector2 position, MarketIAP* shop) {
-    GameObject* g = UiNode(name, parent, position, {76, 76});
+    GameObject* g = UiNode(name, parent, position, {96, 96});
     Picture(g, "Badge", kLeaf, Taps::Catch)->color = kLeaf;
-    ButtonLabel(UiNode("Label", g->transform, {0, 3}, {60, 60}), "+", 54, kLeafDark);
+    ButtonLabel(UiNode("Label", g->transform, {0, 3}, {76, 76}), "+", 60, kLeafDark);
     Button* button = g->AddComponent<Button>();
     if (shop) button->onClick.AddListener(shop, &MarketIAP::ActivateShopPanel);
     return button;

@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Slider.h"
+#include "scenes/AccessibilityPanelBuilder.h"
 #include "scenes/AdsUiBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/SettingsPanelBuilder.h"
@@ -420,6 +421,7 @@ TileMatchSceneBuilder::Parts TileMatchSceneBuilder::BuildContent(bool tutorial) 
     // The gear hangs under the coins, opposite the backpack, and slides in with the bar; the panel
     // comes last on the canvas so that it covers the end and fail panels too.
     SettingsPanelBuilder::Build(top->transform, {-440, -120}, canvas);
+    AccessibilityPanelBuilder::MirrorForLeftHand(top->transform, {"SettingsButton", "BackPack"});
     // The shop opens from the gem counter's plus; the tray pauses while it is open.
     MarketIAP* shop = ShopUiBuilder::Build(canvas, nullptr);
     ShopUiBuilder::PlusButton("ShopButton", gems->transform, {150, 0}, shop);

@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInspect.h"
+#include "shell/AccessibilitySettings.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneLoader.h"
 
@@ -31,9 +34,14 @@ void StartScene::Start() {
     dayCounter->text = "";
     levelCounter->text = "1";
     // A new player: whatever a half-played tutorial left behind goes, but not the install's
-    // registration (the loading scene has just made it) nor its active days. A tutorial that got as
-    // far as its tile-match half is resumed there, with what it has earned so far.
-    if (!PrefStore::HasKey(PrefKeys::TutorStep)) PrefStore::DeleteAllExcept(AnalyticsManager::InstallKeys());
+    // registration (the loading scene has just made it) nor its active days, nor the player's
+    // accessibility choices. A tutorial that got as far as its tile-match half is resumed there,
+    // with what it has earned so far.
+    if (!PrefStore::HasKey(PrefKeys::TutorStep)) {
+        std::vector<std::string_view> keep = AnalyticsManager::InstallKeys();
+        keep.insert(keep.end(), AccessibilitySettings::kKeys.begin(), AccessibilitySettings::kKeys.end());
+        PrefStore::DeleteAllExcept(keep);
+    }
     levelBadge_->transform.localPosition = {0, 0, 0};
     uiGroup->alpha = 0;
     uiGroup->interactable = false;

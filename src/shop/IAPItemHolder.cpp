@@ -105,7 +105,7 @@ void IAPItemHolder::ShowFormerPrice(double localPrice) {
         t->text = PriceIn(localPrice, currency);
         Transform* strike = t->transform.Find("Strike");
         if (!strike) continue;
-        const Vector2 size = TextMetrics::Measure(t->font, t->fontSize, t->text);
+        const Vector2 size = TextMetrics::Measure(t->font, TextMetrics::DrawnSize(*t, t->transform.size), t->text);
         const float width = std::min(size.x, t->transform.size.x);
         strike->size = {width + 14, strike->size.y};
     }

@@ -61,8 +61,10 @@ Vector2 LastLineSize(const Text& field) {
     const std::string& text = field.text;
     const size_t cut = text.rfind('\n');
     const std::string last = cut == std::string::npos ? text : text.substr(cut + 1);
-    const Vector2 line = TextMetrics::Measure(field.font, field.fontSize, last.empty() ? " " : last);
-    return {last.empty() ? 0.f : line.x, TextMetrics::Measure(field.font, field.fontSize, "Ag").y};
+    // At the size the field is drawn at (the player's text size, fitted to its box).
+    const int size = TextMetrics::DrawnSize(field, field.transform.size);
+    const Vector2 line = TextMetrics::Measure(field.font, size, last.empty() ? " " : last);
+    return {last.empty() ? 0.f : line.x, TextMetrics::Measure(field.font, size, "Ag").y};
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/TapArea.h"
 #include "tilematch/Tile.h"
+#include "tilematch/TileSymbol.h"
 
 Vector2 TileTemplate::Size() const { return body ? body->worldSize() : fallbackSize; }
 
@@ -26,8 +27,17 @@ GameObject* TileTemplate::Instantiate(Transform& parent) const {
 
     GameObject* face = GameObject::Create("Face", &g->transform);
     face->transform.localPosition = {faceOffset.x, faceOffset.y, 0};
-    face->AddComponent<SpriteRenderer>();
+    auto* faceRenderer = face->AddComponent<SpriteRenderer>();
 
     g->AddComponent<Tile>();
+    // The shape mark in the face's top-right corner (off unless the player asks for it).
+    GameObject* symbol = GameObject::Create("Symbol", &g->transform);
+    symbol->transform.localPosition = {faceOffset.x + 50.f / Screen::pixelsPerUnit,
+                                       faceOffset.y + 54.f / Screen::pixelsPerUnit, 0};
+    auto* mark = symbol->AddComponent<SpriteRenderer>();
+    mark->SetEnabled(false);
+    auto* symbolMark = g->AddComponent<TileSymbol>();
+    symbolMark->mark = mark;
+    symbolMark->face = faceRenderer;
     return g;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/MotionPolicy.h"
 
 void ParticleSystem::Awake() {
     if (playOnAwake) Play();
@@ -16,7 +17,8 @@ void ParticleSystem::Play() {
     emitting_ = true;
     emitTime_ = 0;
     emitCarry_ = 0;
-    Emit(burstCount);
+    // Reduced motion: a burst is a few sparkles, not a spray.
+    Emit(MotionPolicy::reduced ? std::min(burstCount, MotionPolicy::maxBurst) : burstCount);
 }
 
 void ParticleSystem::Stop(bool clear) {

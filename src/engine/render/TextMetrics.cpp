@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/render/Fonts.h"
+#include "engine/ui/Text.h"
 
 namespace {
 int Width(TTF_Font* font, const std::string& s) {
@@ -113,4 +114,44 @@ int TextMetrics::BestFitSize(const std::string& font, int maxSize, int minSize, 
         }
     }
     return best;
+}
+
+namespace {
+// Whether `text` at `size` fits `box` as the renderer lays it out at `outputScale`: whole output
+// pixel sizes, the wrap width rounded down, the outline around the letters.
+bool FitsAt(const Text& text, int size, Vector2 box, float outputScale) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * outputScale)));
+    TTF_Font* font = Fonts::Get(text.font, pixels);
+    if (!font) return true;
+    const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(box.x * outputScale))) : 0;
+    const int outline = text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * outputScale))) : 0;
+    const TextLayout l = TextMetrics::Layout(font, text.text, wrap, text.lineSpacing, outline);
+    return static_cast<float>(l.width) <= box.x * outputScale + 0.5f &&
+           static_cast<float>(l.height) <= box.y * outputScale + 0.5f;
+}
+
+// The largest size from `top` down to `bottom` that fits, else `bottom`.
+int LargestFitting(const Text& text, int top, int bottom, Vector2 box, float outputScale) {
+    bottom = std::max(1, std::min(bottom, top));
+    if (FitsAt(text, top, box, outputScale)) return top;
+    int lo = bottom, hi = top - 1, best = bottom;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (FitsAt(text, mid, box, outputScale)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+int TextMetrics::DrawnSize(const Text& text, Vector2 box, float outputScale) {
+    const int grown = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * Text::sizeScale)));
+    if (text.text.empty()) return grown;
+    if (text.bestFit) return LargestFitting(text, grown, text.minFontSize, box, outputScale);
+    if (grown <= text.fontSize) return grown;
+    return LargestFitting(text, grown, text.fontSize, box, outputScale);
 }

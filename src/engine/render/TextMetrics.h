@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 
+class Text;
 typedef struct _TTF_Font TTF_Font;
 
 // Lines of a text broken to a width, in pixels of the size it was laid out at.
@@ -30,4 +31,8 @@ public:
     // The largest size from maxSize down to minSize at which the text fits `box` (reference pixels).
     static int BestFitSize(const std::string& font, int maxSize, int minSize, const std::string& text, Vector2 box,
                            bool wrap, float lineSpacing);
+    // The size `text` is drawn at in `box` on a screen of `outputScale` pixels per reference pixel:
+    // its own grown by Text::sizeScale as far as it fits (never below its own), or its best fit
+    // from the grown size down. Fitting counts the outline and the output's whole pixel sizes.
+    static int DrawnSize(const Text& text, Vector2 box, float outputScale = 1);
 };

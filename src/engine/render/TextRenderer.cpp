@@ -64,10 +64,7 @@ SDL_Surface* TextRenderer::Compose(const Text& text, int pixelSize, int wrapPx, 
 
 const TextRenderer::Drawn* TextRenderer::Get(const Text& text, Vector2 box) {
     if (text.text.empty()) return nullptr;
-    int size = text.fontSize;
-    if (text.bestFit)
-        size = TextMetrics::BestFitSize(text.font, text.fontSize, text.minFontSize, text.text, box, text.wrap,
-                                        text.lineSpacing);
+    const int size = TextMetrics::DrawnSize(text, box, scale_);
     int pixelSize = std::max(1, static_cast<int>(std::lround(size * scale_)));
     int wrapPx = text.wrap ? std::max(1, static_cast<int>(std::floor(box.x * scale_))) : 0;
     int outlinePx = text.outline ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale_))) : 0;

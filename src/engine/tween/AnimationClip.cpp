@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/MotionPolicy.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
@@ -104,10 +105,14 @@ Vector3 AnimationClip::Evaluate(const Track& track, float time) {
 void AnimationClip::SampleTrack(int index, GameObject& object, float time) const {
     const Track& track = tracks_[static_cast<size_t>(index)];
     Transform& tr = object.transform;
+    // Reduced motion: a clip's moves, sizes and turns hold still, a looping one at its first pose
+    // (an idle bob or wobble), any other at its last (a pop-in lands at once); fades still play.
+    const float still = wrap_ == WrapMode::Once ? length() : 0.f;
+    const float poseTime = MotionPolicy::reduced ? still : time;
     switch (track.property) {
-        case Property::Position: tr.localPosition = Evaluate(track, time); break;
-        case Property::Scale: tr.localScale = Evaluate(track, time); break;
-        case Property::RotationZ: tr.localEulerAngles.z = Evaluate(track, time).x; break;
+        case Property::Position: tr.localPosition = Evaluate(track, poseTime); break;
+        case Property::Scale: tr.localScale = Evaluate(track, poseTime); break;
+        case Property::RotationZ: tr.localEulerAngles.z = Evaluate(track, poseTime).x; break;
         case Property::Alpha: {
             float a = Evaluate(track, time).x;
             if (auto* group = object.GetComponent<CanvasGroup>()) group->alpha = a;

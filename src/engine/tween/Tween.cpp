@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/MotionPolicy.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -16,6 +17,14 @@ Tween& Tween::SetEase(Ease ease) {
 
 Tween& Tween::SetDelay(float seconds) {
     if (auto* t = data(); t && !t->started) t->delay = std::max(0.f, seconds);
+    return *this;
+}
+
+Tween& Tween::KeepMotion(float slowdown) {
+    if (auto* t = data(); t && !t->started) {
+        t->keepMotion = true;
+        if (MotionPolicy::reduced) t->duration *= std::max(1.f, slowdown);
+    }
     return *this;
 }
 

@@ -35,6 +35,9 @@ public:
     Tween& Breathe();
     // Real time: the tween runs on also while the time scale is 0.
     Tween& SetIgnoreTimeScale(bool ignore = true);
+    // A slow steady drift (street traffic) that reduced motion keeps, taking `slowdown` times as
+    // long while it is on; call before the tween starts.
+    Tween& KeepMotion(float slowdown);
     Tween& OnComplete(std::function<void()> action);
     Tween& OnUpdate(std::function<void()> action);
     // Ties a value tween to an object: it ends with it and Kill(object) finds it.

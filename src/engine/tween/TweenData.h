@@ -62,6 +62,8 @@ struct TweenData {
     PathType pathType = PathType::Linear;
     PathMode pathMode = PathMode::Full3D;
     bool fadeOut = true;
+    bool cut = false;         // lands on its end value at the first step (reduced motion)
+    bool keepMotion = false;  // reduced motion leaves it moving
     uint32_t seed = 0;
 
     TweenPath path;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/MotionPolicy.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -226,13 +227,14 @@ bool Tweens::Startup(uint32_t index) {
             break;
         }
     }
+    MotionPolicy::OnStartup(pool_[index]);
     return true;
 }
 
 bool Tweens::Apply(uint32_t index, bool backwards, float share) {
     TweenData& t = pool_[index];
     if (backwards) share = 1 - share;
-    float e = Easing::Evaluate(t.ease, share);
+    float e = t.cut ? (backwards ? 0.f : 1.f) : Easing::Evaluate(t.ease, share);
     switch (t.kind) {
         case TweenKind::Move: TransformOf(t).SetPosition(Vector3::Lerp(t.from, t.to, e)); break;
         case TweenKind::LocalMove: TransformOf(t).localPosition = Vector3::Lerp(t.from, t.to, e); break;

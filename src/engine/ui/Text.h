@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/ResetOnEngineReset.h"
 #include "engine/ui/Graphic.h"
 
 enum class TextAnchor {
@@ -34,6 +35,10 @@ public:
     bool outline = false;
     Color outlineColor = Color(0.35f, 0.2f, 0.1f, 1);
     float outlineWidth = 3;
+    // Every text's size is multiplied by this (the player's text size); a text that would not fit
+    // its rectangle grows only as far as it fits, and a best-fit one shrinks from the grown size.
+    static inline float sizeScale = 1;
+    static inline const ResetOnEngineReset resets_{sizeScale};
 
     void Inspect(nlohmann::json& out) const override;
 };
