@@ -58,6 +58,11 @@ void ExpectUsable(Game& game, const std::string& when) {
             game.Send({{"cmd", "tap"}, {"path", form["path"].get<std::string>() + "/Card/CloseButton"}});
             game.Step(0.6f);
         }
+        // So does a Privacy panel the taps opened inside it (it covers the settings' Done).
+        for (auto& privacy : game.FindAll("PrivacyPanel")) {
+            game.Send({{"cmd", "tap"}, {"path", privacy["path"].get<std::string>() + "/Card/CloseButton"}});
+            game.Step(0.1f);
+        }
         json panels = game.FindAll("PausePanel");
         ASSERT_FALSE(panels.empty()) << "time stopped with no settings panel to resume it";
         game.Tap(panels[0]["path"].get<std::string>() + "/Card/DoneButton");
