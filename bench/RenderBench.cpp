@@ -4,7 +4,9 @@
 // through SDL's triangle path, which costs several times a plain copy on the software renderer.
 // Each run twice: a whole frame drawn as a screenshot is, and a frame drawn as the software window
 // does (it first finds what changed since the last frame, to skip repeats and redraw only changes).
-// Usage: bench_RenderBench [content-dir] [frames]   (run from the build folder: content is there)
+// Usage: bench_RenderBench [content-dir] [frames] [only]   (run from the build folder: content is there)
+// `only` runs the cases whose name starts with it: whole/rest, whole/0, whole/5, whole/20, window/rest, ...
+// (one case at a time for an instruction count under callgrind).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -185,6 +187,7 @@ Result Run(int frames, float turnedShare, bool window, bool print) {
 int main(int argc, char** argv) {
     std::string content = argc > 1 ? argv[1] : "content";
     int frames = argc > 2 ? std::atoi(argv[2]) : 300;
+    std::string only = argc > 3 ? argv[3] : "";
     Files::SetContentPath(content);
     Log::SetQuiet(true);
     if (Sprites::Load(content) == 0 || Sprites::GetSet("TileFaces").empty() || !Sprites::Get("TileBody")) {
@@ -195,6 +198,9 @@ int main(int argc, char** argv) {
     for (bool window : {false, true}) {
         std::printf("%s\n", window ? "as the window draws (finding what changed first):" : "whole frames:");
         for (float share : {-1.f, 0.f, 0.05f, 0.2f}) {
+            std::string name = std::string(window ? "window/" : "whole/") +
+                               (share < 0 ? std::string("rest") : std::to_string(std::lround(share * 100)));
+            if (name.compare(0, only.size(), only) != 0) continue;
             Result r = Run(frames, share, window, first);
             if (first) std::printf("first frame (rasterising everything): %.1f ms\n", r.first);
             first = false;

@@ -32,6 +32,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationSocket.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -395,12 +396,10 @@ int RunWindowed(const Args& args, Window& window) {
     Automation driver(Automation::Options{args.fps, runFrame});
 
     const auto frameBudget = std::chrono::duration<double>(1.0 / args.fps);
-    // After this many frames in a row that repeated the picture, the screen is at rest: the loop
-    // then waits for input, looking again every kRestingFrame so that timers and the day clock keep
-    // their pace and whatever starts moving is drawn within that time.
-    constexpr int kRestAfterFrames = 10;
-    constexpr auto kRestingFrame = std::chrono::milliseconds(50);
-    int repeatedFrames = 0;
+    // A picture at rest is looked at every kRestingFrameMs, one that only creeps (a breathing button) as
+    // often as it moves a pixel; the loop waits for input in between (FramePacer).
+    constexpr double kRestingFrameMs = 50, kCreepingFrameMs = 100;
+    FramePacer pacer(1000.0 / args.fps, kRestingFrameMs, kCreepingFrameMs);
     bool wasHidden = false;
     auto last = SteadyClock::now();
     while (!window.quitRequested && !driver.QuitRequested() && !quitSignalled) {
@@ -423,11 +422,12 @@ int RunWindowed(const Args& args, Window& window) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         runFrame(std::min(dt, 0.1f));  // a long stall does not replay as one huge step
-        repeatedFrames = Renderer::lastFrameDrawn() ? 0 : repeatedFrames + 1;
+        pacer.FrameRan(Renderer::lastFrameDrawn(), Renderer::lastPixelIntervalMs());
         auto spent = SteadyClock::now() - now;
-        if (repeatedFrames >= kRestAfterFrames) {
-            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(kRestingFrame - spent).count();
-            if (rest > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
+        auto pause = std::chrono::duration<double, std::milli>(pacer.IntervalMs()) - spent;
+        if (pause > frameBudget) {
+            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(pause).count();
+            if (rest > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(rest)) == 1) pacer.Input();
         } else if (spent < frameBudget) {
             // Without vsync (or when it is not honoured) keep to the frame rate.
             std::this_thread::sleep_for(frameBudget - spent);
@@ -712,12 +712,10 @@ void RunWebFrame(float dt) {
 
 void WebFrame() {
     if (!webStarted) return;
-    // As in the desktop loop: after this many refreshes that repeated the picture the screen is at
-    // rest, and a frame runs only every kRestingFrame (timers and the day clock keep their pace)
-    // or as soon as input waits.
-    constexpr int kRestAfterFrames = 10;
-    constexpr auto kRestingFrame = std::chrono::milliseconds(50);
-    static int repeatedFrames = 0;
+    // As in the desktop loop: a picture at rest or creeping runs a frame only at the pace FramePacer
+    // gives, or as soon as input waits.
+    constexpr double kRestingFrameMs = 50, kCreepingFrameMs = 100;
+    static FramePacer pacer(0, kRestingFrameMs, kCreepingFrameMs);
     static auto last = SteadyClock::now();
     static auto lastRefresh = last;
     auto now = SteadyClock::now();
@@ -733,7 +731,8 @@ void WebFrame() {
         }
     }
     bool input = webWake || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-    if (repeatedFrames >= kRestAfterFrames && !input && now - last < kRestingFrame) {
+    if (input) pacer.Input();
+    if (!input && now - last < std::chrono::duration<double, std::milli>(pacer.IntervalMs())) {
         RecordRefresh(refresh);
         return;
     }
@@ -741,7 +740,7 @@ void WebFrame() {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     RunWebFrame(std::min(dt, 0.1f));  // a long stall does not replay as one huge step
-    repeatedFrames = Renderer::lastFrameDrawn() ? 0 : repeatedFrames + 1;
+    pacer.FrameRan(Renderer::lastFrameDrawn(), Renderer::lastPixelIntervalMs());
     refresh.ran = true;
     refresh.drawn = Renderer::lastFrameDrawn();
     refresh.workMs = std::chrono::duration<float, std::milli>(SteadyClock::now() - now).count();

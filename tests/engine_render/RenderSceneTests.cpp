@@ -1,8 +1,10 @@
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "RenderFixture.h"
+#include "engine/core/Time.h"
 #include "engine/render/FramePainter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -421,4 +423,50 @@ TEST_F(Scenes, PartialRedrawLeavesTheSamePixelsAsAWholeFrame) {
     SDL_DestroyRenderer(wholeSdl);
     SDL_FreeSurface(partialOut);
     SDL_FreeSurface(wholeOut);
+}
+
+// The frame loop's pace: a panel creeping a pixel at a time tells how long each pixel took, a jump
+// tells a short time, a colour change 0 (draw at the full rate), a repeat that nothing moved.
+TEST_F(Scenes, PixelIntervalTellsHowLongTheCreepingDrawingsTookForAPixel) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+    ASSERT_TRUE(sdl);
+    {
+        FramePainter painter(sdl, 270, 480, false);
+        painter.SetPartialRedraw(true);
+        Image* back = Flat("Back", {540, 960}, {1000, 1800}, "#F0E0C0");
+        Image* panel = Flat("Panel", {300, 1200}, {200, 200}, "#3A7BD5", &back->transform);
+        Image* veil = Flat("Veil", {700, 400}, {300, 300}, "#20A040");
+        // Four reference pixels are one output pixel at 270 x 480.
+        struct Step {
+            const char* what;
+            double atMs;
+            std::function<void()> change;
+            double interval;
+        };
+        const double kAny = std::numeric_limits<double>::infinity();
+        const Step steps[] = {
+            {"a pixel right, a tenth of a second after the first frame", 100,
+             [&] { panel->transform.localPosition.x += 4; }, 100},
+            {"nothing", 116, [] {}, kAny},
+            {"another pixel a tenth later", 200, [&] { panel->transform.localPosition.x += 4; }, 100},
+            {"half a pixel: no pixel moves", 216, [&] { panel->transform.localPosition.x += 1; }, kAny},
+            {"two pixels taller each way, edges that had not moved", 300, [&] { panel->transform.size.y += 16; },
+             300 / 2.0},
+            {"ten pixels right in a frame", 316, [&] { panel->transform.localPosition.x += 40; }, 116 / 10.0},
+            {"another colour", 400, [&] { veil->color = Color::Hex("#E04040"); }, 0},
+            {"gone", 416, [&] { veil->gameObject.SetActive(false); }, 0},
+        };
+        Time::realtimeSinceStartup = 0;
+        painter.Paint(true);
+        for (const Step& step : steps) {
+            step.change();
+            Time::realtimeSinceStartup = step.atMs / 1000;
+            painter.Paint(true);
+            if (step.interval == kAny) EXPECT_EQ(painter.pixelIntervalMs(), kAny) << step.what;
+            else EXPECT_NEAR(painter.pixelIntervalMs(), step.interval, 0.5) << step.what;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(out);
 }

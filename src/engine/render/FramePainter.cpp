@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -118,65 +122,198 @@ bool FramePainter::Paint(bool onlyIfChanged) {
     atlas_->BeginFrame();
     stats_ = {};
     paintedArea_ = static_cast<long>(viewport_.w) * viewport_.h;
-    if (!onlyIfChanged) {
-        lastDraws_.clear();
-        Walk();
-        text_->EndFrame();
-        return true;
-    }
-    // A dry walk first records every draw; only what differs from the last frame drawn is drawn.
-    dry_ = true;
-    draws_.clear();
-    textures_.clear();
-    pending_ = kHashSeed;
-    dryClip_ = nullptr;
-    dryColor_ = {0, 0, 0, 255};
-    dryBlend_ = SDL_BLENDMODE_NONE;
+    frame_.Clear();
+    frameMs_ = Time::realtimeSinceStartup * 1000;
     Walk();
-    dry_ = false;
-
-    bool full = lastDraws_.empty() || draws_.size() != lastDraws_.size();
-    bool changed = full;
-    damage_.clear();
-    if (!full) {
-        for (size_t i = 0; i < draws_.size(); ++i) {
-            if (draws_[i].hash == lastDraws_[i].hash) continue;
-            changed = true;
-            AddDamage(draws_[i].box);
-            AddDamage(lastDraws_[i].box);
+    partial_ = false;
+    painted_.clear();
+    pixelIntervalMs_ = 0;
+    bool whole = true;
+    if (onlyIfChanged && haveLast_) {
+        if (!Compare(whole)) {
+            std::swap(frame_, last_);
+            paintedArea_ = 0;
+            pixelIntervalMs_ = std::numeric_limits<double>::infinity();
+            text_->EndFrame();
+            return false;
+        }
+        // Most of a software frame is filling pixels: a small change is drawn inside its own rectangles.
+        if (!whole && partialRedraw_) {
+            SettleDamage();
+            long area = 0;
+            for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
+            partial_ = area * 10 < paintedArea_ * 6;
+            if (partial_) paintedArea_ = area, painted_ = damage_;
         }
     }
-    lastDraws_.swap(draws_);
-    if (!changed) {
-        paintedArea_ = 0;
-        text_->EndFrame();
-        return false;
-    }
-    // Most of a software frame is filling pixels: a small change is drawn inside its own rectangles.
-    if (!full && partialRedraw_) {
-        SettleDamage();
-        long area = 0;
-        for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
-        partial_ = area * 10 < paintedArea_ * 6;
-        if (partial_) paintedArea_ = area;
-    }
-    stats_ = {};
-    cursor_ = 0;
-    mismatched_ = false;
-    Walk();
-    bool again = partial_ && (mismatched_ || cursor_ != lastDraws_.size());
-    if (partial_) SDL_RenderSetClipRect(renderer_, nullptr);
+    Replay();
     partial_ = false;
-    if (again) {
-        // The walk drew something else than the dry walk recorded: the damaged rectangles cannot be
-        // trusted, so the whole frame is drawn.
-        Log::ErrorOnce("frame painter: a partial redraw did not repeat its recorded draws");
-        paintedArea_ = static_cast<long>(viewport_.w) * viewport_.h;
-        stats_ = {};
-        Walk();
-    }
+    std::swap(frame_, last_);
+    haveLast_ = onlyIfChanged;
     text_->EndFrame();
     return true;
+}
+
+float FramePainter::Difference(const Op& a, const Frame& fa, const Op& b, const Frame& fb) {
+    // `whole` follows from the sizes, which a move may change.
+    if (a.kind != b.kind || a.texture != b.texture || a.tag != b.tag || a.flip != b.flip || a.clipOn != b.clipOn ||
+        a.hasSrc != b.hasSrc || a.blend != b.blend)
+        return -1;
+    if (std::memcmp(&a.color, &b.color, sizeof a.color) != 0) return -1;
+    if (a.clipOn && !SDL_RectEquals(&a.clip, &b.clip)) return -1;
+    if (a.hasSrc && !SDL_RectEquals(&a.src, &b.src)) return -1;
+    if (a.kind != Op::Geometry) {
+        if (SDL_RectEquals(&a.dst, &b.dst)) return 0;
+        int d = std::max(std::abs(a.dst.x - b.dst.x), std::abs(a.dst.y - b.dst.y));
+        d = std::max(d, std::abs(a.dst.x + a.dst.w - b.dst.x - b.dst.w));
+        return static_cast<float>(std::max(d, std::abs(a.dst.y + a.dst.h - b.dst.y - b.dst.h)));
+    }
+    if (a.vertexCount != b.vertexCount || a.indexCount != b.indexCount ||
+        std::memcmp(fa.indices.data() + a.indexAt, fb.indices.data() + b.indexAt, a.indexCount * sizeof(int)) != 0)
+        return -1;
+    const SDL_Vertex* va = fa.vertices.data() + a.vertexAt;
+    const SDL_Vertex* vb = fb.vertices.data() + b.vertexAt;
+    if (std::memcmp(va, vb, a.vertexCount * sizeof(SDL_Vertex)) == 0) return 0;
+    float d = 0;
+    for (uint32_t k = 0; k < a.vertexCount; ++k) {
+        if (std::memcmp(&va[k].color, &vb[k].color, sizeof va[k].color) != 0 ||
+            va[k].tex_coord.x != vb[k].tex_coord.x || va[k].tex_coord.y != vb[k].tex_coord.y)
+            return -1;
+        d = std::max(
+            {d, std::fabs(va[k].position.x - vb[k].position.x), std::fabs(va[k].position.y - vb[k].position.y)});
+    }
+    return std::max(d, 1e-6f);
+}
+
+double FramePainter::PixelInterval(Op& a, const Op& b, float moved, double now) {
+    if (a.kind == Op::Geometry) {
+        // Its corners move by fractions of a pixel: the speed is the move over the time since the last one.
+        a.movedAt[0] = now;
+        return (now - b.movedAt[0]) / moved;
+    }
+    // Each edge of a box steps a whole pixel at a time, each at its own moment.
+    const int ea[4] = {a.dst.x, a.dst.y, a.dst.x + a.dst.w, a.dst.y + a.dst.h};
+    const int eb[4] = {b.dst.x, b.dst.y, b.dst.x + b.dst.w, b.dst.y + b.dst.h};
+    double interval = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < 4; ++e) {
+        if (ea[e] == eb[e]) {
+            a.movedAt[e] = b.movedAt[e];
+            continue;
+        }
+        a.movedAt[e] = now;
+        interval = std::min(interval, (now - b.movedAt[e]) / std::abs(ea[e] - eb[e]));
+    }
+    return interval;
+}
+
+bool FramePainter::Compare(bool& whole) {
+    whole = true;
+    damage_.clear();
+    pixelIntervalMs_ = 0;
+    if (frame_.draws != last_.draws) return true;
+    // Once the changes span most of the picture, the whole frame is drawn: finding the rest would cost
+    // more than it saves.
+    const long limit = static_cast<long>(viewport_.w) * viewport_.h * 6 / 10;
+    SDL_Rect span{0, 0, 0, 0};
+    bool changed = false;
+    auto add = [&](const SDL_Rect& box) {
+        if (box.w <= 0 || box.h <= 0) return false;
+        damage_.push_back(box);
+        if (span.w <= 0) span = box;
+        else SDL_UnionRect(&span, &box, &span);
+        return static_cast<long>(span.w) * span.h >= limit;
+    };
+    const double now = Time::realtimeSinceStartup * 1000;
+    double interval = std::numeric_limits<double>::infinity();
+    std::vector<Op>& ops = frame_.ops;
+    const std::vector<Op>& was = last_.ops;
+    size_t j = 0;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        Op& a = ops[i];
+        if (a.kind == Op::TextureMod || a.kind == Op::TextureBlend) continue;
+        while (was[j].kind == Op::TextureMod || was[j].kind == Op::TextureBlend) ++j;
+        const Op& b = was[j++];
+        float moved = Difference(a, frame_, b, last_);
+        if (moved == 0) {
+            std::copy(b.movedAt, b.movedAt + 4, a.movedAt);
+            continue;
+        }
+        changed = true;
+        if (moved < 0 || a.kind == Op::Clear) interval = 0;
+        else interval = std::min(interval, PixelInterval(a, b, moved, now));
+        if (a.kind == Op::Clear || b.kind == Op::Clear) return true;
+        if (add(a.box) || add(b.box)) return true;
+    }
+    pixelIntervalMs_ = interval;
+    whole = false;
+    return changed;
+}
+
+void FramePainter::Replay() {
+    sdlClipOn_ = false;
+    sdlClip_ = {0, 0, 0, 0};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const Op& op : frame_.ops) {
+        switch (op.kind) {
+            case Op::TextureMod:
+                SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                continue;
+            case Op::TextureBlend: SDL_SetTextureBlendMode(op.texture, op.blend); continue;
+            case Op::Clear:
+                // In a partial redraw the background fill covers the damaged rectangles.
+                if (partial_) continue;
+                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderClear(renderer_);
+                continue;
+            default: break;
+        }
+        if (op.kind == Op::Fill) {
+            SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+            SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+        }
+        if (!partial_) {
+            if (op.clipOn != sdlClipOn_ || (op.clipOn && !SDL_RectEquals(&op.clip, &sdlClip_))) {
+                SDL_RenderSetClipRect(renderer_, op.clipOn ? &op.clip : nullptr);
+                sdlClipOn_ = op.clipOn;
+                sdlClip_ = op.clip;
+            }
+            ReplayDraw(op);
+            continue;
+        }
+        if (op.box.w <= 0 || op.box.h <= 0) continue;
+        for (const SDL_Rect& r : damage_) {
+            if (!SDL_HasIntersection(&op.box, &r)) continue;
+            // The recorded box lies inside the draw's clip, so the clip cut to the rectangle is not empty.
+            SDL_Rect cut = r;
+            if (op.clipOn && !SDL_IntersectRect(&op.clip, &r, &cut)) continue;
+            if (!sdlClipOn_ || !SDL_RectEquals(&cut, &sdlClip_)) {
+                SDL_RenderSetClipRect(renderer_, &cut);
+                sdlClipOn_ = true;
+                sdlClip_ = cut;
+            }
+            ReplayDraw(op);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void FramePainter::ReplayDraw(const Op& op) {
+    switch (op.kind) {
+        case Op::Fill: SDL_RenderFillRect(renderer_, &op.dst); break;
+        case Op::Copy:
+            if (op.flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst);
+            else
+                SDL_RenderCopyEx(renderer_, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst, 0, nullptr,
+                                 static_cast<SDL_RendererFlip>(op.flip));
+            break;
+        case Op::Geometry:
+            SDL_RenderGeometry(renderer_, op.texture, frame_.vertices.data() + op.vertexAt,
+                               static_cast<int>(op.vertexCount), frame_.indices.data() + op.indexAt,
+                               static_cast<int>(op.indexCount));
+            break;
+        default: break;
+    }
 }
 
 void FramePainter::AddDamage(const SDL_Rect& box) {
@@ -211,7 +348,7 @@ void FramePainter::SettleDamage() {
             }
         }
         // A draw that must be taken whole widens the rectangle that cuts it.
-        for (const Draw& d : lastDraws_) {
+        for (const Op& d : frame_.ops) {
             if (!d.whole || d.box.w <= 0 || d.box.h <= 0) continue;
             for (SDL_Rect& r : damage_) {
                 if (!SDL_HasIntersection(&d.box, &r) || contains(r, d.box)) continue;
@@ -222,38 +359,21 @@ void FramePainter::SettleDamage() {
     }
 }
 
-void FramePainter::Record(const SDL_Rect& box, bool whole) {
-    SDL_Rect shown = box;
-    if (dryClip_ && !SDL_IntersectRect(&box, &dryClipRect_, &shown)) shown = {0, 0, 0, 0};
-    MixValue(dryClip_ != nullptr);
-    if (dryClip_) MixValue(dryClipRect_);
-    draws_.push_back({pending_, shown, whole});
-    pending_ = kHashSeed;
-}
-
-template <class DrawFn>
-void FramePainter::EachPiece(DrawFn&& draw) {
-    if (cursor_ >= lastDraws_.size()) {
-        mismatched_ = true;
-        return;
-    }
-    const SDL_Rect& box = lastDraws_[cursor_++].box;
-    if (box.w <= 0 || box.h <= 0) return;
-    for (const SDL_Rect& r : damage_) {
-        if (!SDL_HasIntersection(&box, &r)) continue;
-        // The recorded box lies inside the draw's clip, so the clip cut to the rectangle is not empty.
-        SDL_Rect cut = r;
-        if (clip_.on && !SDL_IntersectRect(&clip_.rect, &r, &cut)) continue;
-        if (!SDL_RectEquals(&cut, &sdlClip_)) {
-            SDL_RenderSetClipRect(renderer_, &cut);
-            sdlClip_ = cut;
-        }
-        draw();
-    }
+void FramePainter::Record(Op& op, const SDL_Rect& box, bool whole) {
+    std::fill(op.movedAt, op.movedAt + 4, frameMs_);
+    op.clipOn = clipOn_;
+    op.clip = clipOn_ ? clipRect_ : SDL_Rect{0, 0, 0, 0};
+    op.tag = tag_;
+    op.whole = whole;
+    op.box = box;
+    if (clipOn_ && !SDL_IntersectRect(&box, &clipRect_, &op.box)) op.box = {0, 0, 0, 0};
+    frame_.ops.push_back(op);
+    ++frame_.draws;
 }
 
 void FramePainter::Walk() {
     applied_ = {};
+    tag_ = 0;
     SdlClip(nullptr);
     SdlDrawBlend(SDL_BLENDMODE_NONE);
     SdlDrawColor({0, 0, 0, 255});
@@ -474,7 +594,7 @@ void FramePainter::DrawSprite(const Sprite* sprite, Rect local, bool sliced, flo
     if (!sprite) return;
     const SpriteAtlas::Region* region = atlas_->Find(sprite);
     if (!region) return;
-    if (dry_) MixValue(sprite);
+    tag_ = reinterpret_cast<uintptr_t>(sprite);
     const SDL_Rect& r = region->rect;
     float x0 = local.x, x1 = local.x + local.width, y0 = local.y, y1 = local.y + local.height;
     float tl = r.x, tr = static_cast<float>(r.x + r.w), tt = r.y, tb = static_cast<float>(r.y + r.h);
@@ -523,6 +643,7 @@ void FramePainter::DrawSprite(const Sprite* sprite, Rect local, bool sliced, flo
 
 void FramePainter::DrawImage(const Image& image, const Affine2D& m, float alpha) {
     ++stats_.images;
+    tag_ = reinterpret_cast<uintptr_t>(image.sprite);
     Rect rect = image.transform.LocalRect();
     Color color = Faded(image.color, alpha);
     const Sprite* sprite = image.sprite;
@@ -632,7 +753,7 @@ void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
     const TextRenderer::Drawn* d = text_->Get(text, {rect.width, rect.height});
     if (!d) return;
     // A text's texture may be freed and remade at the same address for other words.
-    if (dry_) MixValue(d->serial);
+    tag_ = d->serial;
     float k = text_->outputScale();
     float bw = d->width / k, bh = d->height / k;
     int anchor = static_cast<int>(text.alignment), h = anchor % 3, v = anchor / 3;
@@ -659,6 +780,7 @@ void FramePainter::DrawText(const Text& text, const Affine2D& m, float alpha) {
 void FramePainter::DrawParticles(const ParticleSystem& ps, const Affine2D& m, float alpha, float unitsPerSpritePixel) {
     if (ps.particles().empty()) return;
     const Sprite* sprite = ps.sprite;
+    tag_ = reinterpret_cast<uintptr_t>(sprite);
     const SpriteAtlas::Region* region = sprite ? atlas_->Find(sprite) : nullptr;
     if (sprite && !region) return;
     float w, h;
@@ -692,142 +814,100 @@ void FramePainter::DrawParticles(const ParticleSystem& ps, const Affine2D& m, fl
     }
 }
 
-void FramePainter::Mix(const void* data, size_t size) {
-    // FNV-1a: cheap, and a draw's arguments are a few dozen bytes.
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) pending_ = (pending_ ^ bytes[i]) * 1099511628211ULL;
-}
-
-void FramePainter::MixTexture(SDL_Texture* texture) {
-    MixValue(texture);
-    auto it = textures_.find(texture);
-    if (it != textures_.end()) MixValue(it->second);
-}
-
 void FramePainter::SdlClip(const SDL_Rect* rect) {
-    if (dry_) {
-        dryClip_ = rect ? &dryClipRect_ : nullptr;
-        if (rect) dryClipRect_ = *rect;
-        return;
-    }
-    if (partial_) {
-        // Each draw sets SDL's clip for its own pieces.
-        clip_ = {rect != nullptr, rect ? *rect : SDL_Rect{0, 0, 0, 0}};
-        sdlClip_ = {0, 0, 0, 0};
-        return;
-    }
-    SDL_RenderSetClipRect(renderer_, rect);
+    clipOn_ = rect != nullptr;
+    clipRect_ = rect ? *rect : SDL_Rect{0, 0, 0, 0};
 }
 
-void FramePainter::SdlDrawBlend(SDL_BlendMode mode) {
-    if (dry_) {
-        dryBlend_ = mode;
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
-}
+void FramePainter::SdlDrawBlend(SDL_BlendMode mode) { drawBlend_ = mode; }
 
-void FramePainter::SdlDrawColor(SDL_Color c) {
-    if (dry_) {
-        dryColor_ = c;
-        return;
-    }
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-}
+void FramePainter::SdlDrawColor(SDL_Color c) { drawColor_ = c; }
 
 void FramePainter::SdlClear() {
-    if (dry_) {
-        MixValue('C');
-        MixValue(dryColor_);
-        return Record({0, 0, 1 << 15, 1 << 15});
-    }
-    if (partial_) {
-        ++cursor_;  // the background fill covers the damaged rectangles
-        return;
-    }
-    SDL_RenderClear(renderer_);
+    Op op;
+    op.kind = Op::Clear;
+    op.color = drawColor_;
+    Record(op, {0, 0, 1 << 15, 1 << 15});
 }
 
 void FramePainter::SdlFill(const SDL_Rect& rect) {
-    if (dry_) {
-        MixValue('F');
-        MixValue(rect);
-        MixValue(dryColor_);
-        MixValue(dryBlend_);
-        return Record(rect);
-    }
-    if (partial_) return EachPiece([&] { SDL_RenderFillRect(renderer_, &rect); });
-    SDL_RenderFillRect(renderer_, &rect);
+    Op op;
+    op.kind = Op::Fill;
+    op.dst = rect;
+    op.color = drawColor_;
+    op.blend = drawBlend_;
+    Record(op, rect);
 }
 
+// Texture state is set at once as well as recorded: a draw is recorded with the state SDL holds for
+// its texture, which may have been left by an earlier frame.
 void FramePainter::SdlTextureMod(SDL_Texture* texture, SDL_Color c) {
-    if (dry_) {
-        textures_[texture].mod = c;
-        return;
-    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    Op op;
+    op.kind = Op::TextureMod;
+    op.texture = texture;
+    op.color = c;
+    frame_.ops.push_back(op);
 }
 
 void FramePainter::SdlTextureBlend(SDL_Texture* texture, SDL_BlendMode mode) {
-    if (dry_) {
-        textures_[texture].blend = mode;
-        return;
-    }
     SDL_SetTextureBlendMode(texture, mode);
+    Op op;
+    op.kind = Op::TextureBlend;
+    op.texture = texture;
+    op.blend = mode;
+    frame_.ops.push_back(op);
 }
 
+namespace {
+void TextureState(SDL_Texture* texture, SDL_Color& color, SDL_BlendMode& blend) {
+    SDL_GetTextureColorMod(texture, &color.r, &color.g, &color.b);
+    SDL_GetTextureAlphaMod(texture, &color.a);
+    SDL_GetTextureBlendMode(texture, &blend);
+}
+}  // namespace
+
 void FramePainter::SdlCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, int flip) {
-    if (dry_) {
-        MixValue('T');
-        MixTexture(texture);
-        if (src) MixValue(*src);
-        MixValue(dst);
-        MixValue(flip);
-        // SDL scales a plain copy after cutting it to the clip, rounding the cut source to whole texels; a
-        // mirrored one is scaled whole first and then cut.
-        bool scaled = false;
-        if (flip == SDL_FLIP_NONE) {
-            int w = 0, h = 0;
-            if (src) w = src->w, h = src->h;
-            else SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-            scaled = w != dst.w || h != dst.h;
-        }
-        return Record(dst, scaled);
-    }
-    auto copy = [&] {
-        if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, src, &dst);
-        else SDL_RenderCopyEx(renderer_, texture, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    };
-    if (partial_) return EachPiece(copy);
-    copy();
+    Op op;
+    op.kind = Op::Copy;
+    op.texture = texture;
+    TextureState(texture, op.color, op.blend);
+    // No source is all of the texture: the same copy either way.
+    op.hasSrc = true;
+    if (src) op.src = *src;
+    else SDL_QueryTexture(texture, nullptr, nullptr, &op.src.w, &op.src.h);
+    op.dst = dst;
+    op.flip = static_cast<uint8_t>(flip);
+    // SDL scales a plain copy after cutting it to the clip, rounding the cut source to whole texels; a
+    // mirrored one is scaled whole first and then cut.
+    bool scaled = flip == SDL_FLIP_NONE && (op.src.w != dst.w || op.src.h != dst.h);
+    Record(op, dst, scaled);
 }
 
 void FramePainter::SdlGeometry(SDL_Texture* texture, bool whole) {
-    if (dry_) {
-        MixValue('G');
-        if (texture) MixTexture(texture);
-        Mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
-        Mix(indices_.data(), indices_.size() * sizeof(int));
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const auto& v : vertices_) {
-            x0 = std::min(x0, v.position.x);
-            y0 = std::min(y0, v.position.y);
-            x1 = std::max(x1, v.position.x);
-            y1 = std::max(y1, v.position.y);
-        }
-        SDL_Rect box{0, 0, 0, 0};
-        if (!vertices_.empty()) {
-            // A pixel of margin for the rasteriser's rounding.
-            int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
-            box = {l, t, static_cast<int>(std::ceil(x1)) + 1 - l, static_cast<int>(std::ceil(y1)) + 1 - t};
-        }
-        return Record(box, whole);
+    Op op;
+    op.kind = Op::Geometry;
+    op.texture = texture;
+    if (texture) TextureState(texture, op.color, op.blend);
+    op.vertexAt = static_cast<uint32_t>(frame_.vertices.size());
+    op.vertexCount = static_cast<uint32_t>(vertices_.size());
+    op.indexAt = static_cast<uint32_t>(frame_.indices.size());
+    op.indexCount = static_cast<uint32_t>(indices_.size());
+    frame_.vertices.insert(frame_.vertices.end(), vertices_.begin(), vertices_.end());
+    frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& v : vertices_) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
     }
-    auto geometry = [&] {
-        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
-    };
-    if (partial_) return EachPiece(geometry);
-    geometry();
+    SDL_Rect box{0, 0, 0, 0};
+    if (!vertices_.empty()) {
+        // A pixel of margin for the rasteriser's rounding.
+        int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+        box = {l, t, static_cast<int>(std::ceil(x1)) + 1 - l, static_cast<int>(std::ceil(y1)) + 1 - t};
+    }
+    Record(op, box, whole);
 }

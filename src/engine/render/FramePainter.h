@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -31,17 +30,23 @@ public:
     // `useWorker`: rasterise sprites that miss the frame budget on a background thread.
     FramePainter(SDL_Renderer* renderer, int outputWidth, int outputHeight, bool useWorker);
 
-    // Clears and draws; does not present. With `onlyIfChanged` it first walks the frame without
-    // drawing and compares each draw with the last frame's: a frame that repeats it is left alone
+    // Clears and draws; does not present. With `onlyIfChanged` it compares each draw it recorded with
+    // the last frame's before drawing anything: a frame that repeats it is left alone
     // (false), and with partial redraw on, a small change is drawn only inside the rectangle it
     // touches. Partial redraw needs an output that keeps its pixels between frames (a software
     // renderer's window surface), never a GPU's swapped buffers.
     bool Paint(bool onlyIfChanged = false);
     void SetPartialRedraw(bool on) { partialRedraw_ = on; }
     // The output lost its picture (or shows something else): the next Paint draws all of it.
-    void Invalidate() { lastDraws_.clear(); }
+    void Invalidate() { haveLast_ = false; }
     // Output pixels the last Paint drew (the whole viewport for a whole frame, 0 for a skipped one).
     long paintedArea() const { return paintedArea_; }
+    // For a frame loop's pace: after a Paint that found every change a drawing moving a little, the
+    // shortest time (milliseconds) any of them took to move a pixel; 0 after any other change or a
+    // whole frame, infinity after a repeat.
+    double pixelIntervalMs() const { return pixelIntervalMs_; }
+    // The rectangles the last Paint drew when it drew only a part (empty when it drew all or nothing).
+    const std::vector<SDL_Rect>& paintedRects() const { return painted_; }
     // Follows a new output size (window resize); keeps the caches unless the scale moved a lot.
     void Resize(int outputWidth, int outputHeight);
 
@@ -60,31 +65,55 @@ private:
         bool on = false;
         SDL_Rect rect{0, 0, 0, 0};
     };
-    struct Draw {
-        uint64_t hash;
-        SDL_Rect box;  // output pixels it may touch, inside its clip
-        bool whole;
+    // One SDL call of a frame, with the state it draws with. A frame is recorded first and then
+    // played back: compared with the last frame's, the record tells what changed without walking the
+    // scene twice.
+    struct Op {
+        enum Kind : uint8_t { Clear, Fill, Copy, Geometry, TextureMod, TextureBlend };
+        Kind kind = Clear;
+        uint8_t flip = 0;
+        bool whole = false;  // see Record
+        bool clipOn = false;
+        bool hasSrc = false;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_Color color{0, 0, 0, 0};  // draw colour, or the texture's colour and alpha mod
+        SDL_Texture* texture = nullptr;
+        uint64_t tag = 0;  // what the texture holds, where its address alone does not tell
+        SDL_Rect clip{0, 0, 0, 0}, src{0, 0, 0, 0}, dst{0, 0, 0, 0};
+        uint32_t vertexAt = 0, vertexCount = 0, indexAt = 0, indexCount = 0;
+        SDL_Rect box{0, 0, 0, 0};          // output pixels it may touch, inside its clip
+        double movedAt[4] = {0, 0, 0, 0};  // when each edge last moved (milliseconds of real time)
+    };
+    struct Frame {
+        std::vector<Op> ops;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        size_t draws = 0;
+        void Clear() {
+            ops.clear();
+            vertices.clear();
+            indices.clear();
+            draws = 0;
+        }
     };
     void Walk();
     void PaintWorld(Affine2D worldToOut);
-    // Every draw goes through these; in a dry walk they record the draw (a hash of its arguments and
-    // the state it draws with, and the output rectangle it touches) instead.
-    void Mix(const void* data, size_t size);
-    template <class T>
-    void MixValue(const T& value) {
-        Mix(&value, sizeof value);
-    }
-    void MixTexture(SDL_Texture* texture);
+    // 0 for the same draw, -1 for another picture, colour or shape, else how far it moved (output pixels).
+    static float Difference(const Op& a, const Frame& fa, const Op& b, const Frame& fb);
+    // Milliseconds the draw `a` took for each pixel it moved since `b`; notes when its edges moved.
+    static double PixelInterval(Op& a, const Op& b, float moved, double now);
+    // Finds what differs from the last frame: false when nothing does, else damage_ holds the
+    // rectangles to redraw, or `whole` is set when most of the picture changed.
+    bool Compare(bool& whole);
+    // Issues the recorded calls: all of them, or (partial_) only inside the damaged rectangles.
+    void Replay();
+    void ReplayDraw(const Op& op);
     // `whole`: SDL draws it differently when a clip cuts it (a scaled copy rounds its source to the
     // cut), so a partial redraw takes it whole or not at all.
-    void Record(const SDL_Rect& box, bool whole = false);
+    void Record(Op& op, const SDL_Rect& box, bool whole = false);
     void AddDamage(const SDL_Rect& box);
     // Makes the damaged rectangles disjoint and widens them over the whole-only draws they cut.
     void SettleDamage();
-    // In a partial walk: runs `draw` once for each damaged rectangle that the next recorded draw
-    // touches, with SDL's clip cut to that rectangle.
-    template <class DrawFn>
-    void EachPiece(DrawFn&& draw);
     void SdlClip(const SDL_Rect* rect);
     void SdlDrawBlend(SDL_BlendMode mode);
     void SdlDrawColor(SDL_Color c);
@@ -122,25 +151,20 @@ private:
     Clip applied_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    static constexpr uint64_t kHashSeed = 1469598103934665603ULL;
-    struct TextureState {
-        SDL_Color mod{255, 255, 255, 255};
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    };
     bool partialRedraw_ = false;
-    bool dry_ = false;
-    uint64_t pending_ = kHashSeed;  // the draw being recorded
-    std::vector<Draw> draws_, lastDraws_;
-    std::unordered_map<SDL_Texture*, TextureState> textures_;
-    const SDL_Rect* dryClip_ = nullptr;
-    SDL_Rect dryClipRect_{0, 0, 0, 0};
-    SDL_Color dryColor_{0, 0, 0, 255};
-    SDL_BlendMode dryBlend_ = SDL_BLENDMODE_NONE;
-    bool partial_ = false;          // this real walk draws only inside damage_, draw by draw as recorded
+    Frame frame_, last_;     // this frame's record, and the one on screen
+    bool haveLast_ = false;  // last_ is what the output shows
+    uint64_t tag_ = 0;       // the picture being drawn
+    bool clipOn_ = false;    // the clip the next draw is recorded with
+    SDL_Rect clipRect_{0, 0, 0, 0};
+    SDL_Color drawColor_{0, 0, 0, 255};
+    SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
+    bool partial_ = false;          // the replay draws only inside damage_
     std::vector<SDL_Rect> damage_;  // disjoint
-    size_t cursor_ = 0;             // the next recorded draw of a partial walk
-    bool mismatched_ = false;       // the partial walk did not repeat the recorded draws
-    Clip clip_;                     // the clip a partial walk was asked for
-    SDL_Rect sdlClip_{0, 0, 0, 0};  // the one SDL has in a partial walk
+    std::vector<SDL_Rect> painted_;
+    double frameMs_ = 0;
+    double pixelIntervalMs_ = 0;
+    SDL_Rect sdlClip_{0, 0, 0, 0};  // the one SDL has in a replay
+    bool sdlClipOn_ = false;
     long paintedArea_ = 0;
 };

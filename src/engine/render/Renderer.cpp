@@ -119,7 +119,20 @@ void Renderer::RenderWindowFrame() {
     s.invalidated = false;
     s.lastFrameDrawn = s.windowPainter->Paint(true);
     if (!s.lastFrameDrawn) return;
+    const std::vector<SDL_Rect>& rects = s.windowPainter->paintedRects();
+#ifndef __EMSCRIPTEN__
+    if (s.window->isSoftware() && !rects.empty()) {
+        // A software window's renderer draws into the window's surface, and its present sends all of it to
+        // the display: only the rectangles drawn are sent.
+        SDL_RenderFlush(s.window->renderer());
+        if (SDL_UpdateWindowSurfaceRects(s.window->handle(), rects.data(), static_cast<int>(rects.size())) != 0)
+            SDL_RenderPresent(s.window->renderer());
+    } else {
+        SDL_RenderPresent(s.window->renderer());
+    }
+#else
     SDL_RenderPresent(s.window->renderer());
+#endif
     if (s.firstPresent < 0) {
         s.firstPresent = MsSinceProcessStart();
         const char* probe = std::getenv("TILECAFE_EXIT_AFTER_FIRST_PRESENT");
@@ -181,6 +194,11 @@ double Renderer::firstPresentMs() { return S().firstPresent; }
 void Renderer::Invalidate() { S().invalidated = true; }
 
 bool Renderer::lastFrameDrawn() { return S().lastFrameDrawn; }
+
+double Renderer::lastPixelIntervalMs() {
+    FramePainter* p = S().windowPainter.get();
+    return p && S().window ? p->pixelIntervalMs() : 0;
+}
 
 void Renderer::Shutdown() {
     auto& s = S();

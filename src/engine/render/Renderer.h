@@ -23,6 +23,8 @@ public:
     static void Invalidate();
     // Whether the last window frame was drawn (false: it repeated the picture on screen).
     static bool lastFrameDrawn();
+    // FramePainter::pixelIntervalMs of the window's last frame (0 without a window).
+    static double lastPixelIntervalMs();
 
     // Renders the current frame offscreen and writes a PNG. False (logged) when it cannot.
     [[nodiscard]] static bool Screenshot(const std::string& path, int width = Screen::width,
