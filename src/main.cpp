@@ -23,6 +23,7 @@
 
 #include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsRuntime.h"
+#include "analytics/ConsentState.h"
 #include "analytics/CrashUploader.h"
 #include "capture/CreoItitializer.h"
 #include "engine/audio/Audio.h"
@@ -143,7 +144,9 @@ Exit codes: 0 normal, 1 bad arguments, 2 no window could be opened, 3 the game i
 on this data folder (this start touched nothing in it; the capture mode's folder is a folder of its own),
 4 a replay recorded by another build (it would not play the same), 5 a replay that ended in another
 state than its recording did.
-Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error.
+Environment: TILECAFE_REPORT_STARTUP=1 prints the time to the first frame on standard error;
+TILECAFE_CONSENT=all or necessary answers the first-launch privacy question ahead, as an adult who
+chose that (test rigs, kiosks; the capture mode answers necessary unless it is set).
 )";
 
 struct Args {
@@ -496,6 +499,9 @@ int StartUp(const Args& args, Window& window) {
     SavedNumberRanges::Install();
     if (!PrefStore::Open()) Log::Warning("saved progress is not reaching the disk for now (see above)");
     Settings::Load();
+    // Before any report can be made: nothing is recorded (nor any crash report sent) until the
+    // player's answer allows it. The capture mode records nothing unless its setting says otherwise.
+    ConsentState::Load(args.capture ? "necessary" : "");
     AccessibilitySettings::Apply();
     if (!replaying) {
         CrashUploader::Start();

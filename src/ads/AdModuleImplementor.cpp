@@ -48,8 +48,11 @@ void AdModuleImplementor::NotifyFullyWatched(const std::string& networkName) {
     if (adType_ == Orbly::AdType::RewardedVideo) Orbly::OnRewardedVideoAdRewarded.Invoke();
 }
 
-void AdModuleImplementor::NotifyImpressionData(const std::string& networkName, const std::string& adFormat,
-                                               double revenue) {
+void AdModuleImplementor::NotifyImpressionData(const MediationAdInfo& info) {
     AnalyticsOutbox::Instance().Record("sdk", "revenue", "impression",
-                                       {{"network", networkName}, {"adFormat", adFormat}, {"revenue", revenue}});
+                                       {{"network", info.networkName},
+                                        {"adFormat", info.adFormat},
+                                        {"revenue", info.revenue},
+                                        {"personalised", info.personalised},
+                                        {"under_age", info.underAge}});
 }

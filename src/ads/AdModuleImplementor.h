@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "ads/MediationListener.h"
 #include "ads/Orbly.h"
 
 // The publisher SDK's base of an ad module: what an adapter reports about its format. The SDK
@@ -25,7 +26,8 @@ protected:
     void NotifyClicked(const std::string& networkName);
     void NotifyHidden(const std::string& networkName);
     void NotifyFullyWatched(const std::string& networkName);
-    void NotifyImpressionData(const std::string& networkName, const std::string& adFormat, double revenue);
+    // An impression, with the privacy choice the ad was served under.
+    void NotifyImpressionData(const MediationAdInfo& info);
 
 private:
     Orbly::AdType adType_;

@@ -28,9 +28,7 @@ public:
     void OnAdLoaded(const MediationAdInfo& info) override;
     void OnAdLoadFailed(const std::string& adUnitIdentifier, const MediationError& error) override;
     void OnAdClicked(const MediationAdInfo& info) override { NotifyClicked(info.networkName); }
-    void OnAdRevenuePaid(const MediationAdInfo& info) override {
-        NotifyImpressionData(info.networkName, info.adFormat, info.revenue);
-    }
+    void OnAdRevenuePaid(const MediationAdInfo& info) override { NotifyImpressionData(info); }
 
 private:
     MediationService& service_;

@@ -54,9 +54,7 @@ public:
         Load();
     }
     void OnAdClicked(const MediationAdInfo& info) override { this->NotifyClicked(info.networkName); }
-    void OnAdRevenuePaid(const MediationAdInfo& info) override {
-        this->NotifyImpressionData(info.networkName, info.adFormat, info.revenue);
-    }
+    void OnAdRevenuePaid(const MediationAdInfo& info) override { this->NotifyImpressionData(info); }
 
 protected:
     bool Ready() const { return available_ && service_.IsAdReady(this->adType(), adUnitIdentifier_); }

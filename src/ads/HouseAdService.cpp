@@ -46,6 +46,8 @@ MediationAdInfo HouseAdService::Info(Orbly::AdType format) const {
                     : format == Orbly::AdType::Interstitial ? "INTER"
                                                             : "BANNER";
     info.revenue = 0;  // our own ads earn nothing
+    info.personalised = consent_.personalised && !consent_.underAge;
+    info.underAge = consent_.underAge;
     return info;
 }
 

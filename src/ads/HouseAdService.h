@@ -46,6 +46,9 @@ public:
     void ShowBanner(const std::string& adUnitIdentifier) override;
     void HideBanner(const std::string& adUnitIdentifier) override;
     Orbly::AdType Showing() const override;
+    // Our own ads are never personalised; the choice is reported with each impression.
+    void SetConsent(const AdConsent& consent) override { consent_ = consent; }
+    const AdConsent& consent() const { return consent_; }
 
     void SetAvailable(bool available) { available_ = available; }
     bool available() const { return available_; }
@@ -88,6 +91,7 @@ private:
     std::string bannerPlacement_;
     bool available_ = true;
     Next next_ = Next::AsPlayed;
+    AdConsent consent_;
     int nextCreative_ = 0;
     Rng rng_;
     static inline const ResetOnEngineReset resets_{panelBuilder, bannerBuilder};

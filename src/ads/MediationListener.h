@@ -7,6 +7,10 @@ struct MediationAdInfo {
     std::string networkName;
     std::string adFormat;  // "REWARDED", "INTER", "BANNER"
     double revenue = 0;    // US dollars of this impression
+    // The privacy choice it was served under: personalised only when the player allowed it; under
+    // age (under 16, or not told yet) is never personalised.
+    bool personalised = false;
+    bool underAge = true;
 };
 
 struct MediationError {

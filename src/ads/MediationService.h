@@ -5,6 +5,13 @@
 #include "ads/Orbly.h"
 #include "engine/core/Math.h"
 
+// What the player allows the ads: personalised ones, and whether the player is under 16 (or has not
+// said), when no ad is ever personalised.
+struct AdConsent {
+    bool personalised = false;
+    bool underAge = true;
+};
+
 // Where a banner sits on the screen.
 enum class BannerPosition { Top, Bottom };
 
@@ -31,4 +38,8 @@ public:
 
     // The format now on screen, None when nothing shows.
     virtual Orbly::AdType Showing() const = 0;
+
+    // The player's privacy choice; it applies to every later request. Orbly gives it before the
+    // first load and again at every change.
+    virtual void SetConsent(const AdConsent& consent) = 0;
 };

@@ -6,6 +6,7 @@
 #include "ads/InterstitialAdapter.h"
 #include "ads/MediationSettings.h"
 #include "ads/RewardedVideoAdapter.h"
+#include "analytics/ConsentState.h"
 #include "analytics/PublisherSdk.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,7 +18,10 @@ struct Sdk {
     std::unique_ptr<RewardedVideoAdapter> rewarded;
     std::unique_ptr<InterstitialAdapter> interstitial;
     std::unique_ptr<BannerAdapter> banner;
+    Connection consentChanged;
 };
+
+AdConsent consent;
 
 Sdk& State() {
     static Sdk sdk;
@@ -30,6 +34,7 @@ void Drop() {
     s.rewarded.reset();
     s.interstitial.reset();
     s.banner.reset();
+    s.consentChanged.Disconnect();
     s.service.reset();
     if (AdsHost* h = s.host.get()) {
         h->StopAllRoutines();
@@ -48,9 +53,16 @@ void Orbly::Initialize() { Initialize(nullptr); }
 
 void Orbly::Initialize(std::unique_ptr<MediationService> service) {
     Drop();
-    Engine::SetResetHook("Orbly", [] { Drop(); });
+    Engine::SetResetHook("Orbly", [] {
+        Drop();
+        consent = AdConsent{};
+    });
     Sdk& s = State();
     s.service = service ? std::move(service) : std::make_unique<HouseAdService>();
+    // Before the first load: a request never goes out under a choice the player did not make.
+    SetConsent(ConsentState::personalisedAds(), ConsentState::underAge());
+    s.consentChanged = ConsentState::OnChanged.Add(
+        [] { SetConsent(ConsentState::personalisedAds(), ConsentState::underAge()); });
     s.host = AdsHost::Create("Orbly");
     const MediationSettings settings = MediationSettings::Load();
     s.rewarded = std::make_unique<RewardedVideoAdapter>(*s.service, settings, *s.host);
@@ -83,6 +95,15 @@ void Orbly::ShowRewardVideo(const std::string& placement) { Ready().rewarded->Sh
 void Orbly::ShowInterstitialVideo(const std::string& placement) { Ready().interstitial->ShowInterstitial(placement); }
 void Orbly::ShowBanner(const std::string& placement) { Ready().banner->ShowBanner(placement); }
 void Orbly::HideBanner() { Ready().banner->HideBanner(); }
+
+void Orbly::SetConsent(bool personalised, bool underAge) {
+    consent.underAge = underAge;
+    consent.personalised = personalised && !underAge;
+    if (State().service) State().service->SetConsent(consent);
+}
+
+bool Orbly::personalised() { return consent.personalised; }
+bool Orbly::underAge() { return consent.underAge; }
 
 void Orbly::NotifyLevelStart(int level) { PublisherSdk::NotifyLevelStart(level); }
 void Orbly::NotifyLevelCompleted(int level, bool success) { PublisherSdk::NotifyLevelCompleted(level, success); }

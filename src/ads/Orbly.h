@@ -28,6 +28,12 @@ public:
     static void ShowBanner(const std::string& placement);
     static void HideBanner();
 
+    // The player's privacy choice, as the ad layer receives it: given to the service now and at
+    // every later change of ConsentState.
+    static void SetConsent(bool personalised, bool underAge);
+    static bool personalised();
+    static bool underAge();
+
     static void NotifyLevelStart(int level);
     static void NotifyLevelCompleted(int level, bool success);
 

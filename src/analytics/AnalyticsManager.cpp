@@ -11,6 +11,7 @@
 #include "analytics/AnalyticsIdentity.h"
 #include "analytics/AnalyticsPrefKeys.h"
 #include "analytics/AnalyticsRuntime.h"
+#include "analytics/ConsentState.h"
 #include "analytics/EventAnalytics.h"
 #include "analytics/ProductAnalytics.h"
 #include "analytics/ProgressionAnalytics.h"
@@ -92,7 +93,11 @@ const std::vector<std::string_view>& AnalyticsManager::InstallKeys() {
                                                        "active_days_as_non_payer",
                                                        "spent_usd",
                                                        "max_usd",
-                                                       AnalyticsIdentity::kInstallIdKey};
+                                                       AnalyticsIdentity::kInstallIdKey,
+                                                       ConsentState::kAnalyticsKey,
+                                                       ConsentState::kAdsKey,
+                                                       ConsentState::kAgeKey,
+                                                       ConsentState::kVersionKey};
     return keys;
 }
 

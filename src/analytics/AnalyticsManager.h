@@ -86,7 +86,7 @@ public:
     static void DeleteMyData();
 
     // Keys that describe the install rather than the game's progress (registration, active days,
-    // payments): a wipe of a new player's leftovers keeps them, so the player is registered once.
+    // payments, the privacy answer): a wipe of a new player's leftovers keeps them, so the player is registered once.
     static const std::vector<std::string_view>& InstallKeys();
     // True when `param` was sent before (the caller then sends nothing); otherwise marks it sent.
     static bool CheckOnDoubleSend(const std::string& param);

@@ -76,7 +76,7 @@ int AffectionForServe(float moodFill, float adBoost, int gainBonus) {
 DayAccounts AccountsFor(int takings, int tips, int rent) { return {takings - tips, tips, takings - rent}; }
 
 Greeting GreetingFor(int hour) {
-    if (hour >= 5 && hour < 12) return {"Good morning!", "The townsfolk are waking up hungry"};
-    if (hour >= 12 && hour < 18) return {"Good afternoon!", "The townsfolk are ready for a treat"};
-    return {"Good evening!", "The townsfolk drop by for supper"};
+    if (hour >= 5 && hour < 12) return {"Good morning!", "The townsfolk are waking up hungry", "BannerSun"};
+    if (hour >= 12 && hour < 18) return {"Good afternoon!", "The townsfolk are ready for a treat", "BannerSun"};
+    return {"Good evening!", "The townsfolk drop by for supper", "BannerMoon"};
 }

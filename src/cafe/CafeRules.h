@@ -18,10 +18,11 @@ struct ClockTime {
 ClockTime AdvanceClock(ClockTime time);
 std::string FormatClock(ClockTime time);
 
-// The opening screen's greeting and its line beneath, by the device's hour (0..23).
+// The opening screen's greeting, its line beneath and the sky picture above it, by the device's hour (0..23).
 struct Greeting {
     const char* title;
     const char* subtitle;
+    const char* picture;
 };
 Greeting GreetingFor(int hour);
 

@@ -493,9 +493,9 @@ void BuildMorning(Transform& canvas, MergeGameManager* day) {
     Picture(screen, "WhitePixel", kCream, Taps::Catch)->color = Color(1.0f, 0.93f, 0.82f, 0.82f);
     GameObject* glow = UiNode("Glow", screen->transform, {0, Morning::kSunY}, {640, 640});
     Picture(glow, "Glow");
-    Image* sun = Picture(UiNode("Sun", screen->transform, {0, Morning::kSunY}, {260, 260}), "BannerSun");
-    Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
     const Greeting greeting = GreetingFor(Clock::Now().Hour());
+    Image* sun = Picture(UiNode("Sun", screen->transform, {0, Morning::kSunY}, {260, 260}), greeting.picture);
+    Tween::Rotate(sun->transform, {0, 0, 10}, 2.2f).Breathe();
     Outline(Label(UiNode("Greeting", screen->transform, {0, Morning::kGreetingY}, {900, 130}), greeting.title, 96,
                   kCocoa),
             Color::white(), 6);

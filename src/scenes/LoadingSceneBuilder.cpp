@@ -1,9 +1,10 @@
 #include "scenes/LoadingSceneBuilder.h"
 
-#include "analytics/AnalyticsManager.h"
 #include "analytics/AnalyticsRuntime.h"
+#include "analytics/ConsentState.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "scenes/PrivacyUiBuilder.h"
 #include "scenes/Scenes.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/AccessibilitySettings.h"
@@ -15,10 +16,12 @@ using namespace UiKit;
 using namespace Palette;
 
 void LoadingSceneBuilder::Build() {
+    ConsentState::EnsureLoaded();
     AnalyticsRuntime::Start();
     ShellAutomation::Register();
-    // Once per run: the loading scene is only ever entered at start-up.
-    AnalyticsManager::Initialize();
+    // Once per run: the loading scene is only ever entered at start-up. The reports wait for the
+    // player's privacy answer.
+    ConsentState::StartReports();
     AccessibilitySettings::ReportToAnalytics();
     EnsureRunManagers();
 
@@ -58,4 +61,7 @@ void LoadingSceneBuilder::Build() {
     loading->progressText = message;
     loading->progressBar = fill;
     loading->progressMessages = LoadingScene::LoadMessages();
+
+    // A new player, a new privacy notice, or a save from before the question: asked before the game goes on.
+    if (ConsentState::NeedsAnswer()) PrivacyUiBuilder::BuildPrivacyScreen(canvas);
 }

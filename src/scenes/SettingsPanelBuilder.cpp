@@ -4,9 +4,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "scenes/AccessibilityPanelBuilder.h"
+#include "scenes/PrivacyUiBuilder.h"
 #include "scenes/ProblemReportPanelBuilder.h"
 #include "scenes/ui/UiKit.h"
 #include "shell/PausePanel.h"
+#include "shell/PrivacyPanel.h"
 #include "shell/ProblemReportPanel.h"
 
 using namespace UiKit;
@@ -67,6 +69,10 @@ PausePanel* SettingsPanelBuilder::BuildSettingsPanel(Transform& canvas) {
     Button* access = PillButton("AccessibilityButton", card->transform, {215, -240}, {380, 130}, Pill::Blue,
                                 "Accessibility", 46);
     AccessibilityPanelBuilder::Build(*card, *access, *panel);
+
+    PrivacyPanel* privacy = PrivacyUiBuilder::BuildPrivacyPanel(root->transform);
+    PillButton("PrivacyButton", card->transform, {-215, -240}, {380, 130}, Pill::Blue, "Privacy", 48, "IconPrivacy")
+        ->onClick.AddListener(privacy, &PrivacyPanel::Show);
 
     Button* done = PillButton("DoneButton", card->transform, {0, -440}, {420, 150}, Pill::Green, "Done", 58);
     done->onClick.AddListener(panel, &PausePanel::HidePanel);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/ConsentState.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -53,6 +54,9 @@ Routine LoadingScene::Load() {
     }
     co_await Wait::Seconds(0.2);
     if (progressBar) progressBar->fillAmount = 1;
+    // The privacy screen over the loading card is answered before the game goes on.
+    ConsentState::EnsureLoaded();
+    co_await Wait::Until([] { return !ConsentState::NeedsAnswer(); });
     if (operation) operation->allowSceneActivation = true;
     else Log::Error("the start screen is not registered");
     if (!progressMessages.empty()) Show(progressMessages.size() - 1);

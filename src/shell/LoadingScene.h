@@ -9,7 +9,7 @@ class Image;
 class Text;
 
 // The first scene: loads the start screen in the background and shows its progress with a bar and
-// a few messages.
+// a few messages. The start screen opens once the privacy question is answered.
 class LoadingScene : public Component {
     TC_COMPONENT(LoadingScene)
 public:

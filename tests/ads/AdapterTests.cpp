@@ -29,6 +29,8 @@ public:
     void ShowBanner(const std::string&) override { ++bannerShows; }
     void HideBanner(const std::string&) override {}
     Orbly::AdType Showing() const override { return Orbly::AdType::None; }
+    void SetConsent(const AdConsent& c) override { consent = c; }
+    AdConsent consent;
     MediationListener& Of(Orbly::AdType f) { return *listeners[static_cast<int>(f)]; }
 };
 

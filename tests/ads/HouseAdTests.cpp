@@ -1,4 +1,5 @@
 #include "AdsScene.h"
+#include "analytics/ConsentState.h"
 
 namespace {
 struct HouseAdTest : AdsScene {
@@ -107,4 +108,35 @@ TEST_F(HouseAdTest, ShowWithoutALoadedAdFailsInsteadOfOpening) {
     Step(2);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(opened, 0);
+}
+
+TEST_F(HouseAdTest, TheAdsFollowThePrivacyChoiceAndEachImpressionReportsIt) {
+    auto lastImpression = [] {
+        nlohmann::json params;
+        for (const auto& r : AnalyticsOutbox::Instance().Reports())
+            if (r.name == "impression") params = r.params;
+        return params;
+    };
+    ConsentState::Load();
+    ConsentState::Answer(ConsentState::Age::Adult, true, true);
+    EXPECT_TRUE(House().consent().personalised);
+    ASSERT_NE(Open(Orbly::AdType::Interstitial), nullptr);
+    EXPECT_EQ(lastImpression()["personalised"], true);
+    EXPECT_EQ(lastImpression()["under_age"], false);
+    ASSERT_TRUE(House().Finish(false));
+    Step();
+
+    ConsentState::SetPersonalisedAds(false);
+    EXPECT_FALSE(Orbly::personalised());
+    ASSERT_NE(Open(Orbly::AdType::Interstitial), nullptr);
+    EXPECT_EQ(lastImpression()["personalised"], false);
+    ASSERT_TRUE(House().Finish(false));
+
+    // Under 16 the service hears it, and a service set up later hears it before its first load.
+    ConsentState::Answer(ConsentState::Age::From13To15, true, true);
+    EXPECT_TRUE(House().consent().underAge);
+    EXPECT_FALSE(House().consent().personalised);
+    Orbly::Initialize();
+    EXPECT_TRUE(House().consent().underAge);
+    EXPECT_FALSE(House().consent().personalised);
 }

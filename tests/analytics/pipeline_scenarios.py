@@ -11,6 +11,7 @@ import os
 import random
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -324,6 +325,141 @@ def recording_off_and_delete_my_data(binary, tmp, collector):
         game.quit()
 
 
+def outbox_rows(data):
+    path = os.path.join(data, "analytics.sqlite")
+    if not os.path.exists(path):
+        return 0
+    db = sqlite3.connect(path)
+    try:
+        return db.execute("SELECT COUNT(*) FROM outbox").fetchone()[0]
+    finally:
+        db.close()
+
+
+REPORT_LINE = re.compile(r"analytics: (event|product|design) ")
+
+
+def report_lines(log_path):
+    with open(log_path, errors="replace") as f:
+        return [line for line in f.read().splitlines() if REPORT_LINE.search(line)]
+
+
+def privacy_screen_first(binary, tmp, collector, otlp=False):
+    """A new player from an empty folder, without the test rig's answer: the privacy screen first;
+    "Only necessary" and ten minutes of play send and keep nothing, across a restart; analytics
+    allowed in the settings sends at once; "Delete my data" empties the outbox and asks once."""
+    sys.path.insert(0, os.path.join(SOURCE, "tools", "analytics-report"))
+    import make_sample
+    settings = {"analytics_collector_url": collector.url + ("/" if otlp else "/collect")}
+    if otlp:
+        settings["analytics_format"] = "otlp"
+    data = os.path.join(tmp, "data")
+    log_path = os.path.join(tmp, "game.log")
+    panel = "Canvas/PausePanel/PrivacyPanel/"
+    with open(log_path, "a") as log:
+        game = make_sample.Game(binary, data, settings, "2026-03-10T09:00:00", 3, log, consent=None)
+        try:
+            game.step(2)
+            check(game.scene() == 0 and game.active("Canvas/PrivacyScreen"), "the privacy screen is not shown first")
+            check(game.send(cmd="consent")["asking"], "the driver does not see the question asked")
+            game.step(5)
+            check(game.scene() == 0, "the loading went on before the answer")
+            state = game.send(cmd="analytics")
+            check(not state["events"] and state["pending"] == 0 and not state["recording"],
+                  "recorded before the answer: %s" % [e["name"] for e in state["events"]])
+            # Nothing answers before an age is chosen.
+            game.send(cmd="tap", path="Canvas/PrivacyScreen/Card/Answers/OnlyNecessaryButton")
+            check(game.active("Canvas/PrivacyScreen"), "answered without an age")
+            game.send(cmd="tap", path="Canvas/PrivacyScreen/Card/Age16OrOver/Button")
+            game.send(cmd="tap", path="Canvas/PrivacyScreen/Card/Answers/OnlyNecessaryButton")
+            check(game.send(cmd="until", scene=1, timeout=10).get("ok"), "no start screen after the answer")
+            # Ten simulated minutes of play: the tutorial, then the days after it.
+            rng = random.Random(4)
+            player = make_sample.make_player(rng, 0)
+            game.send(cmd="ads", online=False)
+            realtime = lambda: game.send(cmd="frames", n=0)["realtime"]
+            began = realtime()
+            make_sample.tutorial(game, rng, None)
+            check(game.pref("Day") and game.pref("Day") >= 2, "the tutorial did not play through")
+            for _ in range(100):
+                if realtime() - began >= 600:
+                    break
+                scene = game.scene()
+                if scene == 2:
+                    make_sample.tile_match(game, rng, player)
+                elif scene == 3:
+                    make_sample.cafe(game, rng, player)
+                elif scene == 1:
+                    game.send(cmd="tap", path="Canvas/StartControls/PlayButton")
+                    game.step(2)
+                else:
+                    game.step(2)
+            if realtime() - began < 600:
+                game.step(600 - (realtime() - began))
+            game.step(3)
+            check(not collector.records(), "%d requests while declined" % len(collector.records()))
+            check(outbox_rows(data) == 0, "%d outbox rows while declined" % outbox_rows(data))
+        finally:
+            game.quit()
+    log_file = os.path.join(data, "analytics.log")
+    check(not os.path.exists(log_file) or os.path.getsize(log_file) == 0, "the readable log has lines")
+    check(not report_lines(log_path), "analytics lines in the game's log: %s" % report_lines(log_path)[:3])
+
+    with open(log_path, "a") as log:
+        game = make_sample.Game(binary, data, settings, "2026-03-10T11:00:00", 3, log, consent=None)
+        try:
+            check(game.send(cmd="until", scene=1, timeout=30).get("ok"), "asked again after a restart")
+            check(not game.send(cmd="consent")["analytics"], "declined did not stay declined")
+            game.step(5)
+            check(not collector.records() and outbox_rows(data) == 0, "reports after the restart")
+            # Settings > Privacy > Analytics: on at once.
+            game.send(cmd="tap", path="Canvas/SettingsButton")
+            game.step(1.3)
+            game.send(cmd="tap", path="Canvas/PausePanel/Card/PrivacyButton")
+            game.send(cmd="tap", path=panel + "Card/AnalyticsRow/Switch")
+            check(game.send(cmd="consent")["analytics"], "the switch did not allow analytics")
+            game.send(cmd="tap", path=panel + "Card/CloseButton")
+            game.send(cmd="tap", path="Canvas/PausePanel/Card/DoneButton")
+            game.step(1.3)
+            check(collector.wait_for(1, pump=lambda: game.step(0.5)), "no upload once allowed")
+            state = game.send(cmd="analytics")
+            first = collector.records()[0]
+            check(first["headers"].get("content-encoding") == "gzip", "not gzip")
+            check(first["path"] == ("/v1/logs" if otlp else "/collect"), "posted to %s" % first["path"])
+            events = events_of([first])
+            check(events and {e["install_id"] for e in events} == {state["install_id"]}, "install ids")
+            check({e["session_id"] for e in events} == {state["session_id"]}, "session ids")
+            check({e["app_version"] for e in events} == {"1.0.0"} and all(e["app_build"] for e in events), "app ids")
+            check(any(e["name"] == "[user] registred" for e in events), "the registration waited for nothing")
+            # Delete my data, confirmed: the outbox empties and one deletion request goes out.
+            game.send(cmd="tap", path="Canvas/SettingsButton")
+            game.step(1.3)
+            game.send(cmd="tap", path="Canvas/PausePanel/Card/PrivacyButton")
+            game.send(cmd="tap", path=panel + "Card/DeleteButton")
+            check(game.active(panel + "ConfirmDelete"), "no confirmation before deleting")
+            game.send(cmd="tap", path=panel + "ConfirmDelete/Card/DeleteButton")
+            check(game.active(panel + "OfferReset"), "no separate offer to reset the progress")
+            new = game.send(cmd="analytics")
+            check(new["install_id"] != state["install_id"], "no new install id")
+            check(new["pending"] == 0 and not [e for e in new["events"] if e["seq"] <= state["events"][-1]["seq"]],
+                  "the outbox still holds %d reports" % new["pending"])
+            game.send(cmd="tap", path=panel + "OfferReset/Card/KeepButton")
+            check(game.pref("Day"), "keeping the progress lost it")
+            before = len(collector.records())
+            check(collector.wait_for(before + 1, pump=lambda: game.step(0.5)) or
+                  any(r["kind"] == "delete" for r in collector.records()), "no deletion request")
+            game.step(10)
+            deletes = [r for r in collector.records() if r["kind"] == "delete"]
+            check(len(deletes) == 1, "%d deletion requests" % len(deletes))
+            check(game.send(cmd="analytics")["install_id"] == new["install_id"], "the install id moved again")
+        finally:
+            game.quit()
+
+
+def privacy_screen_first_otlp(binary, tmp, collector):
+    privacy_screen_first(binary, tmp, collector, otlp=True)
+
+
 OTLP_CHECK = os.path.join(SOURCE, "tools", "otlp-check")
 
 
@@ -364,7 +500,7 @@ def otlp_bodies_match_the_schema(binary, tmp, collector):
 SCENARIOS = {f.__name__: f for f in [json_reports_carry_their_ids, otlp_reports_flow, a_refused_batch_is_dropped_alone,
                                      retry_after_keeps_silence, partial_success_drops_just_the_rejected,
                                      sessions_follow_the_background, recording_off_and_delete_my_data,
-                                     otlp_bodies_match_the_schema]}
+                                     otlp_bodies_match_the_schema, privacy_screen_first, privacy_screen_first_otlp]}
 
 
 def run(name, binary):

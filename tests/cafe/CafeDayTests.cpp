@@ -7,6 +7,7 @@
 #include "cafe/MoneyFlowEffect.h"
 #include "engine/automation/Automation.h"
 #include "engine/platform/Clock.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/Button.h"
@@ -273,20 +274,25 @@ TEST_F(CafeDay, TheMoodBarGoesWithTheGuestWhoLeaves) {
     }
 }
 
-// The opening screen greets by the device's time of day, not always with a morning.
+// The opening screen greets by the device's time of day, not always with a morning, and an evening has no sun.
 TEST_F(CafeDay, TheOpeningScreenGreetsByTheDevicesTimeOfDay) {
     struct Case {
         int hour;
         const char* greeting;
+        const char* sky;
     };
-    constexpr Case kCases[] = {{7, "Good morning!"},    {11, "Good morning!"}, {12, "Good afternoon!"},
-                               {17, "Good afternoon!"}, {19, "Good evening!"}, {2, "Good evening!"}};
+    constexpr Case kCases[] = {{7, "Good morning!", "BannerSun"},    {11, "Good morning!", "BannerSun"},
+                               {12, "Good afternoon!", "BannerSun"}, {17, "Good afternoon!", "BannerSun"},
+                               {19, "Good evening!", "BannerMoon"},  {2, "Good evening!", "BannerMoon"}};
     for (const Case& c : kCases) {
         Clock::SetSimulated(*DateTime::FromLocal(2027, 1, 4, c.hour, 30));
         Build();
         GameObject* greeting = Named("MorningScreen") ? Search(*Named("MorningScreen"), "Greeting") : nullptr;
         ASSERT_NE(greeting, nullptr);
         EXPECT_EQ(greeting->GetComponent<Text>()->text, c.greeting) << c.hour;
+        const Image* sky = Search(*Named("MorningScreen"), "Sun")->GetComponent<Image>();
+        ASSERT_NE(sky->sprite, nullptr) << c.hour;
+        EXPECT_EQ(sky->sprite->name, c.sky) << c.hour;
         Engine::Reset();
     }
     Clock::UseSystemClock();

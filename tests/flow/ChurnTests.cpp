@@ -58,6 +58,20 @@ void ExpectUsable(Game& game, const std::string& when) {
             game.Send({{"cmd", "tap"}, {"path", form["path"].get<std::string>() + "/Card/CloseButton"}});
             game.Step(0.6f);
         }
+        // So does a Privacy panel the taps opened inside it (it covers the settings' Done).
+        for (auto& privacy : game.FindAll("PrivacyPanel")) {
+            game.Send({{"cmd", "tap"}, {"path", privacy["path"].get<std::string>() + "/Card/CloseButton"}});
+            game.Step(0.1f);
+        }
+        // A premium shop the taps opened holds time too: its thank-you panel is answered, then the shop closed.
+        for (auto& shop : game.FindAll("MarketIAP")) {
+            const std::string path = shop["path"].get<std::string>();
+            game.Send({{"cmd", "tap"}, {"path", path + "/PackReward/Card/OkButton"}});
+            game.Step(0.6f);
+            game.Send({{"cmd", "tap"}, {"path", path + "/Window/Card/CloseButton"}});
+            game.Step(0.6f);
+        }
+        if (game.TimeScale() == 1) return;
         json panels = game.FindAll("PausePanel");
         ASSERT_FALSE(panels.empty()) << "time stopped with no settings panel to resume it";
         game.Tap(panels[0]["path"].get<std::string>() + "/Card/DoneButton");

@@ -72,7 +72,8 @@ class Server:
         self.server = serve.serve_in_background(folder)
         self.port = self.server.server_address[1]
 
-    def url(self, query="web_automation=1"):
+    # The privacy question answered ahead, as every test rig does (check_privacy_screen meets it once).
+    def url(self, query="web_automation=1&consent=all"):
         return "http://127.0.0.1:%d/?%s" % (self.port, query)
 
     def stop(self):
@@ -90,7 +91,7 @@ def desktop_screenshot(binary, out):
                  {"cmd": "screenshot", "out": out, "width": 540, "height": 960}, {"cmd": "quit"}]
         p = subprocess.run([binary, "--headless", "--automation", "--data-dir", data],
                            input="".join(json.dumps(l) + "\n" for l in lines), capture_output=True, text=True,
-                           timeout=300)
+                           timeout=300, env=dict(os.environ, TILECAFE_CONSENT="all"))
         answers = [json.loads(l) for l in p.stdout.splitlines() if l.strip()]
         if len(answers) != len(lines) or not all(a.get("ok") for a in answers):
             raise AssertionError("desktop screenshot failed: %s\n%s" % (answers, p.stderr[-2000:]))
@@ -156,6 +157,20 @@ def start_after_close(browser, url):
             return True
         time.sleep(0.25)
     return False
+
+
+def check_privacy_screen(run, page):
+    """A fresh profile, without the rig's answer in the query, meets the privacy screen before the game."""
+    page.run(cmd="frames", n=60)
+    asked = page.run(cmd="consent")
+    shown = page.answer(cmd="inspect", path="Canvas/PrivacyScreen")
+    run.check("a fresh profile meets the privacy screen first",
+              asked["asking"] and shown.get("activeInHierarchy") and page.run(cmd="scene")["index"] == 0,
+              "(%s)" % asked)
+    page.run(cmd="tap", path="Canvas/PrivacyScreen/Card/Age16OrOver/Button")
+    page.run(cmd="tap", path="Canvas/PrivacyScreen/Card/Answers/AllowAllButton")
+    answered = page.run(cmd="consent")
+    run.check("its answer lets the game go on", not answered["asking"] and answered["analytics"], "(%s)" % answered)
 
 
 def check_serving(run, server):
@@ -635,12 +650,13 @@ def main():
     began = time.time()
     try:
         check_serving(run, server)
-        browser.go(server.url())
+        browser.go(server.url("web_automation=1"))
         ready = started(browser)
         run.check("page starts", bool(ready), "first frame %.0f ms after navigation" % (ready or -1))
         if not ready:
             raise AssertionError("the page never drew a frame")
         page = Page(browser)
+        check_privacy_screen(run, page)
         page.run(cmd="until", scene=1, timeout=30)
         page.run(cmd="frames", n=60)
         check_logs(run, browser.logs())

@@ -36,12 +36,17 @@ AD_OFFERS = ("TripleIncome", "HeartsGain", "Spin")
 
 
 class Game:
-    def __init__(self, binary, data, settings, clock, seed, log):
+    def __init__(self, binary, data, settings, clock, seed, log, consent="all"):
         os.makedirs(data, exist_ok=True)
         with open(os.path.join(data, "settings.json"), "w") as f:
             json.dump(settings, f)
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        # The simulated players allowed analytics on the privacy screen; None meets the screen.
+        if consent:
+            env.setdefault("TILECAFE_CONSENT", consent)
+        else:
+            env.pop("TILECAFE_CONSENT", None)
         self.p = subprocess.Popen([binary, "--headless", "--automation", "--data-dir", data, "--seed", str(seed),
                                    "--clock", clock, "--fps", "30"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True, bufsize=1,

@@ -47,6 +47,7 @@ class Game:
         self.log_path = os.path.join(log_dir or data, "stderr.log")
         self.log = open(self.log_path, "w+")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+        env.setdefault("TILECAFE_CONSENT", "all")  # the privacy question answered ahead
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         extra = ["--record", record] if record else []
@@ -258,6 +259,7 @@ def second_start_refused(game, binary, data):
     skip = {os.path.basename(game.log_path)}
     before = files_of(data, skip)
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    env.setdefault("TILECAFE_CONSENT", "all")  # the privacy question answered ahead
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
     script = '{"cmd":"prefs.set","key":"SecondStart","int":1}\n{"cmd":"frames","n":60}\n{"cmd":"quit"}\n'
     try:

@@ -65,6 +65,7 @@ def run_game(binary, data, script, trace=None):
     if trace:
         cmd = ["strace", "-f", "-qq", "-e", "trace=" + CALLS, "-e", "signal=none", "-s", "512", "-o", trace] + cmd
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    env.setdefault("TILECAFE_CONSENT", "all")  # the privacy question answered ahead
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
     if trace:
         env["ASAN_OPTIONS"] += ":detect_leaks=0"  # the leak checker cannot run under ptrace

@@ -18,6 +18,7 @@ import tempfile
 class Game:
     def __init__(self, binary, data):
         env = dict(os.environ, SDL_AUDIODRIVER='dummy', SDL_VIDEODRIVER='dummy')
+        env.setdefault('TILECAFE_CONSENT', 'all')  # the privacy question answered ahead
         self.log = open(os.path.join(data, 'game.log'), 'w')
         self.p = subprocess.Popen([binary, '--headless', '--automation', '--data-dir', os.path.join(data, 'save'),
                                    '--seed', '5', '--clock', '2026-03-10T09:00:00', '--fps', '30'],
