@@ -130,6 +130,7 @@ int Run(const Way& way) {
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TILECAFE_CONSENT", "all", 0);  // no first-launch privacy question over the start screen
     Log::SetQuiet(true);
     const Way ways[] = {{"native (raster worker)", true, false},
                         {"as the page, pictures spread", false, true},
