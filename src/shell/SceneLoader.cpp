@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/tween/Animation.h"
 #include "engine/ui/Canvas.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr float kCurtainIn = 0.6f;   // seconds to close
 constexpr float kCurtainOut = 0.5f;  // seconds to open
 constexpr float kAbove = 1920;       // canvas pixels: resting just above the screen
+constexpr int kMaxHeldFrames = 90;   // the longest the curtain waits for the new scene's pictures
 }  // namespace
 
 void SceneLoader::Awake() {
@@ -85,9 +87,18 @@ Routine SceneLoader::Transition(SceneId scene) {
     loading = false;
     progress = 0;
     OnSceneChanged.Invoke();
-    // Open once the new scene has replaced the old one at the end of this frame.
+    // Open once the new scene has replaced the old one at the end of this frame, and once the window has
+    // made its pictures: they are made a few a frame, and would pop in as the curtain rises. Asked
+    // through the preload gate, so that a replay opens on the frame the recording did.
     co_await Wait::Frame();
-    Play("Out");
+    for (int held = 0; held < kMaxHeldFrames; ++held) {
+        const bool drawn = held > 0 || !Renderer::windowPainter();
+        const bool ready = drawn && Renderer::picturesPending() == 0;
+        if (SceneManager::preloadGate ? SceneManager::preloadGate(ready) : ready) break;
+        co_await Wait::Frame();
+    }
+    // A transition started meanwhile keeps the curtain closed.
+    if (!loading) Play("Out");
 }
 
 void SceneLoader::FakeIn() { Play("In"); }

@@ -46,6 +46,38 @@ TEST_F(Atlases, WorkerMakesWhatMissesTheFrameBudget) {
     EXPECT_EQ(atlas.pendingCount(), 0);
 }
 
+TEST_F(Atlases, WithoutAWorkerPicturesPastTheBudgetComeOnLaterFramesWhenSpread) {
+    WriteFile("art/red.svg", SolidSvg("#FF0000", 100, 100));
+    WriteFile("art/blue.svg", SolidSvg("#0000FF", 100, 100));
+    Catalogue(R"({"sprites": {"Red": {"svg": "art/red.svg", "w": 100, "h": 100},
+                              "Blue": {"svg": "art/blue.svg", "w": 100, "h": 100},
+                              "Cup": {"emoji": "☕", "w": 64, "h": 64}}})");
+    for (bool spread : {false, true}) {
+        SpriteAtlas atlas(renderer, 1, false);
+        atlas.spreadOverFrames = spread;
+        atlas.syncBudgetMs = 0;
+        atlas.BeginFrame();
+        // Unspread (screenshots), every picture is made when it is first asked for.
+        const bool now = atlas.Find(Sprites::Get("Red")) != nullptr;
+        atlas.Find(Sprites::Get("Blue"));
+        atlas.Find(Sprites::Get("Cup"));
+        EXPECT_EQ(now, !spread);
+        EXPECT_EQ(atlas.pendingCount(), spread ? 3 : 0);
+        if (!spread) continue;
+        // At least one a frame however small the budget, in the order asked.
+        atlas.BeginFrame();
+        EXPECT_EQ(atlas.pendingCount(), 2);
+        EXPECT_NE(atlas.Find(Sprites::Get("Red")), nullptr);
+        EXPECT_EQ(atlas.Find(Sprites::Get("Cup")), nullptr);
+        atlas.Flush();
+        EXPECT_EQ(atlas.pendingCount(), 0);
+        const SpriteAtlas::Region* blue = atlas.Find(Sprites::Get("Blue"));
+        ASSERT_NE(blue, nullptr);
+        EXPECT_EQ(blue->rect.w, 100);
+        EXPECT_NE(atlas.Find(Sprites::Get("Cup")), nullptr);
+    }
+}
+
 TEST_F(Atlases, ShelvesPackManyPicturesWithoutOverlap) {
     std::string json = R"({"sprites": {)";
     for (int i = 0; i < 60; ++i) {

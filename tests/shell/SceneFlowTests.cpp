@@ -77,6 +77,36 @@ TEST_F(SceneFlow, ASecondTransitionWhileTheCurtainClosesIsIgnored) {
     EXPECT_EQ(SceneLoader::sceneLoader.get(), loader);
 }
 
+TEST_F(SceneFlow, TheCurtainStaysClosedOnTheNewSceneUntilItsPicturesAreMadeAndTheGateAgrees) {
+    // The gate stands for a replay's recorded frame; headless, the window has no pictures to make.
+    struct Case {
+        int openOnAsk;  // 0: the gate never agrees
+    };
+    for (Case c : {Case{1}, Case{6}, Case{0}}) {
+        SceneManager::LoadSceneImmediate(1);
+        SceneLoader* loader = SceneLoader::Ensure();
+        int asked = 0;
+        SceneManager::preloadGate = [&asked, c](bool ready) {
+            ++asked;
+            EXPECT_TRUE(ready);
+            return c.openOnAsk > 0 && asked >= c.openOnAsk;
+        };
+        loader->TransitionIn(SceneId::Cafe);
+        for (int i = 0; i < 600 && asked == 0; ++i) Step();
+        EXPECT_EQ(Active(), BuildIndex(SceneId::Cafe)) << c.openOnAsk;
+        EXPECT_FALSE(loader->loading);
+        const int closedFor = c.openOnAsk > 0 ? c.openOnAsk - 1 : 89;
+        for (int i = 0; i < closedFor; ++i) {
+            EXPECT_NEAR(loader->transform.localPosition.y, 0, 0.5f) << c.openOnAsk << " frame " << i;
+            Step();
+        }
+        StepSeconds(1);
+        SceneManager::preloadGate = nullptr;
+        EXPECT_EQ(asked, c.openOnAsk > 0 ? c.openOnAsk : 90);
+        EXPECT_GT(loader->transform.localPosition.y, 1000) << c.openOnAsk;
+    }
+}
+
 TEST_F(SceneFlow, PlayRoutesByDayAndTileMatchCompletion) {
     struct Case {
         bool hasDay;

@@ -107,7 +107,9 @@ void FramePainter::Resize(int outputWidth, int outputHeight) {
     float rasterScale = std::min(scale_, 2.f);
     float ratio = rasterScale / atlas_->rasterScale();
     if (ratio < 0.8f || ratio > 1.25f) {
+        const bool spread = atlas_->spreadOverFrames;
         atlas_ = std::make_unique<SpriteAtlas>(renderer_, rasterScale, useWorker_);
+        atlas_->spreadOverFrames = spread;
         text_ = std::make_unique<TextRenderer>(renderer_, scale_);
     }
 }

@@ -99,13 +99,12 @@ void Renderer::RenderWindowFrame() {
     if (w <= 0 || h <= 0) return;
     if (!s.windowPainter) {
 #ifdef __EMSCRIPTEN__
-        constexpr bool kRasterWorker = false;  // no threads in the page
-        constexpr bool kKeepsPixels = true;    // the page's canvas keeps its drawing buffer (main.cpp)
+        constexpr bool kKeepsPixels = true;  // the page's canvas keeps its drawing buffer (main.cpp)
 #else
-        constexpr bool kRasterWorker = true;
         constexpr bool kKeepsPixels = false;
 #endif
-        s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, kRasterWorker);
+        s.windowPainter = std::make_unique<FramePainter>(s.window->renderer(), w, h, windowRasterWorker);
+        s.windowPainter->atlas().spreadOverFrames = !windowRasterWorker;
         // A software window keeps its pixels between presents; swapped GPU buffers do not.
         s.windowPainter->SetPartialRedraw(kKeepsPixels || s.window->isSoftware());
     } else {
@@ -188,6 +187,11 @@ bool Renderer::Screenshot(const std::string& path, int width, int height) {
 }
 
 FramePainter* Renderer::windowPainter() { return S().windowPainter.get(); }
+
+int Renderer::picturesPending() {
+    FramePainter* painter = S().windowPainter.get();
+    return painter ? painter->atlas().pendingCount() : 0;
+}
 FramePainter* Renderer::offscreenPainter() { return S().offscreenPainter.get(); }
 double Renderer::firstPresentMs() { return S().firstPresent; }
 

@@ -35,6 +35,15 @@ public:
     // The painter of the window or of the last offscreen render (stats, caches), or null.
     static FramePainter* windowPainter();
     static FramePainter* offscreenPainter();
+    // Sprite pictures the window still has to make (0 without a window).
+    static int picturesPending();
+    // Whether the window's pictures may be made on a worker thread (never in the page, which has
+    // none); without one they are spread over frames. Read when the window's first frame is drawn.
+#ifdef __EMSCRIPTEN__
+    static inline bool windowRasterWorker = false;
+#else
+    static inline bool windowRasterWorker = true;
+#endif
     // Frees every renderer resource (textures, fonts, the offscreen surface).
     static void Shutdown();
 

@@ -37,7 +37,7 @@ SpriteAtlas::~SpriteAtlas() {
 
 int SpriteAtlas::pendingCount() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(jobs_.size()) + busy_ + static_cast<int>(done_.size());
+    return static_cast<int>(jobs_.size() + later_.size()) + busy_ + static_cast<int>(done_.size());
 }
 
 bool SpriteAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
@@ -176,6 +176,11 @@ const SpriteAtlas::Region* SpriteAtlas::Find(const Sprite* sprite) {
         wake_.notify_one();
         return nullptr;
     }
+    if (!useWorker_ && spreadOverFrames && budgetLeftMs_ <= 0) {
+        entries_[sprite].state = State::Queued;
+        later_.emplace_back(sprite, std::move(job));
+        return nullptr;
+    }
     double t0 = NowMs();
     Place(sprite, rasteriser_.Rasterise(job));
     budgetLeftMs_ -= NowMs() - t0;
@@ -191,9 +196,28 @@ void SpriteAtlas::BeginFrame() {
         finished.swap(done_);
     }
     for (auto& d : finished) Place(d.sprite, d.surface);
+    RasteriseLater();
+}
+
+void SpriteAtlas::RasteriseLater() {
+    // At least one a frame, so that a picture dearer than the whole budget still comes.
+    bool first = true;
+    while (!later_.empty() && (first || budgetLeftMs_ > 0)) {
+        first = false;
+        auto [sprite, job] = std::move(later_.front());
+        later_.pop_front();
+        double t0 = NowMs();
+        Place(sprite, rasteriser_.Rasterise(job));
+        budgetLeftMs_ -= NowMs() - t0;
+    }
 }
 
 void SpriteAtlas::Flush() {
+    while (!later_.empty()) {
+        auto [sprite, job] = std::move(later_.front());
+        later_.pop_front();
+        Place(sprite, rasteriser_.Rasterise(job));
+    }
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });

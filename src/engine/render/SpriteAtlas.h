@@ -42,6 +42,9 @@ public:
     double syncBudgetMs = 12;
     // Pictures of more texels than this always go to the worker (when there is one).
     long syncAreaLimit = 256 * 256;
+    // Without a worker: pictures past the frame's budget wait for the budget of a later frame
+    // instead of holding up this one (the page, where a scene's first frame would rasterise all).
+    bool spreadOverFrames = false;
     // Waits for the worker to finish everything queued (tests, screenshots).
     void Flush();
 
@@ -73,6 +76,7 @@ private:
     void Place(const Sprite* sprite, SDL_Surface* surface);
     bool Allocate(int w, int h, int& page, int& x, int& y);
     void WorkerLoop();
+    void RasteriseLater();
 
     SDL_Renderer* renderer_;
     float rasterScale_;
@@ -88,6 +92,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::pair<const Sprite*, SpriteRasteriser::Job>> jobs_;
+    std::deque<std::pair<const Sprite*, SpriteRasteriser::Job>> later_;  // frame thread, spreadOverFrames
     std::vector<Done> done_;
     int busy_ = 0;
     bool stop_ = false;
