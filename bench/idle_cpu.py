@@ -83,6 +83,8 @@ def measure(binary, name, scene, prefs, actions, seconds):
 
 
 def main():
+    # The first-launch privacy question is answered ahead, as the other tools do.
+    os.environ.setdefault("TILECAFE_CONSENT", "all")
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
     binary = os.path.abspath(os.path.join(build, "tilecafe"))

@@ -90,7 +90,7 @@ def line(name, p):
 
 def measure(label, gpu, flags, site, runs):
     server = serve.serve_in_background(site)
-    url = "http://127.0.0.1:%d/?web_automation=1" % server.server_address[1]
+    url = "http://127.0.0.1:%d/?web_automation=1&consent=all" % server.server_address[1]
     phone = Phone(gpu, flags)
     try:
         print("== %s ==" % label)

@@ -266,6 +266,8 @@ def read_only_folder(binary, work):
 
 
 def main():
+    # The first-launch privacy question is answered ahead, as the other tools do.
+    os.environ.setdefault("TILECAFE_CONSENT", "all")
     p = argparse.ArgumentParser()
     p.add_argument("--binary", required=True)
     p.add_argument("--keep", action="store_true", help="keep the work folder")
