@@ -23,6 +23,7 @@
 #include "shell/PausePanel.h"
 #include "support/EngineReset.h"
 #include "support/ShippedContent.h"
+#include "support/TapAt.h"
 #include "support/TempFolder.h"
 #include "support/UiAudit.h"
 #include "tilematch/DeckContainer.h"
@@ -73,16 +74,7 @@ protected:
     static void Step(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1 / 60.f);
     }
-    static void Tap(const std::string& path) {
-        GameObject* g = ObjectPath::Resolve(path);
-        ASSERT_TRUE(g && g->activeInHierarchy()) << path;
-        auto centre = ScreenLocator::VisibleCentre(*g);
-        ASSERT_TRUE(centre) << path;
-        Input::PushPointer(PointerKind::Down, *centre);
-        Engine::Frame(1 / 60.f);
-        Input::PushPointer(PointerKind::Up, *centre);
-        Engine::Frame(1 / 60.f);
-    }
+    static void Tap(const std::string& path) { TapAt(path); }
     static PausePanel* Settings() {
         auto panels = UiAudit::All<PausePanel>(false);
         return panels.empty() ? nullptr : panels.front();

@@ -30,6 +30,7 @@
 #include "scenes/StartSceneBuilder.h"
 #include "scenes/TileMatchSceneBuilder.h"
 #include "support/EngineReset.h"
+#include "support/TapAt.h"
 #include "support/TempFolder.h"
 #include "tilematch/DeckContainer.h"
 
@@ -130,16 +131,7 @@ protected:
     static void Step(int frames) {
         for (int i = 0; i < frames; ++i) Engine::Frame(1 / 60.f);
     }
-    static void Tap(const std::string& path) {
-        GameObject* g = ObjectPath::Resolve(path);
-        ASSERT_TRUE(g && g->activeInHierarchy()) << path;
-        auto centre = ScreenLocator::VisibleCentre(*g);
-        ASSERT_TRUE(centre) << path;
-        Input::PushPointer(PointerKind::Down, *centre);
-        Engine::Frame(1 / 60.f);
-        Input::PushPointer(PointerKind::Up, *centre);
-        Engine::Frame(1 / 60.f);
-    }
+    static void Tap(const std::string& path) { TapAt(path); }
 
     // Pixels that differ between the window and the whole redraw (the unused byte of an opaque
     // format left out), with the box around them.
